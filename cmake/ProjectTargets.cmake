@@ -1,0 +1,53 @@
+# Common settings and the functions every folder uses to declare its targets and tests.
+include(GoogleTest)
+
+if(WIN32)
+  # Every DLL and EXE of the Windows build lands in one folder, with the shared MinGW runtime.
+  set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  # No "lib" prefix on DLLs: the deliverables have their own names.
+  set(CMAKE_SHARED_LIBRARY_PREFIX "")
+  set(CMAKE_IMPORT_LIBRARY_PREFIX "")
+  foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                    OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT EXISTS "${runtime_path}")
+      message(FATAL_ERROR "MinGW runtime ${runtime} not found")
+    endif()
+    file(COPY ${runtime_path} DESTINATION ${CMAKE_BINARY_DIR}/bin)
+  endforeach()
+else()
+  # Native builds carry only the portable cores; SANITIZE picks the checking runtime.
+  set(SANITIZE "address,undefined" CACHE STRING "sanitizers of the native build")
+  add_compile_options(-Wall -Wextra -Wno-unused-parameter -fno-omit-frame-pointer)
+  if(SANITIZE)
+    add_compile_options(-fsanitize=${SANITIZE} -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=${SANITIZE})
+  endif()
+endif()
+
+# project_test(<name> SOURCES ... [LIBS ...] [GUI])
+# A GoogleTest program. Natively each test case is its own CTest test. Under Wine each test
+# suite is one CTest test (Wine starts once per suite; the names come from GoogleTest).
+# GUI tests share the one virtual display and do not run at the same time as each other.
+function(project_test name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(WIN32)
+    set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+    file(GENERATE OUTPUT ${suites_file} CONTENT
+"set(program [[$<TARGET_FILE:${name}>]])
+set(emulator [[${CMAKE_CROSSCOMPILING_EMULATOR}]])
+set(prefix [[${name}]])
+set(gui [[${T_GUI}]])
+include([[${PROJECT_SOURCE_DIR}/cmake/WineSuiteDiscovery.cmake]])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_file})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()

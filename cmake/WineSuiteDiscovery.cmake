@@ -1,0 +1,21 @@
+# Run by CTest when it reads the test list: asks a Windows test program (under Wine) for its
+# test suites and adds one CTest test per suite, so Wine starts once per suite, not per test.
+# Set by the including file: program, emulator, prefix, gui.
+execute_process(COMMAND ${emulator} ${program} --gtest_list_tests
+                OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 180)
+if(NOT result EQUAL 0)
+  add_test("${prefix}:listing_failed" ${CMAKE_COMMAND} -E false)
+  return()
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([A-Za-z_0-9/]+)\\.")
+    set(suite "${CMAKE_MATCH_1}")
+    add_test("${prefix}:${suite}" ${emulator} ${program} "--gtest_filter=${suite}.*")
+    set_tests_properties("${prefix}:${suite}" PROPERTIES TIMEOUT 600
+                         FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
+    if(gui)
+      set_tests_properties("${prefix}:${suite}" PROPERTIES RESOURCE_LOCK virtual_display)
+    endif()
+  endif()
+endforeach()

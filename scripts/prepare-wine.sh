@@ -1,0 +1,21 @@
+#!/bin/bash
+# Makes the build's private Wine prefix once, and sets what the programs and tests need
+# in it: no crash debugger, a null ALSA device, the settings data sources.
+set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/wine-env.sh"
+mkdir -p "$WINE_HOME"
+# The DirectSound renderer needs an ALSA device; give it one that swallows the sound.
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$WINE_HOME/.asoundrc"
+export HOME="$WINE_HOME"
+if [ ! -f "$WINEPREFIX/.prepared" ]; then
+  rm -rf "$WINEPREFIX"
+  echo "making the Wine prefix $WINEPREFIX"
+  /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+  reg="$WINEPREFIX/prefix-settings.reg"
+  # A crashing program ends; it does not wait in the interactive debugger.
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n"Debugger"=-\r\n"Auto"="0"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n' > "$reg"
+  /usr/lib/wine/wine64 regedit /S "Z:${reg//\//\\}"
+  /usr/lib/wine/wineserver -w
+  touch "$WINEPREFIX/.prepared"
+fi

@@ -1,0 +1,43 @@
+#!/bin/bash
+# The test command: sets up a fresh Debian machine as needed, builds both presets, prepares
+# the Wine prefix and the settings databases, and runs every test of both presets.
+set -uo pipefail
+export REPO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$REPO_ROOT"
+jobs=$(nproc)
+die() { echo "test.sh: $*" >&2; exit 1; }
+
+scripts/install-deps.sh || die "installing packages failed"
+scripts/build.sh || die "the build failed"
+scripts/prepare-wine.sh || die "preparing the Wine prefix failed"
+scripts/make-databases.sh --fresh || die "making the settings databases failed"
+
+source scripts/wine-env.sh
+scripts/xvfb.sh start || die "no virtual display"
+source scripts/wine-env.sh
+scripts/wine-start.sh || die "Wine does not start"
+cleanup() {
+  HOME="$WINE_HOME" /usr/lib/wine/wineserver -k 2>/dev/null
+  scripts/xvfb.sh stop
+}
+trap cleanup EXIT
+
+status=0
+summary=()
+for preset in native win64; do
+  log="build/$preset/ctest.log"
+  ctest --preset "$preset" -j "$jobs" --timeout 600 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  summary+=("$preset: $(grep -E 'tests passed' "$log" | tail -1)")
+done
+printf '%s\n' "${summary[@]}"
+passed=0; failed=0
+for preset in native win64; do
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "build/$preset/ctest.log" | tail -1)
+  f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+  t=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+  [ -n "$line" ] || { status=1; continue; }
+  passed=$((passed + t - f)); failed=$((failed + f))
+done
+echo "$passed passed, $failed failed"
+exit $status

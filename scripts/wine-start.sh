@@ -1,0 +1,9 @@
+#!/bin/bash
+# Starts one persistent wineserver for the build's prefix and Wine's own service processes,
+# with their output detached, so that the programs and tests started after it share them
+# (and a test runner waiting for a program's output is not held by a service process).
+set -euo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/wine-env.sh"
+export HOME="$WINE_HOME"
+/usr/lib/wine/wineserver -p
+/usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
