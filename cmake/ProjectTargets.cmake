@@ -29,12 +29,16 @@ else()
   endif()
 endif()
 
-# project_test(<name> SOURCES ... [LIBS ...] [GUI])
+# project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED])
 # A GoogleTest program. Natively each test case is its own CTest test. Under Wine each test
 # suite is one CTest test (Wine starts once per suite; the names come from GoogleTest).
 # GUI tests share the one virtual display and do not run at the same time as each other.
+# THREADED programs are also built and run in the native-tsan preset, which runs nothing else.
 function(project_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;THREADED" "" "SOURCES;LIBS" ${ARGN})
+  if(SANITIZE STREQUAL "thread" AND NOT T_THREADED)
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(WIN32)

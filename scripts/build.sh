@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(cd "$(dirname "$0")/.." && pwd)"
 jobs=$(nproc)
-for preset in native win64; do
+for preset in native native-tsan win64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done

@@ -5,5 +5,8 @@
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/wine-env.sh"
 export HOME="$WINE_HOME"
+# A server left by the set-up steps ends a few seconds after its last program; wait for it,
+# then start the one that stays.
+/usr/lib/wine/wineserver -w
 /usr/lib/wine/wineserver -p
 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
