@@ -1,0 +1,125 @@
+#pragma once
+// Resource ids of Measurix. The ids of menus, toolbar, bitmaps, icons, strings and dialogs are
+// part of the library's interface: hosts load these resources from the library's file.
+
+// Menus offered to the host
+#define IDR_MENU_IMAGE_TOOLS 169
+#define IDR_MENU_VIDEO_TOOLS 170
+
+// Toolbar, its 16-colour strip and the three 24-bit image lists
+#define IDR_TOOLBAR_TOOLS 108
+#define IDB_TOOLBAR_NORMAL 119
+#define IDB_TOOLBAR_HOT 121
+#define IDB_TOOLBAR_DISABLED 3076
+
+// Cursor icons
+#define IDI_CURSOR_ARROW 172
+#define IDI_CURSOR_SHAPE 173
+#define IDI_CURSOR_LINE 174
+#define IDI_CURSOR_LABEL 176
+
+// Calibration dialogs
+#define IDD_CALIB 128
+#define IDD_ENTER_DISTANCE 131
+#define IDD_ENTER_DISTANCE_ONE 135
+
+// Tool commands (also the ids of the tool-name strings)
+#define ID_TOOL_AUTO_LINE_DISTANCE 40000
+#define ID_TOOL_DEFECT 40001
+#define ID_TOOL_AUTO_CIRCLE 40002
+#define ID_TOOL_AUTO_LINE_CIRCLE 40003
+#define ID_TOOL_REGION 40004
+#define ID_TOOL_EDGE 40005
+#define ID_TOOL_MAGNIFIER 40006
+#define ID_TOOL_RING 40007
+#define ID_TOOL_LINE 41000
+#define ID_TOOL_RECT 41001
+#define ID_TOOL_ELLIPSE 41002
+#define ID_TOOL_HAND_WIDE 41003
+#define ID_TOOL_POINT_LINE 41004
+#define ID_TOOL_CIRCLE 41005
+#define ID_TOOL_PARALLEL 41006
+#define ID_TOOL_CURVE_LENGTH 41007
+#define ID_TOOL_POLYGON 41008
+#define ID_TOOL_ANGLE 41009
+#define ID_TOOL_LABEL_CIRCLE 41010
+#define ID_TOOL_LABEL_RECT 41011
+#define ID_TOOL_LABEL_DIAMOND 41012
+#define ID_TOOL_TEXT 41013
+#define ID_TOOL_FOUR_POINT_ANGLE 41014
+#define ID_TOOL_ARC 41015
+#define ID_FILTER_EMBOSS 42000
+#define ID_FILTER_MEAN 42001
+#define ID_FILTER_GAUSS 42002
+#define ID_FILTER_LAPLACE 42003
+#define ID_FILTER_MEDIAN_H 42004
+#define ID_FILTER_MEDIAN_V 42005
+#define ID_FILTER_BRIGHTNESS 42006
+#define ID_FILTER_CONTRAST 42007
+#define ID_FILTER_RGB_GAIN 42008
+#define ID_FILTER_ROTATE 42009
+#define ID_FILTER_FLIP_H 42010
+#define ID_FILTER_FLIP_V 42011
+
+// Menu check marks (12 x 12): checked (24-bit) and unchecked (32-bit) states
+#define IDB_CHECK_ANGLE 3002
+#define IDB_CHECK_CURVE_LENGTH 3004
+#define IDB_CHECK_CIRCLE 3005
+#define IDB_CHECK_ELLIPSE 3006
+#define IDB_CHECK_LINE 3007
+#define IDB_CHECK_POINT_LINE 3008
+#define IDB_CHECK_RECT 3009
+#define IDB_CHECK_HAND_WIDE 3010
+#define IDB_CHECK_LABEL_CIRCLE 3011
+#define IDB_CHECK_LABEL_DIAMOND 3012
+#define IDB_CHECK_LABEL_RECT 3013
+#define IDB_CHECK_MAGNIFIER 3014
+#define IDB_CHECK_PARALLEL 3015
+#define IDB_CHECK_POLYGON 3016
+#define IDB_CHECK_TEXT 3017
+#define IDB_CHECK_FOUR_POINT_ANGLE 3068
+#define IDB_CHECK_SPARE 3069
+#define IDB_UNCHECK_ARC 3082
+#define IDB_CHECK_ARC 3084
+#define IDB_UNCHECK_ANGLE 3019
+#define IDB_UNCHECK_CURVE_LENGTH 3021
+#define IDB_UNCHECK_CIRCLE 3022
+#define IDB_UNCHECK_ELLIPSE 3023
+#define IDB_UNCHECK_LINE 3024
+#define IDB_UNCHECK_POINT_LINE 3025
+#define IDB_UNCHECK_RECT 3026
+#define IDB_UNCHECK_HAND_WIDE 3027
+#define IDB_UNCHECK_LABEL_CIRCLE 3028
+#define IDB_UNCHECK_LABEL_DIAMOND 3029
+#define IDB_UNCHECK_LABEL_RECT 3030
+#define IDB_UNCHECK_MAGNIFIER 3031
+#define IDB_UNCHECK_PARALLEL 3032
+#define IDB_UNCHECK_POLYGON 3033
+#define IDB_UNCHECK_TEXT 3034
+
+// The module-name entry of each build ("Measurix_<language> <version>")
+#define IDS_MODULE_NAME 1
+
+// Dialog labels that no code addresses
+#define IDC_STATIC (-1)
+
+#define MEASURIX_VERSION_BINARY 1, 7, 18, 1
+#define MEASURIX_VERSION_TEXT "1.7.18.1"
+
+// Texts the library writes into the host's menus and result rows
+#define IDS_TOOLS_MENU_TITLE 2
+#define IDS_ROW_MODE 3
+#define IDS_ROW_UNIT 4
+#define IDS_INCOMPLETE_DRAW 5
+
+// Controls of the calibration dialogs
+#define IDC_CALIB_DELETE 1027
+#define IDC_CALIB_LIST 1050
+#define IDC_CALIB_AVG_X 1051
+#define IDC_CALIB_AVG_Y 1052
+#define IDC_DISTANCE_1 1053
+#define IDC_CALIB_NAME 1054
+#define IDC_DISTANCE_2 1055
+#define IDC_CALIB_ONE_DIM 3000
+#define IDC_CALIB_TWO_DIM 3001
+#define IDC_DISTANCE 3001
