@@ -1,0 +1,59 @@
+#include "sim/zentra3/chip.h"
+
+#include <algorithm>
+
+namespace sim::zentra3 {
+namespace {
+
+constexpr std::uint8_t kBridgeControl = 0xC1;
+constexpr std::uint8_t kPort = 0xCC;
+constexpr std::uint8_t kPortOutputs = 0x3F;  // bits the driver drives; 6 and 7 read the buttons
+
+}  // namespace
+
+Chip::Chip() {
+  regs_[kPort] = 0xC0;
+}
+
+std::uint8_t Chip::ReadRegister(std::uint8_t reg) {
+  if (reg == kBridgeControl) return bus_.ReadStatus();
+  if (reg == kPort) return static_cast<std::uint8_t>((regs_[kPort] & kPortOutputs) | buttons_.Read());
+  return regs_[reg];
+}
+
+void Chip::WriteRegister(std::uint8_t reg, std::uint8_t value) {
+  writeLog_.push_back({reg, value});
+  regs_[reg] = value;
+  if (reg == kBridgeControl) bus_.Control(value, regs_);
+}
+
+ControlResult Chip::VendorRequest(std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                                  bool in, std::span<std::uint8_t> data) {
+  switch (request) {
+    case kRequestReadRegister:
+      if (!in || value != 0 || index > 0xFF || data.size() != 1) return {true, 0};
+      data[0] = ReadRegister(static_cast<std::uint8_t>(index));
+      return {false, 1};
+    case kRequestWriteRegister:
+      if (in || value > 0xFF || index > 0xFF || !data.empty()) return {true, 0};
+      WriteRegister(static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(value));
+      return {false, 0};
+    case kRequestCustomRead:
+      if (!in || value != 0 || index != 0x0E || data.size() != 2) return {true, 0};
+      data[0] = static_cast<std::uint8_t>(customWord_ & 0xFF);
+      data[1] = static_cast<std::uint8_t>(customWord_ >> 8);
+      return {false, 2};
+    default:
+      return {true, 0};
+  }
+}
+
+bool Chip::BulkOut(std::span<const std::uint8_t> data) { return gamma_.Write(data); }
+
+std::size_t Chip::BulkIn(std::span<std::uint8_t> data) {
+  const std::size_t n = std::min(data.size(), bulkIn_.size());
+  std::copy_n(bulkIn_.begin(), n, data.begin());
+  return n;
+}
+
+}  // namespace sim::zentra3
