@@ -1,6 +1,6 @@
 #!/bin/bash
-# Makes the build's private Wine prefix once, and sets what the programs and tests need
-# in it: no crash debugger, a null ALSA device, the settings data sources.
+# Makes the build's private Wine prefix once, and sets (each time, so that changes reach an
+# existing prefix) what the programs and tests need in it.
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/wine-env.sh"
 mkdir -p "$WINE_HOME"
@@ -12,10 +12,15 @@ if [ ! -f "$WINEPREFIX/.prepared" ]; then
   echo "making the Wine prefix $WINEPREFIX"
   /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
   /usr/lib/wine/wineserver -w
-  reg="$WINEPREFIX/prefix-settings.reg"
-  # A crashing program ends; it does not wait in the interactive debugger.
-  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n"Debugger"=-\r\n"Auto"="0"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n' > "$reg"
-  /usr/lib/wine/wine64 regedit /S "Z:${reg//\//\\}"
-  /usr/lib/wine/wineserver -w
   touch "$WINEPREFIX/.prepared"
 fi
+reg="$WINEPREFIX/prefix-settings.reg"
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  # A crashing program ends; it does not wait in the interactive debugger.
+  printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n"Debugger"=-\r\n"Auto"="0"\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
+  # The virtual display has no window manager: Wine draws the window frames itself.
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
+} > "$reg"
+/usr/lib/wine/wine64 regedit /S "Z:${reg//\//\\}"
