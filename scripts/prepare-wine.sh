@@ -12,6 +12,9 @@ if [ ! -f "$WINEPREFIX/.prepared" ]; then
   echo "making the Wine prefix $WINEPREFIX"
   /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
   /usr/lib/wine/wineserver -w
+  # Wine's own fonts (Marlett draws the caption buttons, Tahoma is the dialog font) are not
+  # found where Debian puts them; the prefix gets its copies.
+  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   touch "$WINEPREFIX/.prepared"
 fi
 reg="$WINEPREFIX/prefix-settings.reg"
