@@ -1,0 +1,117 @@
+#pragma once
+// The camera's controls: the stored values and flags, the central setter behind the camera-
+// control and proc-amp sets, the getters, and the command channel (camera-control id 1291).
+#include <cstdint>
+
+#include "drivers/zentra3/chip_port.h"
+#include "drivers/zentra3/control_contract.h"
+#include "drivers/zentra3/control_effects.h"
+#include "drivers/zentra3/settings_store.h"
+#include "kernel/status.h"
+
+namespace zentrax {
+
+// Value, Flags and Capabilities of the 40-byte control structure.
+struct ControlValue {
+  std::int32_t value = 0;
+  std::uint32_t flags = 0;
+  std::uint32_t capabilities = 0;
+  bool operator==(const ControlValue&) const = default;
+};
+
+// State shared by every camera the driver serves.
+struct DriverWideControls {
+  ControlDefaults defaults;
+  // The power state that sub-command 6 requested last; none before its first use.
+  bool powerToggleUsed = false;
+  PowerState powerToggle = PowerState::D0;
+};
+
+// The controls of one camera. Not locked: the callers (property requests, the button thread,
+// stream start) are serialised by the stream class and the framework.
+struct ControlState {
+  std::int32_t brightness = 0, contrast = 0, gamma = 0, hue = 0, saturation = 0, sharpness = 0;
+  std::int32_t whiteBalance = 6500;
+  bool autoWhiteBalance = false;
+  std::int32_t wbOffsetRed = 0, wbOffsetGreen = 0, wbOffsetBlue = 0;
+  std::int32_t exposureStep = 0;
+  std::int32_t reportedExposure = 0;
+  bool autoExposure = false;
+  std::int32_t qualityStep = 0;
+  bool autoQuality = false;
+  std::int32_t zoom = 0;
+  bool autoZoom = false;
+  std::int32_t zoomMarginH = 0, zoomMarginV = 0;  // 3 x zoom + 6 and 3 x zoom, from the last change
+  std::int32_t panX = 0, panY = 0;
+  std::int32_t flickerHz = 60;
+  std::uint32_t lowLightGain = 0;
+  std::uint32_t awbFactor[3] = {};
+  std::uint32_t aeThreshold = 0;
+  bool backlight = false;
+  bool monochrome = false;
+  std::uint32_t gainCompensation = 0;
+  std::int32_t effect = 0;
+  std::int32_t photoFrame = 0;
+  std::uint8_t selectedRegister = 0;
+  bool flipH = false, flipV = false;
+  std::int32_t led = 0;
+  std::int32_t faceTracking = 0;
+  bool snapshotRequested = false;
+  std::int32_t snapshotHeight = 240;
+  std::int32_t compressionQuality = 0;
+};
+
+// What the controls need to know about the camera they belong to.
+struct CameraFacts {
+  int sensorCode = 0;
+  bool microphone = false;
+  std::int32_t outputWidth = 0;  // of the open stream
+  std::uint32_t frameCount = 0;  // frames received since the capture started
+};
+
+class CameraControls {
+ public:
+  CameraControls(DriverWideControls& driver, SettingsStore& settings, ChipPort& chip,
+                 ControlEffects& effects)
+      : driver_(driver), settings_(settings), chip_(chip), effects_(effects) {}
+
+  ControlState& State() { return state_; }
+  const ControlState& State() const { return state_; }
+  CameraFacts& Facts() { return facts_; }
+
+  // The central setter, by internal control id.
+  kernel::NTSTATUS Set(std::uint32_t internalId, std::int32_t value, std::uint32_t flags);
+
+  // The camera-control set (items of CameraControlId).
+  kernel::NTSTATUS SetCameraControl(std::uint32_t id, std::int32_t value, std::uint32_t flags);
+  kernel::NTSTATUS GetCameraControl(std::uint32_t id, ControlValue& out);
+  // The proc-amp set.
+  kernel::NTSTATUS SetProcAmp(std::uint32_t item, std::int32_t value, std::uint32_t flags);
+  kernel::NTSTATUS GetProcAmp(std::uint32_t item, ControlValue& out);
+  // The custom set: id 0 reads the chip's custom word into Flags.
+  kernel::NTSTATUS GetCustom(std::uint32_t id, ControlValue& out);
+  // The compression set: quality item only.
+  kernel::NTSTATUS SetCompression(std::uint32_t item, std::int32_t value);
+  kernel::NTSTATUS GetCompression(std::uint32_t item, std::int32_t& value);
+
+  // The command channel: sub-command and argument.
+  kernel::NTSTATUS Command(std::uint32_t subCommand, std::int32_t value);
+
+ private:
+  kernel::NTSTATUS SetZoom(std::int32_t value, std::uint32_t flags);
+  kernel::NTSTATUS SetExposure(std::int32_t value, std::uint32_t flags);
+  kernel::NTSTATUS SetWhiteBalance(std::int32_t value, std::uint32_t flags);
+  void PanBy(std::int32_t step, bool horizontal);
+  void WriteZoomOffsets();
+  void TakeSnapshot(std::int32_t height);
+  void SetLed(std::int32_t state);
+
+  DriverWideControls& driver_;
+  SettingsStore& settings_;
+  ChipPort& chip_;
+  ControlEffects& effects_;
+  ControlState state_;
+  CameraFacts facts_;
+};
+
+}  // namespace zentrax

@@ -1,0 +1,178 @@
+// The command channel of camera-control id 1291: Flags carries the sub-command, Value its
+// argument. Every sub-command answers success, those the driver does not serve included.
+#include <algorithm>
+#include <string>
+
+#include "drivers/zentra3/camera_controls.h"
+
+namespace zentrax {
+
+using namespace kernel;
+
+namespace {
+
+std::uint32_t LowByte(std::int32_t v) { return static_cast<std::uint32_t>(v) & 0xFF; }
+
+// Chip register 0xFA for microphone speeds 0..4.
+constexpr std::uint8_t kAudioSpeedRegister = 0xFA;
+constexpr std::uint8_t kAudioSpeedCodes[5] = {0x00, 0x01, 0x11, 0x21, 0x31};
+
+constexpr std::uint8_t kPortRegister = 0xCC;
+constexpr std::uint8_t kLedBit = 0x04;
+
+}  // namespace
+
+NTSTATUS CameraControls::Command(std::uint32_t subCommand, std::int32_t value) {
+  ControlState& s = state_;
+  switch (subCommand) {
+    // These carry an address in the caller's memory for the driver to write; they are not
+    // served, and say so rather than report a result that was never stored.
+    case kCamCmdIsoRead:
+    case kCamCmdGetAutoExposure:
+    case kCamCmdGetAutoWhiteBalance:
+      return STATUS_NOT_SUPPORTED;
+    case kCamCmdUpdateColorMatrix:
+      effects_.ProgramColorMatrix();
+      break;
+    case kCamCmdTogglePower:
+      driver_.powerToggle = !driver_.powerToggleUsed || driver_.powerToggle == PowerState::D0
+                                ? PowerState::D3
+                                : PowerState::D0;
+      driver_.powerToggleUsed = true;
+      effects_.RequestPowerState(driver_.powerToggle);
+      break;
+    case kCamCmdPowerLine:
+      s.flickerHz = value == 0 ? 50 : value == 2 ? 0 : 60;
+      break;
+    case kCamCmdLowLightGain:
+      s.lowLightGain = static_cast<std::uint32_t>(value);
+      effects_.RerunExposure(s.exposureStep);
+      settings_.WriteDword(SettingsKey::DefaultSetting, facts_.sensorCode, value::LowLightGain,
+                           static_cast<std::uint32_t>(value));
+      break;
+    case kCamCmdAwbFactor0:
+    case kCamCmdAwbFactor1:
+    case kCamCmdAwbFactor2:
+      s.awbFactor[subCommand - kCamCmdAwbFactor0] = static_cast<std::uint32_t>(value);
+      break;
+    case kCamCmdAeThreshold:
+      s.aeThreshold = static_cast<std::uint32_t>(value);
+      break;
+    case kCamCmdFrameRate:
+      effects_.ForgetSensorTiming();
+      effects_.RerunExposure(s.exposureStep);
+      break;
+    case kCamCmdBacklight:
+      s.backlight = value != 0;
+      if (value != 0) {
+        s.exposureStep += 3;
+        effects_.RerunExposure(s.exposureStep);
+      }
+      break;
+    case kCamCmdMonochrome:
+      s.monochrome = value > 0;
+      effects_.ProgramColorMatrix();
+      break;
+    case kCamCmdTakeSnapShot:
+      TakeSnapshot(value);
+      break;
+    case kCamCmdGainCompensation:
+      s.gainCompensation = static_cast<std::uint32_t>(value) + 1;
+      effects_.RerunExposure(s.exposureStep);
+      break;
+    case kCamCmdEffect:
+      // An index outside the effect table would select an effect that does not exist.
+      if (value < 0 || value > kLastEffect) break;
+      s.effect = value;
+      effects_.ProgramColorMatrix();
+      break;
+    case kCamCmdPhotoFrame:
+      s.photoFrame = value < 0 || value > kLastPhotoFrame ? 0 : value;
+      effects_.LoadPhotoFrame(s.photoFrame);
+      break;
+    case kCamCmdSelectRegister:
+      s.selectedRegister = static_cast<std::uint8_t>(LowByte(value));
+      break;
+    case kCamCmdPanX:
+      PanBy(value, true);
+      break;
+    case kCamCmdPanY:
+      PanBy(value, false);
+      break;
+    case kCamCmdFlipH:
+      s.flipH = LowByte(value) != 0;
+      effects_.ProgramSensorFlip();
+      break;
+    case kCamCmdFlipV:
+      s.flipV = LowByte(value) != 0;
+      effects_.ProgramSensorFlip();
+      break;
+    case kCamCmdSaveSettings:
+      if (LowByte(value) == kSaveToCurrentSetting) effects_.SaveSettings(SaveTarget::CurrentSetting);
+      if (LowByte(value) == kSaveToDefaultSetting) effects_.SaveSettings(SaveTarget::DefaultSetting);
+      break;
+    case kCamCmdAudioSpeed: {
+      const std::uint32_t speed = std::min<std::uint32_t>(LowByte(value), 4);
+      chip_.WriteRegister(kAudioSpeedRegister, kAudioSpeedCodes[speed]);
+      settings_.WriteDword(SettingsKey::Capture, 0, value::AudioSpeed, speed);
+      settings_.WriteDword(SettingsKey::Capture, 0, value::DisableAudioFunc,
+                           (static_cast<std::uint32_t>(value) >> 16) & 0xFF);
+      break;
+    }
+    case kCamCmdSetSnapShotStatus:
+      settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotStatus,
+                           std::min<std::uint32_t>(LowByte(value), 20));
+      break;
+    case kCamCmdLed:
+      SetLed(std::clamp(value, 0, 2));
+      break;
+    case kCamCmdFaceTracking:
+      s.faceTracking = std::clamp(value, 0, 1);
+      settings_.WriteDword(SettingsKey::CurrentSetting, 0, value::FaceTracking,
+                           static_cast<std::uint32_t>(s.faceTracking));
+      break;
+    case kCamCmdVoiceConvert:
+      settings_.WriteDword(SettingsKey::Capture, 0, value::VoiceConvert, static_cast<std::uint32_t>(value));
+      break;
+    case kCamCmdImgEffDlgStatus:
+      settings_.WriteDword(SettingsKey::Capture, 0, value::ImgEffDlgStatus, LowByte(value));
+      break;
+    default:
+      break;  // not served: no effect
+  }
+  return STATUS_SUCCESS;
+}
+
+void CameraControls::PanBy(std::int32_t step, bool horizontal) {
+  const std::int32_t half = (horizontal ? state_.zoomMarginH : state_.zoomMarginV) / 2;
+  std::int32_t& offset = horizontal ? state_.panX : state_.panY;
+  // Computed in 64 bits: the step comes from the caller and may be any 32-bit value.
+  offset = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{offset} + step, -half, half));
+  const std::string text = std::to_string(offset);
+  settings_.WriteString(SettingsKey::CurrentSetting, 0, horizontal ? value::ZoomOffset_X : value::ZoomOffset_Y,
+                        std::u16string(text.begin(), text.end()));
+}
+
+void CameraControls::TakeSnapshot(std::int32_t height) {
+  const std::uint32_t resolution = settings_.DwordOrZero(SettingsKey::Capture, 0, value::Resolution);
+  if (resolution != 240 && resolution != 480) return;  // no stream running
+  const bool small = facts_.outputWidth < 640;
+  const std::int32_t low = small ? 120 : 480, high = small ? 600 : 3000;
+  auto fits = [&](std::int32_t h) { return h >= low && h <= high; };
+  state_.snapshotHeight = fits(height) ? height : fits(state_.snapshotHeight) ? state_.snapshotHeight : (small ? 240 : 480);
+  state_.snapshotRequested = true;
+  settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotSize, static_cast<std::uint32_t>(state_.snapshotHeight));
+  settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotStatus, 1);
+}
+
+void CameraControls::SetLed(std::int32_t state) {
+  state_.led = state;
+  if (state == 0) return;  // left to the exposure engine's rule
+  std::uint8_t port = 0;
+  if (!NT_SUCCESS(chip_.ReadRegister(kPortRegister, port))) return;
+  const std::uint8_t next = state == 1 ? static_cast<std::uint8_t>(port | kLedBit)
+                                       : static_cast<std::uint8_t>(port & ~kLedBit);
+  chip_.WriteRegister(kPortRegister, next);
+}
+
+}  // namespace zentrax

@@ -1,0 +1,32 @@
+#pragma once
+// What a control change sets off in the parts of the camera layer that own it: the colour
+// processing, the exposure engine, the gamma upload, the zoom and overlays, the sensor set-up,
+// settings persistence and the power manager. The control handlers decide when; these decide how.
+#include <cstdint>
+
+namespace zentrax {
+
+enum class PowerState { D0, D3 };
+enum class SaveTarget { CurrentSetting, DefaultSetting };
+
+class ControlEffects {
+ public:
+  virtual ~ControlEffects() = default;
+  virtual void ProgramColorMatrix() = 0;
+  virtual void ProgramEdgeEnhancement() = 0;
+  virtual void ProgramWhiteBalanceGains() = 0;
+  virtual void ProgramHardwareQuality() = 0;
+  virtual void ForceGammaUpload() = 0;
+  // Re-runs the exposure engine at the given exposure step.
+  virtual void RerunExposure(int step) = 0;
+  // Forgets the sensor timing last programmed, so that the next engine run programs it again.
+  virtual void ForgetSensorTiming() = 0;
+  // The zoom factor changed: the zoom window is recomputed.
+  virtual void ZoomWindowChanged() = 0;
+  virtual void LoadPhotoFrame(int index) = 0;
+  virtual void ProgramSensorFlip() = 0;
+  virtual void SaveSettings(SaveTarget target) = 0;
+  virtual void RequestPowerState(PowerState state) = 0;
+};
+
+}  // namespace zentrax

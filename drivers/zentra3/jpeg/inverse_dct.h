@@ -1,0 +1,15 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace zentra3::jpeg {
+
+// The accurate integer inverse DCT (Loeffler, Ligtenberg and Moschytz; 13-bit constants, two
+// descaling passes: columns, then rows). The block holds dequantised coefficients in natural
+// order; the 8 x 8 samples, + 128 and limited to 0..255, are written with the given stride.
+void InverseDct(const std::int16_t* block, std::uint8_t* output, std::ptrdiff_t stride);
+
+// The same transform for a block whose only non-zero coefficient is the DC one.
+void InverseDctDcOnly(std::int16_t dc, std::uint8_t* output, std::ptrdiff_t stride);
+
+}  // namespace zentra3::jpeg
