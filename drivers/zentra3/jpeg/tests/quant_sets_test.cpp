@@ -22,8 +22,11 @@ TEST(QuantSets, SetZeroQuartersAndClampsAtFour) {
   const QuantSet set = ComputeQuantSet(0);
   for (int i = 0; i < 64; ++i) {
     const int base = LuminanceBase()[i];
-    if (base < 20) EXPECT_EQ(set.luminance[i], 4) << i;
-    if (base == 31) EXPECT_EQ(set.luminance[i], 7) << i;
+    if (base < 20) {
+      EXPECT_EQ(set.luminance[i], 4) << i;
+    } else if (base == 31) {
+      EXPECT_EQ(set.luminance[i], 7) << i;
+    }
   }
   EXPECT_EQ(set.chrominance[0], 4);  // 17 / 4
 }
@@ -33,7 +36,9 @@ TEST(QuantSets, SetFifteenScalesDcByFiveHalvesAndClampsAt255) {
   EXPECT_EQ(set.luminance[0], 10);    // 4 x 5/2
   EXPECT_EQ(set.chrominance[0], 42);  // 17 x 5/2
   for (int i = 1; i < 64; ++i) {
-    if (ChrominanceBase()[i] == 99) EXPECT_EQ(set.chrominance[i], 255) << i;
+    if (ChrominanceBase()[i] == 99) {
+      EXPECT_EQ(set.chrominance[i], 255) << i;
+    }
     EXPECT_EQ(set.luminance[i], std::min(LuminanceBase()[i] * 8, 255)) << i;
   }
 }
