@@ -15,6 +15,8 @@ constexpr std::uint8_t kTypeVendor = 0x40;
 constexpr std::uint8_t kRecipientMask = 0x1F;
 constexpr std::uint8_t kRecipientInterface = 0x01;
 
+constexpr std::uint8_t kClearFeature = 1;
+constexpr std::uint8_t kRecipientEndpoint = 0x02;
 constexpr std::uint8_t kGetDescriptor = 6;
 constexpr std::uint8_t kGetConfiguration = 8;
 constexpr std::uint8_t kSetConfiguration = 9;
@@ -45,23 +47,23 @@ void Camera::Replug() {
 
 UsbResult Camera::Control(const SetupPacket& setup, std::span<std::uint8_t> data) {
   if (!connected_) return {UsbOutcome::NotConnected, 0};
-  if (data.size() != setup.length) return {UsbOutcome::Stall, 0};
+  if (data.size() != setup.wLength) return {UsbOutcome::Stall, 0};
   if (stallControl_ > 0) {
     --stallControl_;
     return {UsbOutcome::Stall, 0};
   }
-  const bool in = (setup.requestType & kDirectionIn) != 0;
-  switch (setup.requestType & kTypeMask) {
+  const bool in = (setup.bmRequestType & kDirectionIn) != 0;
+  switch (setup.bmRequestType & kTypeMask) {
     case kTypeStandard:
       return Standard(setup, data);
     case kTypeVendor: {
-      const ControlResult r = chip_.VendorRequest(setup.request, setup.value, setup.index, in, data);
+      const ControlResult r = chip_.VendorRequest(setup.bRequest, setup.wValue, setup.wIndex, in, data);
       return {r.stalled ? UsbOutcome::Stall : UsbOutcome::Ok, r.transferred};
     }
     case kTypeClass:
       // Only the microphone function takes class requests (its interfaces are 1 and 2).
-      if (!identity_.microphone || (setup.requestType & kRecipientMask) != kRecipientInterface ||
-          (setup.index & 0xFF) == 0 || (setup.index & 0xFF) > 2) {
+      if (!identity_.microphone || (setup.bmRequestType & kRecipientMask) != kRecipientInterface ||
+          (setup.wIndex & 0xFF) == 0 || (setup.wIndex & 0xFF) > 2) {
         return {UsbOutcome::Stall, 0};
       }
       classRequests_.push_back({setup, std::vector<std::uint8_t>(data.begin(), data.end())});
@@ -72,11 +74,19 @@ UsbResult Camera::Control(const SetupPacket& setup, std::span<std::uint8_t> data
 }
 
 UsbResult Camera::Standard(const SetupPacket& setup, std::span<std::uint8_t> data) {
-  switch (setup.request) {
+  switch (setup.bRequest) {
+    case kClearFeature:
+      // Clearing an endpoint's halt (feature 0) of one of the camera's endpoints.
+      if ((setup.bmRequestType & kRecipientMask) != kRecipientEndpoint || setup.wValue != 0) return {UsbOutcome::Stall, 0};
+      if (setup.wIndex != kVideoEndpoint && setup.wIndex != kBulkInEndpoint && setup.wIndex != kBulkOutEndpoint &&
+          !(identity_.microphone && setup.wIndex == kAudioEndpoint)) {
+        return {UsbOutcome::Stall, 0};
+      }
+      return {UsbOutcome::Ok, 0};
     case kGetDescriptor:
-      if ((setup.value >> 8) == kDeviceDescriptorType) return Copy(DeviceDescriptor(identity_), data);
-      if ((setup.value >> 8) == kConfigurationDescriptorType && (setup.value & 0xFF) == 0) {
-        return Copy(ConfigurationDescriptor(identity_), data);
+      if ((setup.wValue >> 8) == kDeviceDescriptorType) return Copy(DeviceDescriptorBytes(identity_), data);
+      if ((setup.wValue >> 8) == kConfigurationDescriptorType && (setup.wValue & 0xFF) == 0) {
+        return Copy(ConfigurationDescriptorBytes(identity_), data);
       }
       return {UsbOutcome::Stall, 0};
     case kGetConfiguration:
@@ -84,26 +94,26 @@ UsbResult Camera::Standard(const SetupPacket& setup, std::span<std::uint8_t> dat
       data[0] = static_cast<std::uint8_t>(configuration_);
       return {UsbOutcome::Ok, 1};
     case kSetConfiguration:
-      if (setup.value > 1) return {UsbOutcome::Stall, 0};
-      configuration_ = setup.value;
+      if (setup.wValue > 1) return {UsbOutcome::Stall, 0};
+      configuration_ = setup.wValue;
       videoAlternate_ = 0;
       return {UsbOutcome::Ok, 0};
     case kGetInterface:
       if (configuration_ == 0 || data.size() != 1) return {UsbOutcome::Stall, 0};
-      data[0] = setup.index == 0 ? static_cast<std::uint8_t>(videoAlternate_) : 0;
+      data[0] = setup.wIndex == 0 ? static_cast<std::uint8_t>(videoAlternate_) : 0;
       return {UsbOutcome::Ok, 1};
     case kSetInterface: {
       if (configuration_ == 0) return {UsbOutcome::Stall, 0};
-      const int alternate = setup.value;
-      if (setup.index == 0) {
+      const int alternate = setup.wValue;
+      if (setup.wIndex == 0) {
         if (alternate >= kVideoAlternateSettings || refusedAlternates_.contains(alternate)) {
           return {UsbOutcome::Stall, 0};
         }
         videoAlternate_ = alternate;
         return {UsbOutcome::Ok, 0};
       }
-      const bool audioInterface = identity_.microphone && (setup.index == 1 || setup.index == 2);
-      if (!audioInterface || alternate > (setup.index == 2 ? 1 : 0)) return {UsbOutcome::Stall, 0};
+      const bool audioInterface = identity_.microphone && (setup.wIndex == 1 || setup.wIndex == 2);
+      if (!audioInterface || alternate > (setup.wIndex == 2 ? 1 : 0)) return {UsbOutcome::Stall, 0};
       return {UsbOutcome::Ok, 0};
     }
     default:

@@ -4,20 +4,14 @@
 #include <span>
 #include <vector>
 
+#include "kernel/usb.h"
 #include "sim/zentra3/chip.h"
 #include "sim/zentra3/descriptors.h"
 #include "sim/zentra3/iso_video.h"
 
 namespace sim::zentra3 {
 
-// The eight bytes that start every control transfer.
-struct SetupPacket {
-  std::uint8_t requestType = 0;  // bit 7 direction (1 = in), bits 5..6 type, bits 0..4 recipient
-  std::uint8_t request = 0;
-  std::uint16_t value = 0;
-  std::uint16_t index = 0;
-  std::uint16_t length = 0;
-};
+using kernel::usb::SetupPacket;
 
 // A class request that reached the microphone function, kept for tests.
 struct ClassRequest {

@@ -1,29 +1,25 @@
 #include "sim/zentra3/descriptors.h"
 
+#include "kernel/usb.h"
+
 namespace sim::zentra3 {
 namespace {
 
+using namespace kernel::usb;
+
 constexpr std::uint16_t kPacketSizes[kVideoAlternateSettings] = {0, 128, 256, 384, 512, 768, 1023};
+constexpr std::uint8_t kIsochronousAsync = 0x05;
+constexpr std::uint8_t kBulk = 0x02;
 
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
+InterfaceDescriptor Interface(std::uint8_t number, std::uint8_t alternate, std::uint8_t cls,
+                              std::uint8_t subclass) {
+  InterfaceDescriptor i;
+  i.bInterfaceNumber = number;
+  i.bAlternateSetting = alternate;
+  i.bInterfaceClass = cls;
+  i.bInterfaceSubClass = subclass;
+  return i;
 }
-
-void Interface(std::vector<std::uint8_t>& out, std::uint8_t number, std::uint8_t alternate,
-               std::uint8_t endpoints, std::uint8_t cls, std::uint8_t subclass) {
-  out.insert(out.end(), {9, 4, number, alternate, endpoints, cls, subclass, 0, 0});
-}
-
-void Endpoint(std::vector<std::uint8_t>& out, std::uint8_t address, std::uint8_t attributes,
-              std::uint16_t packetSize, std::uint8_t interval) {
-  out.insert(out.end(), {7, 5, address, attributes});
-  Put16(out, packetSize);
-  out.push_back(interval);
-}
-
-constexpr std::uint8_t kIsochronous = 1;
-constexpr std::uint8_t kBulk = 2;
 
 }  // namespace
 
@@ -32,38 +28,40 @@ std::uint16_t VideoPacketSize(int alternateSetting) {
   return kPacketSizes[alternateSetting];
 }
 
-std::vector<std::uint8_t> DeviceDescriptor(const CameraIdentity& identity) {
-  std::vector<std::uint8_t> d{18, 1};
-  Put16(d, 0x0110);                 // USB 1.1
-  d.insert(d.end(), {0, 0, 0, 8});  // class per interface, control endpoint of 8 bytes
-  Put16(d, identity.vendorId);
-  Put16(d, identity.productId);
-  Put16(d, 0x0100);                 // device release
-  d.insert(d.end(), {1, 2, 0, 1});  // strings, no serial number, one configuration
-  return d;
+std::vector<std::uint8_t> DeviceDescriptorBytes(const CameraIdentity& identity) {
+  DeviceDescriptor d;
+  d.bcdUSB = 0x0110;
+  d.bMaxPacketSize0 = 8;
+  d.idVendor = identity.vendorId;
+  d.idProduct = identity.productId;
+  d.bcdDevice = 0x0100;
+  d.iManufacturer = 1;
+  d.iProduct = 2;
+  d.bNumConfigurations = 1;
+  return WriteDeviceDescriptor(d);
 }
 
-std::vector<std::uint8_t> ConfigurationDescriptor(const CameraIdentity& identity) {
-  const std::uint8_t interfaces = identity.microphone ? 3 : 1;
-  std::vector<std::uint8_t> d{9, 2, 0, 0, interfaces, 1, 0, 0x80, 250};
+std::vector<std::uint8_t> ConfigurationDescriptorBytes(const CameraIdentity& identity) {
+  ConfigurationDescriptor c;
   for (int alt = 0; alt < kVideoAlternateSettings; ++alt) {
-    Interface(d, 0, static_cast<std::uint8_t>(alt), 3, 0xFF, 0xFF);
-    Endpoint(d, kVideoEndpoint, kIsochronous | 0x04, kPacketSizes[alt], 1);  // asynchronous
-    Endpoint(d, kBulkInEndpoint, kBulk, 64, 0);
-    Endpoint(d, kBulkOutEndpoint, kBulk, 64, 0);
+    InterfaceDescriptor video = Interface(0, static_cast<std::uint8_t>(alt), 0xFF, 0xFF);
+    video.endpoints = {{kVideoEndpoint, kIsochronousAsync, kPacketSizes[alt], 1},
+                       {kBulkInEndpoint, kBulk, 64, 0},
+                       {kBulkOutEndpoint, kBulk, 64, 0}};
+    c.interfaces.push_back(video);
   }
   if (identity.microphone) {
-    // Audio control interface with its class header naming the one streaming interface.
-    Interface(d, 1, 0, 0, 1, 1);
-    d.insert(d.end(), {9, 0x24, 1, 0x00, 0x01, 9, 0, 1, 2});
-    Interface(d, 2, 0, 0, 1, 2);
-    Interface(d, 2, 1, 1, 1, 2);
-    Endpoint(d, kAudioEndpoint, kIsochronous | 0x04, 32, 1);
+    // Audio control with its class header naming the one streaming interface, then streaming
+    // with no bandwidth (0) and with its isochronous endpoint (1).
+    InterfaceDescriptor control = Interface(1, 0, 1, 1);
+    control.extra = {9, 0x24, 1, 0x00, 0x01, 9, 0, 1, 2};
+    c.interfaces.push_back(control);
+    c.interfaces.push_back(Interface(2, 0, 1, 2));
+    InterfaceDescriptor streaming = Interface(2, 1, 1, 2);
+    streaming.endpoints = {{kAudioEndpoint, kIsochronousAsync, 32, 1}};
+    c.interfaces.push_back(streaming);
   }
-  const auto total = static_cast<std::uint16_t>(d.size());
-  d[2] = static_cast<std::uint8_t>(total & 0xFF);
-  d[3] = static_cast<std::uint8_t>(total >> 8);
-  return d;
+  return WriteConfigurationDescriptor(c);
 }
 
 }  // namespace sim::zentra3

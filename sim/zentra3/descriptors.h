@@ -23,8 +23,8 @@ constexpr int kVideoAlternateSettings = 7;  // 0 (no bandwidth) .. 6
 std::uint16_t VideoPacketSize(int alternateSetting);
 
 // The 18-byte device descriptor.
-std::vector<std::uint8_t> DeviceDescriptor(const CameraIdentity& identity);
+std::vector<std::uint8_t> DeviceDescriptorBytes(const CameraIdentity& identity);
 // The whole configuration descriptor with its interfaces and endpoints.
-std::vector<std::uint8_t> ConfigurationDescriptor(const CameraIdentity& identity);
+std::vector<std::uint8_t> ConfigurationDescriptorBytes(const CameraIdentity& identity);
 
 }  // namespace sim::zentra3
