@@ -1,5 +1,6 @@
 #pragma once
-// The registry as the camera layer sees it: the keys of the Zentra3 family and typed values.
+// The registry as the camera layer sees it: the keys of the Zentra3 family and typed values,
+// on the kernel layer's current registry.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,19 +17,18 @@ enum class SettingsKey {
   DefaultSetting,  // ...\DefaultSetting\<sensor code>
 };
 
+// The absolute path of a key; `sensorCode` chooses the DefaultSetting subkey (codes outside
+// 0..29 have none: the path is empty) and is ignored for the other keys.
+std::u16string SettingsKeyPath(SettingsKey key, int sensorCode);
+
 class SettingsStore {
  public:
-  virtual ~SettingsStore() = default;
-  // `sensorCode` chooses the DefaultSetting subkey and is ignored for the other keys.
-  virtual std::optional<std::uint32_t> ReadDword(SettingsKey key, int sensorCode,
-                                                 std::u16string_view name) = 0;
-  virtual kernel::NTSTATUS WriteDword(SettingsKey key, int sensorCode, std::u16string_view name,
-                                      std::uint32_t value) = 0;
-  virtual std::optional<std::u16string> ReadString(SettingsKey key, int sensorCode,
-                                                   std::u16string_view name) = 0;
-  virtual kernel::NTSTATUS WriteString(SettingsKey key, int sensorCode, std::u16string_view name,
-                                       std::u16string_view value) = 0;
-  virtual bool KeyExists(SettingsKey key, int sensorCode) = 0;
+  std::optional<std::uint32_t> ReadDword(SettingsKey key, int sensorCode, std::u16string_view name);
+  kernel::NTSTATUS WriteDword(SettingsKey key, int sensorCode, std::u16string_view name, std::uint32_t value);
+  std::optional<std::u16string> ReadString(SettingsKey key, int sensorCode, std::u16string_view name);
+  kernel::NTSTATUS WriteString(SettingsKey key, int sensorCode, std::u16string_view name,
+                               std::u16string_view value);
+  bool KeyExists(SettingsKey key, int sensorCode);
 
   // A missing DWORD counts as 0.
   std::uint32_t DwordOrZero(SettingsKey key, int sensorCode, std::u16string_view name) {

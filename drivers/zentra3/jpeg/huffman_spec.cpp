@@ -55,6 +55,20 @@ const HuffmanSpec kAcChrominance{kAcBits, kAcChrominanceValues};
 
 }  // namespace
 
+std::array<HuffmanCode, 256> AssignCodes(const HuffmanSpec& spec) {
+  std::array<HuffmanCode, 256> codes{};
+  std::uint32_t code = 0;
+  std::size_t index = 0;
+  for (int length = 1; length <= 16; ++length) {
+    for (int i = 0; i < spec.bits[length - 1] && index < spec.values.size(); ++i, ++index) {
+      codes[spec.values[index]] = {static_cast<std::uint16_t>(code++),
+                                   static_cast<std::uint8_t>(length)};
+    }
+    code <<= 1;
+  }
+  return codes;
+}
+
 const HuffmanSpec& DcLuminanceSpec() { return kDcLuminance; }
 const HuffmanSpec& AcLuminanceSpec() { return kAcLuminance; }
 const HuffmanSpec& DcChrominanceSpec() { return kDcChrominance; }

@@ -12,6 +12,14 @@ struct HuffmanSpec {
   std::span<const std::uint8_t> values;
 };
 
+// The code of each symbol as the JPEG standard assigns it (Annex C); length 0 for symbols that
+// have no code. Used by encoders; the decoder builds its own lookup form.
+struct HuffmanCode {
+  std::uint16_t code = 0;
+  std::uint8_t length = 0;
+};
+std::array<HuffmanCode, 256> AssignCodes(const HuffmanSpec& spec);
+
 // The camera's four built-in tables: class 0 (DC) and 1 (AC), table 0 (Y) and 1 (U, V).
 const HuffmanSpec& DcLuminanceSpec();
 const HuffmanSpec& AcLuminanceSpec();

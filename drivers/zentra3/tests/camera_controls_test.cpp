@@ -309,7 +309,7 @@ TEST(CameraControlsTest, PowerToggleAlternatesForAllCameras) {
   ControlFixture first;
   ControlFixture second;
   // Both cameras share one driver-wide toggle.
-  CameraControls other(first.driver, second.settings, second.chip, first.effects);
+  CameraControls other(first.driver, second.store, second.chip, first.effects);
   ASSERT_EQ(first.controls.SetCameraControl(kCamCmdChannel, 0, kCamCmdTogglePower), STATUS_SUCCESS);
   ASSERT_EQ(other.SetCameraControl(kCamCmdChannel, 0, kCamCmdTogglePower), STATUS_SUCCESS);
   ASSERT_EQ(first.controls.SetCameraControl(kCamCmdChannel, 0, kCamCmdTogglePower), STATUS_SUCCESS);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drivers/zentra3/camera_controls.h"
+#include "kernel/registry.h"
 #include "sim/zentra3/camera.h"
 
 namespace zentrax::testing {
@@ -22,48 +23,70 @@ struct SettingChange {
   bool operator==(const SettingChange&) const = default;
 };
 
-class MemorySettings final : public SettingsStore {
+// The in-memory registry, noting every value written (the state a test sets up beforehand
+// goes in through Preset and is not noted).
+class RecordingRegistry final : public kernel::RegistryBackend {
  public:
-  std::optional<std::uint32_t> ReadDword(SettingsKey key, int code, std::u16string_view name) override {
-    auto it = values_.find(Key(key, code, name));
-    if (it == values_.end() || !std::holds_alternative<std::uint32_t>(it->second)) return std::nullopt;
-    return std::get<std::uint32_t>(it->second);
+  RecordingRegistry() : inner_(kernel::MakeInMemoryRegistry()) {}
+  kernel::NTSTATUS CreateKey(std::u16string_view path) override { return inner_->CreateKey(path); }
+  kernel::NTSTATUS KeyExists(std::u16string_view path) override { return inner_->KeyExists(path); }
+  kernel::NTSTATUS SetValue(std::u16string_view path, std::u16string_view name, kernel::RegistryType type,
+                            std::span<const std::uint8_t> data) override {
+    if (!presetting_) Note(path, name, type, data);
+    return inner_->SetValue(path, name, type, data);
   }
-  kernel::NTSTATUS WriteDword(SettingsKey key, int code, std::u16string_view name, std::uint32_t v) override {
-    return Write(key, code, name, v);
+  kernel::NTSTATUS QueryValue(std::u16string_view path, std::u16string_view name, kernel::RegistryValue& value) override {
+    return inner_->QueryValue(path, name, value);
   }
-  std::optional<std::u16string> ReadString(SettingsKey key, int code, std::u16string_view name) override {
-    auto it = values_.find(Key(key, code, name));
-    if (it == values_.end() || !std::holds_alternative<std::u16string>(it->second)) return std::nullopt;
-    return std::get<std::u16string>(it->second);
+  kernel::NTSTATUS DeleteValue(std::u16string_view path, std::u16string_view name) override {
+    return inner_->DeleteValue(path, name);
   }
-  kernel::NTSTATUS WriteString(SettingsKey key, int code, std::u16string_view name, std::u16string_view v) override {
-    return Write(key, code, name, std::u16string(v));
+  kernel::NTSTATUS DeleteKey(std::u16string_view path) override { return inner_->DeleteKey(path); }
+  kernel::NTSTATUS EnumerateSubkeys(std::u16string_view path, std::vector<std::u16string>& names) override {
+    return inner_->EnumerateSubkeys(path, names);
   }
-  bool KeyExists(SettingsKey key, int code) override {
-    for (const auto& [k, v] : values_) {
-      if (std::get<0>(k) == key && std::get<1>(k) == code) return true;
-    }
-    return false;
+  kernel::NTSTATUS EnumerateValues(std::u16string_view path, std::vector<std::u16string>& names) override {
+    return inner_->EnumerateValues(path, names);
   }
-  // Sets a value without noting it as a change (the state before a test).
+
   void Preset(SettingsKey key, int code, std::u16string_view name, SettingValue v) {
-    values_[Key(key, code, name)] = std::move(v);
+    presetting_ = true;
+    if (std::holds_alternative<std::uint32_t>(v)) {
+      kernel::WriteRegistryDword(SettingsKeyPath(key, code), name, std::get<std::uint32_t>(v));
+    } else {
+      kernel::WriteRegistryString(SettingsKeyPath(key, code), name, std::get<std::u16string>(v));
+    }
+    presetting_ = false;
   }
   std::vector<SettingChange> changes;
 
  private:
-  using MapKey = std::tuple<SettingsKey, int, std::u16string>;
-  static MapKey Key(SettingsKey key, int code, std::u16string_view name) {
-    return {key, key == SettingsKey::DefaultSetting ? code : 0, std::u16string(name)};
+  void Note(std::u16string_view path, std::u16string_view name, kernel::RegistryType type,
+            std::span<const std::uint8_t> data) {
+    SettingChange change{SettingsKey::Root, -1, std::u16string(name), std::uint32_t{0}};
+    for (SettingsKey key : {SettingsKey::Root, SettingsKey::Capture, SettingsKey::CurrentSetting}) {
+      if (SettingsKeyPath(key, 0) == path) change.key = key, change.sensorCode = 0;
+    }
+    for (int code = 0; code < kSensorCodeKeys; ++code) {
+      if (SettingsKeyPath(SettingsKey::DefaultSetting, code) == path) {
+        change.key = SettingsKey::DefaultSetting, change.sensorCode = code;
+      }
+    }
+    if (type == kernel::RegistryType::Dword && data.size() == 4) {
+      change.value = static_cast<std::uint32_t>(data[0] | data[1] << 8 | data[2] << 16 | std::uint32_t{data[3]} << 24);
+    } else {
+      std::u16string text;
+      for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        const char16_t c = static_cast<char16_t>(data[i] | data[i + 1] << 8);
+        if (c == 0) break;
+        text += c;
+      }
+      change.value = text;
+    }
+    changes.push_back(change);
   }
-  kernel::NTSTATUS Write(SettingsKey key, int code, std::u16string_view name, SettingValue v) {
-    const int c = key == SettingsKey::DefaultSetting ? code : 0;
-    changes.push_back({key, c, std::u16string(name), v});
-    values_[Key(key, code, name)] = std::move(v);
-    return kernel::STATUS_SUCCESS;
-  }
-  std::map<MapKey, SettingValue> values_;
+  std::unique_ptr<kernel::RegistryBackend> inner_;
+  bool presetting_ = false;
 };
 
 // Register access through the simulated camera's default pipe, as vendor requests.
@@ -115,12 +138,14 @@ class EffectRecorder final : public ControlEffects {
 
 struct ControlFixture {
   static constexpr int kSensor = 8;
-  ControlFixture() : camera({0x2E1A, 0x0301, false}, kSensor), chip(camera), controls(driver, settings, chip, effects) {
+  ControlFixture() : camera({0x2E1A, 0x0301, false}, kSensor), chip(camera), controls(driver, store, chip, effects) {
     controls.Facts().sensorCode = kSensor;
   }
   sim::zentra3::Camera camera;
   SimChipPort chip;
-  MemorySettings settings;
+  RecordingRegistry settings;
+  kernel::ScopedRegistry registryScope{settings};
+  SettingsStore store;
   EffectRecorder effects;
   DriverWideControls driver;
   CameraControls controls;
