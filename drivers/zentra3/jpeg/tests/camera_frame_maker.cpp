@@ -145,6 +145,51 @@ std::vector<std::uint8_t> ToCameraFrame(const std::vector<std::uint8_t>& jpegFil
   return frame;
 }
 
+namespace {
+
+void PutSegment(std::vector<std::uint8_t>& out, std::uint8_t marker,
+                const std::vector<std::uint8_t>& body) {
+  out.push_back(0xFF);
+  out.push_back(marker);
+  const std::size_t length = body.size() + 2;
+  out.push_back(static_cast<std::uint8_t>(length >> 8));
+  out.push_back(static_cast<std::uint8_t>(length));
+  out.insert(out.end(), body.begin(), body.end());
+}
+
+void PutHuffman(std::vector<std::uint8_t>& body, int classAndId, const HuffmanSpec& spec) {
+  body.push_back(static_cast<std::uint8_t>(classAndId));
+  body.insert(body.end(), spec.bits.begin(), spec.bits.end());
+  body.insert(body.end(), spec.values.begin(), spec.values.end());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ToJpegFile(const std::vector<std::uint8_t>& cameraFrame, int width,
+                                     int height) {
+  if (cameraFrame.size() < 7) throw std::runtime_error("camera frame too short");
+  const QuantSet set = ComputeQuantSet(cameraFrame[4] & 0x0F);
+  std::vector<std::uint8_t> file = {0xFF, 0xD8};
+  std::vector<std::uint8_t> dqt = {0x00};
+  dqt.insert(dqt.end(), set.luminance.begin(), set.luminance.end());
+  dqt.push_back(0x01);
+  dqt.insert(dqt.end(), set.chrominance.begin(), set.chrominance.end());
+  PutSegment(file, 0xDB, dqt);
+  PutSegment(file, 0xC0,
+             {8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+              static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 3,
+              1, 0x21, 0, 2, 0x11, 1, 3, 0x11, 1});
+  std::vector<std::uint8_t> dht;
+  PutHuffman(dht, 0x00, DcLuminanceSpec());
+  PutHuffman(dht, 0x10, AcLuminanceSpec());
+  PutHuffman(dht, 0x01, DcChrominanceSpec());
+  PutHuffman(dht, 0x11, AcChrominanceSpec());
+  PutSegment(file, 0xC4, dht);
+  PutSegment(file, 0xDA, {3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0});
+  file.insert(file.end(), cameraFrame.begin() + 5, cameraFrame.end());
+  return file;
+}
+
 Planes ReferenceDecode(const std::vector<std::uint8_t>& jpegFile, int* warnings) {
   jpeg_decompress_struct info{};
   jpeg_error_mgr errors{};

@@ -27,6 +27,11 @@ std::vector<std::uint8_t> EncodeWithCameraTables(const RgbPicture& picture, int 
 std::vector<std::uint8_t> ToCameraFrame(const std::vector<std::uint8_t>& jpegFile, int width,
                                         int quantIndex);
 
+// A complete JPEG file around a camera frame: its scan with the marker segments the camera
+// leaves out (quantisation set of byte 4, the built-in Huffman tables, 4:2:2 frame header).
+std::vector<std::uint8_t> ToJpegFile(const std::vector<std::uint8_t>& cameraFrame, int width,
+                                     int height);
+
 // The Y, U and V planes as libjpeg-turbo decodes them (accurate integer transform, no
 // upsampling); counts libjpeg's warnings about corrupt data in warnings.
 Planes ReferenceDecode(const std::vector<std::uint8_t>& jpegFile, int* warnings);

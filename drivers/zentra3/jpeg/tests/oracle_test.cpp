@@ -119,6 +119,17 @@ TEST(DecoderOnRealFrames, FramesExerciseByteStuffing) {
   EXPECT_TRUE(ContainsStuffedFF(MakeFrame("rose.jpg", 0).camera));
 }
 
+TEST(DecoderOnRealFrames, RewrappedCameraFrameDecodesAsTheOriginalFile) {
+  // The wrapper gives libjpeg-turbo camera frames made elsewhere (the simulated camera's).
+  const Frame frame = MakeFrame("rose.jpg", 9);
+  int warnings = -1;
+  const Planes original = testing::ReferenceDecode(frame.file, nullptr);
+  const Planes rewrapped = testing::ReferenceDecode(
+      testing::ToJpegFile(frame.camera, frame.width, frame.height), &warnings);
+  EXPECT_EQ(warnings, 0);
+  EXPECT_TRUE(original.y == rewrapped.y && original.u == rewrapped.u && original.v == rewrapped.v);
+}
+
 TEST(DecoderOnRealFrames, DataEndingMidBlockFail) {
   const Frame frame = MakeFrame("rose.jpg", 3);
   const std::size_t scanBytes = frame.camera.size() - kHeaderBytes - 2;
