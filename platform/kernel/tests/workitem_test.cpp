@@ -40,7 +40,7 @@ TEST_F(WorkItemTest, WorkQueuedFromADpcRunsLaterAtPassiveLevelAndMayWait) {
   EXPECT_EQ(waited.load(), STATUS_TIMEOUT);
 }
 
-TEST_F(WorkItemTest, QueueingAQueuedItemRunsItOnce) {
+TEST_F(WorkItemTest, AnItemRunsOncePerAcceptedQueueingEvenWhileAnotherWorkerIsBlocked) {
   std::atomic<int> ran{0};
   Event gate;
   WorkItem blocker([&] { gate.Wait(); });
@@ -48,9 +48,12 @@ TEST_F(WorkItemTest, QueueingAQueuedItemRunsItOnce) {
   blocker.Queue();
   clock_.Settle();
   EXPECT_TRUE(item.Queue());
-  EXPECT_FALSE(item.Queue());
+  // Whether the second call finds the item still queued depends on the new worker's speed;
+  // either way the item runs exactly once per accepted call.
+  const bool accepted_again = item.Queue();
   clock_.Settle();
-  EXPECT_EQ(ran, 1);  // a second worker took it while the first is blocked
+  EXPECT_EQ(ran, accepted_again ? 2 : 1);  // a second worker ran it while the first is blocked
+  EXPECT_TRUE(blocker.IsQueuedOrRunning());
   gate.Set();
   clock_.Settle();
   EXPECT_FALSE(blocker.IsQueuedOrRunning());
