@@ -25,11 +25,11 @@ NTSTATUS SystemThread::Start(std::function<void()> routine) {
     thread_ = std::thread([this, routine = std::move(routine)] {
       detail::MarkSystemThread();
       routine();
-      {
-        std::lock_guard<std::mutex> guard(detail::DispatcherLock());
-        detail::SystemThreadEnded();
-      }
+      // Signalled before the thread stops counting as live, so that a settled clock already
+      // sees it ended.
       ended_.Set();
+      std::lock_guard<std::mutex> guard(detail::DispatcherLock());
+      detail::SystemThreadEnded();
     });
   } catch (const std::system_error&) {
     std::lock_guard<std::mutex> guard(detail::DispatcherLock());
