@@ -85,7 +85,7 @@ NTSTATUS CameraControls::SetExposure(std::int32_t value, std::uint32_t flags) {
     state_.autoExposure = true;
     settings_.WriteDword(SettingsKey::DefaultSetting, facts_.sensorCode, value::Exposure,
                          static_cast<std::uint32_t>(value));
-    driver_.defaults.exposure = static_cast<std::uint32_t>(value);
+    driver_.defaults.exposure = value;
   } else {
     state_.autoExposure = false;
     state_.exposureStep = value;

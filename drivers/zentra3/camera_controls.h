@@ -78,6 +78,7 @@ class CameraControls {
   ControlState& State() { return state_; }
   const ControlState& State() const { return state_; }
   CameraFacts& Facts() { return facts_; }
+  const CameraFacts& Facts() const { return facts_; }
 
   // The central setter, by internal control id.
   kernel::NTSTATUS Set(std::uint32_t internalId, std::int32_t value, std::uint32_t flags);

@@ -139,16 +139,16 @@ constexpr ControlRange kRangeImageQuality{0, 15, 1};
 // The defaults table shared by every camera the driver serves, as it stands before the first
 // device start; each start replaces it from the camera's DefaultSetting\<sensor code> key.
 struct ControlDefaults {
-  std::uint32_t brightness = 13;
-  std::uint32_t contrast = 38;
-  std::uint32_t gamma = 25;
-  std::uint32_t hue = 50;
-  std::uint32_t saturation = 50;
-  std::uint32_t sharpness = 100;
-  std::uint32_t whiteBalance = 6500;
-  std::uint32_t exposure = 20;
-  std::uint32_t quality = 10;
-  std::uint32_t zoom = 0;
+  std::int32_t brightness = 13;
+  std::int32_t contrast = 38;
+  std::int32_t gamma = 25;
+  std::int32_t hue = 50;
+  std::int32_t saturation = 50;
+  std::int32_t sharpness = 100;
+  std::int32_t whiteBalance = 6500;
+  std::int32_t exposure = 20;
+  std::int32_t quality = 10;
+  std::int32_t zoom = 0;
 };
 
 // ---- Registry ----

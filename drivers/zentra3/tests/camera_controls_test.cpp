@@ -139,7 +139,7 @@ TEST(CameraControlsTest, SetRequests) {
 TEST(CameraControlsTest, AutomaticExposureBecomesTheDefaultAndIsReported) {
   ControlFixture f;
   ASSERT_EQ(f.controls.SetCameraControl(kCamExposure, 30, kFlagAuto), STATUS_SUCCESS);
-  EXPECT_EQ(f.driver.defaults.exposure, 30u);
+  EXPECT_EQ(f.driver.defaults.exposure, 30);
   ControlValue got;
   ASSERT_EQ(f.controls.GetCameraControl(kCamExposure, got), STATUS_SUCCESS);
   EXPECT_EQ(got, (ControlValue{30, kFlagAuto, 3}));

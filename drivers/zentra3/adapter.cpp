@@ -1,0 +1,183 @@
+#include "drivers/zentra3/adapter.h"
+
+#include <cstring>
+#include <new>
+
+#include "drivers/zentra3/property_requests.h"
+
+namespace zentrax {
+
+using namespace kernel;
+using namespace kernel::stream;
+
+namespace {
+
+// The device extension holds a pointer-sized slot naming the camera object, which the driver
+// makes at initialise and ends at uninitialise.
+Zentra3Device*& Slot(void* extension) { return *static_cast<Zentra3Device**>(extension); }
+
+constexpr std::uint32_t kRequestExtensionSize = 4;
+constexpr std::uint32_t kPerRequestFramework = 72;
+constexpr std::uint32_t kPerStreamExtension = 704;
+
+// Stream properties of the capture pin: connection (allocator framing) and dropped frames.
+std::vector<PropertySet> PinPropertySets() {
+  return {{ks::KSPROPSETID_Connection, {{4, true, false, 24, sizeof(ks::KsAllocatorFraming), std::nullopt, nullptr}}},
+          {ks::PROPSETID_VIDCAP_DROPPEDFRAMES, {{0, true, false, sizeof(ks::KsDroppedFrames), sizeof(ks::KsDroppedFrames), std::nullopt, nullptr}}}};
+}
+
+void Complete(StreamRequestBlock& srb, NTSTATUS status) {
+  srb.Status = status;
+  StreamClassDeviceNotification(DeviceNotification::DeviceRequestComplete, &srb);
+}
+
+}  // namespace
+
+Zentra3Driver::~Zentra3Driver() = default;
+
+Zentra3Device* Zentra3Driver::DeviceOf(void* extension) { return extension ? Slot(extension) : nullptr; }
+
+NTSTATUS Zentra3Driver::DriverEntry(DriverObject& driver) {
+  HwInitializationData data;
+  data.ReceivePacket = [this](StreamRequestBlock& srb) { AdapterReceivePacket(srb); };
+  data.CancelPacket = [](StreamRequestBlock&) {};
+  data.RequestTimeoutHandler = [](StreamRequestBlock&) {};
+  data.DeviceExtensionSize = sizeof(Zentra3Device*);
+  data.PerRequestExtensionSize = kPerRequestFramework + kRequestExtensionSize;
+  data.PerStreamExtensionSize = kPerStreamExtension;
+  data.BufferAlignment = 4;
+  data.SerializationRequired = false;
+  data.BusMasterDma = false;
+  return StreamClassRegisterAdapter(driver, data);
+}
+
+void Zentra3Driver::Release(void* extension) {
+  delete Slot(extension);
+  Slot(extension) = nullptr;
+}
+
+NTSTATUS Zentra3Driver::Initialize(StreamRequestBlock& srb) {
+  if (!srb.Port || !srb.Port->LowerDevice) return STATUS_NO_SUCH_DEVICE;
+  if (Slot(srb.HwDeviceExtension)) return STATUS_INVALID_PARAMETER;  // started already
+  auto* device = new (std::nothrow) Zentra3Device(state_, parts_());
+  if (!device) return STATUS_INSUFFICIENT_RESOURCES;
+  Slot(srb.HwDeviceExtension) = device;
+  const NTSTATUS status = device->camera.Framework().Start(srb.Port->LowerDevice);
+  if (!NT_SUCCESS(status)) Release(srb.HwDeviceExtension);
+  return status;
+}
+
+NTSTATUS Zentra3Driver::StreamInfo(Zentra3Device& device, StreamRequestBlock& srb) {
+  if (!srb.Info) return STATUS_INVALID_PARAMETER;
+  StreamDescription pin;
+  pin.NumberOfPossibleInstances = 1;
+  pin.Flow = DataFlow::Out;
+  pin.DataAccessible = true;
+  pin.Formats = device.camera.OfferedFormats();
+  pin.Category = ks::PINNAME_VIDEO_CAPTURE;
+  pin.Name = ks::PINNAME_VIDEO_CAPTURE;
+  pin.StreamProperties = PinPropertySets();
+  srb.Info->NumberOfStreams = 1;
+  srb.Info->Streams = {pin};
+  srb.Info->DeviceProperties = DevicePropertySets(state_.controls.defaults);
+  return STATUS_SUCCESS;
+}
+
+void Zentra3Driver::StreamControl(StreamRequestBlock& srb) {
+  Zentra3Device* device = DeviceOf(srb.HwDeviceExtension);
+  NTSTATUS status = STATUS_NOT_IMPLEMENTED;
+  switch (srb.Command) {
+    case SrbCommand::ProposeDataFormat:
+    case SrbCommand::SetDataFormat:
+      status = device && FormatFitsStream(srb.Stream ? srb.Stream->StreamNumber : 1, srb.Format,
+                                          device->camera.OfferedFormats())
+                   ? STATUS_SUCCESS
+                   : STATUS_NO_MATCH;
+      break;
+    default:
+      break;  // stream state, stream properties and the master clock belong to the streaming side
+  }
+  srb.Status = status;
+  StreamClassStreamNotification(StreamNotification::StreamRequestComplete, srb.Stream, &srb);
+}
+
+NTSTATUS Zentra3Driver::OpenStream(Zentra3Device& device, StreamRequestBlock& srb) {
+  if (!srb.Stream || srb.Stream->StreamNumber != 0 || device.camera.StreamOpen()) return STATUS_INVALID_PARAMETER;
+  // Only a format the pin offers on this camera is opened.
+  if (!FormatFitsStream(srb.Stream->StreamNumber, srb.Format, device.camera.OfferedFormats())) {
+    return STATUS_INVALID_PARAMETER;
+  }
+  srb.Stream->ReceiveControlPacket = [this](StreamRequestBlock& request) { StreamControl(request); };
+  srb.Stream->ReceiveDataPacket = [](StreamRequestBlock& request) {
+    request.Status = STATUS_NOT_IMPLEMENTED;
+    StreamClassStreamNotification(StreamNotification::StreamRequestComplete, request.Stream, &request);
+  };
+  srb.Stream->Pio = true;
+  srb.Stream->StreamHeaderMediaSpecific = sizeof(ks::KsFrameInfo);
+  device.openFormat.assign(srb.Format.begin(), srb.Format.end());
+  device.camera.SetStreamOpen(true);
+  device.camera.Framework().SetOpenStreams(1);
+  device.camera.ReportStreamOpen(true);
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS Zentra3Driver::CloseStream(Zentra3Device& device, StreamRequestBlock& srb) {
+  device.camera.SetStreamOpen(false);
+  device.camera.Framework().SetOpenStreams(0);
+  device.openFormat.clear();
+  SettingsStore settings;
+  settings.WriteDword(SettingsKey::Capture, 0, value::SnapShotStatus, 0);
+  settings.WriteDword(SettingsKey::Capture, 0, value::ImgEffDlgStatus, 0);
+  device.camera.ReportStreamOpen(false);
+  return STATUS_SUCCESS;
+}
+
+void Zentra3Driver::AdapterReceivePacket(StreamRequestBlock& srb) {
+  if (srb.Command == SrbCommand::InitializeDevice) return Complete(srb, Initialize(srb));
+  Zentra3Device* device = DeviceOf(srb.HwDeviceExtension);
+  if (!device) return Complete(srb, srb.Command == SrbCommand::PagingOutDriver ? STATUS_SUCCESS : STATUS_NO_SUCH_DEVICE);
+  usbcamera::UsbCameraDevice& framework = device->camera.Framework();
+  switch (srb.Command) {
+    case SrbCommand::GetStreamInfo:
+      return Complete(srb, StreamInfo(*device, srb));
+    case SrbCommand::OpenStream:
+      return Complete(srb, OpenStream(*device, srb));
+    case SrbCommand::CloseStream:
+      return Complete(srb, CloseStream(*device, srb));
+    case SrbCommand::GetDeviceProperty:
+    case SrbCommand::SetDeviceProperty: {
+      if (!srb.Property) return Complete(srb, STATUS_INVALID_PARAMETER);
+      std::uint32_t returned = 0;
+      const NTSTATUS status = HandleDeviceProperty(device->camera.Controls(), *srb.Property,
+                                                   srb.Command == SrbCommand::SetDeviceProperty,
+                                                   device->camera.StreamOpen(), returned);
+      srb.ActualBytesTransferred = returned;
+      return Complete(srb, status);
+    }
+    case SrbCommand::GetDataIntersection: {
+      if (!srb.Intersection) return Complete(srb, STATUS_INVALID_PARAMETER);
+      std::uint32_t returned = 0;
+      const NTSTATUS status =
+          IntersectDataRange(srb.Intersection->DataRange, srb.Intersection->DataFormatBuffer, returned);
+      srb.ActualBytesTransferred = returned;
+      return Complete(srb, status);
+    }
+    case SrbCommand::InitializationComplete:
+      return Complete(srb, STATUS_SUCCESS);
+    case SrbCommand::ChangePowerState:
+      return Complete(srb, framework.ChangePowerState(srb.Power));
+    case SrbCommand::UninitializeDevice:
+      framework.Uninitialize();
+      Release(srb.HwDeviceExtension);
+      return Complete(srb, STATUS_SUCCESS);
+    case SrbCommand::SurpriseRemoval:
+      framework.SurpriseRemoval();
+      return Complete(srb, STATUS_SUCCESS);
+    case SrbCommand::PagingOutDriver:
+      return Complete(srb, STATUS_SUCCESS);
+    default:
+      return Complete(srb, STATUS_NOT_IMPLEMENTED);
+  }
+}
+
+}  // namespace zentrax

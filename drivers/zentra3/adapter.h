@@ -1,0 +1,55 @@
+#pragma once
+// The driver's adapter routine: the stream class's device requests for each camera, and the
+// driver's registration.
+#include <functional>
+#include <memory>
+
+#include "drivers/zentra3/zentra3_camera.h"
+#include "kernel/stream.h"
+
+namespace zentrax {
+
+// Makes the parts of a camera that carry out colour, exposure, sensor and overlay work.
+struct CameraParts {
+  std::unique_ptr<CameraOperations> operations;
+  std::unique_ptr<ControlEffects> effects;
+};
+using CameraPartsFactory = std::function<CameraParts()>;
+
+// What lives in the stream class's device extension of one camera.
+struct Zentra3Device {
+  Zentra3Device(DriverState& driver, CameraParts parts)
+      : parts(std::move(parts)), camera(driver, *this->parts.operations, *this->parts.effects) {}
+  CameraParts parts;
+  Zentra3Camera camera;
+  std::vector<std::uint8_t> openFormat;
+};
+
+// The driver: its shared state and the routines it registers.
+class Zentra3Driver {
+ public:
+  explicit Zentra3Driver(CameraPartsFactory parts) : parts_(std::move(parts)) {}
+  ~Zentra3Driver();
+
+  // Registers the adapter with the stream class.
+  kernel::NTSTATUS DriverEntry(kernel::stream::DriverObject& driver);
+  // The adapter request routine (INTELCAM_AdapterReceivePacket).
+  void AdapterReceivePacket(kernel::stream::StreamRequestBlock& srb);
+
+  DriverState& State() { return state_; }
+  // The camera of a device extension, once the device was initialised.
+  static Zentra3Device* DeviceOf(void* deviceExtension);
+
+ private:
+  kernel::NTSTATUS Initialize(kernel::stream::StreamRequestBlock& srb);
+  kernel::NTSTATUS StreamInfo(Zentra3Device& device, kernel::stream::StreamRequestBlock& srb);
+  kernel::NTSTATUS OpenStream(Zentra3Device& device, kernel::stream::StreamRequestBlock& srb);
+  kernel::NTSTATUS CloseStream(Zentra3Device& device, kernel::stream::StreamRequestBlock& srb);
+  void StreamControl(kernel::stream::StreamRequestBlock& srb);
+  void Release(void* deviceExtension);
+
+  CameraPartsFactory parts_;
+  DriverState state_;
+};
+
+}  // namespace zentrax

@@ -1,0 +1,17 @@
+// The driver DLL's entry, which the device host calls once after loading it.
+#include "drivers/zentra3/adapter.h"
+#include "drivers/zentra3/unbuilt_camera_parts.h"
+
+namespace {
+
+zentrax::Zentra3Driver& TheDriver() {
+  static zentrax::Zentra3Driver driver(&zentrax::MakeUnbuiltCameraParts);
+  return driver;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) kernel::NTSTATUS DriverEntry(kernel::stream::DriverObject* driver) {
+  if (!driver) return kernel::STATUS_INVALID_PARAMETER;
+  return TheDriver().DriverEntry(*driver);
+}

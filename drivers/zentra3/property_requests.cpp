@@ -1,0 +1,248 @@
+#include "drivers/zentra3/property_requests.h"
+
+#include <cstring>
+
+namespace zentrax {
+
+using namespace kernel;
+using namespace kernel::ks;
+using namespace kernel::stream;
+
+namespace {
+
+// Structures of the video-control and compression sets (property header first).
+struct VideoControlCaps {  // caps (item 0)
+  KsProperty Property;
+  std::uint32_t StreamIndex;
+  std::uint32_t VideoControlCaps;
+};
+static_assert(sizeof(VideoControlCaps) == 32);
+struct VideoControlMode {  // mode (item 3)
+  KsProperty Property;
+  std::uint32_t StreamIndex;
+  std::int32_t Mode;
+};
+static_assert(sizeof(VideoControlMode) == 32);
+struct ActualFrameRate {  // item 1
+  KsProperty Property;
+  std::uint32_t StreamIndex;
+  std::uint32_t RangeIndex;
+  KsSize Dimensions;
+  std::int64_t CurrentActualFrameRate;
+  std::int64_t CurrentMaxAvailableFrameRate;
+};
+static_assert(sizeof(ActualFrameRate) == 56);
+struct FrameRatesProperty {  // item 2, the property part
+  KsProperty Property;
+  std::uint32_t StreamIndex;
+  std::uint32_t RangeIndex;
+  KsSize Dimensions;
+};
+static_assert(sizeof(FrameRatesProperty) == 40);
+struct FrameRateList {  // item 2, the data: a multiple-item header and one interval
+  std::uint32_t Size;
+  std::uint32_t Count;
+  std::int64_t Interval;
+};
+static_assert(sizeof(FrameRateList) == 16);
+struct CompressionValue {  // items 1..3
+  KsProperty Property;
+  std::uint32_t StreamIndex;
+  std::int32_t Value;
+};
+static_assert(sizeof(CompressionValue) == 32);
+struct CompressionInfo {  // item 0
+  KsProperty Property;
+  std::uint32_t StreamIndex;
+  std::int32_t DefaultKeyFrameRate;
+  std::int32_t DefaultPFrameRate;
+  std::int32_t DefaultQuality;
+  std::int32_t NumberOfQualitySettings;
+  std::int32_t Capabilities;
+};
+static_assert(sizeof(CompressionInfo) == 48);
+
+constexpr std::uint32_t kVideoControlTrigger = 0x0C;  // external trigger enable, trigger
+constexpr std::int64_t kFrameInterval = 333'333;
+constexpr std::int64_t kMaxAvailableFrameRate = 500'000;  // 20 frames per second
+constexpr std::int32_t kCompressionCanQuality = 1;
+
+template <typename T>
+bool Read(std::span<const std::uint8_t> bytes, T& out) {
+  if (bytes.size() < sizeof(T)) return false;
+  std::memcpy(&out, bytes.data(), sizeof(T));
+  return true;
+}
+
+template <typename T>
+std::uint32_t Write(std::span<std::uint8_t> bytes, const T& value) {
+  std::memcpy(bytes.data(), &value, sizeof(T));
+  return sizeof(T);
+}
+
+NTSTATUS ControlProperty(CameraControls& controls, const PropertyRequest& r, bool set, bool procAmp,
+                         std::uint32_t& returned) {
+  KsPropertyControl in{};
+  if (!Read<KsPropertyControl>(r.Property, in) || r.Data.size() < sizeof(KsPropertyControl)) {
+    return STATUS_BUFFER_TOO_SMALL;
+  }
+  if (set) {
+    KsPropertyControl data{};
+    Read<KsPropertyControl>(r.Data, data);
+    return procAmp ? controls.SetProcAmp(r.Id, data.Value, data.Flags)
+                   : controls.SetCameraControl(r.Id, data.Value, data.Flags);
+  }
+  ControlValue value;
+  const NTSTATUS status = procAmp ? controls.GetProcAmp(r.Id, value) : controls.GetCameraControl(r.Id, value);
+  if (!NT_SUCCESS(status)) return status;
+  KsPropertyControl out = in;
+  out.Value = value.value;
+  out.Flags = value.flags;
+  out.Capabilities = value.capabilities;
+  returned = Write(r.Data, out);
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS CustomProperty(CameraControls& controls, const PropertyRequest& r, bool set, std::uint32_t& returned) {
+  if (set || r.Id != 0) return STATUS_NOT_SUPPORTED;
+  KsPropertyControl in{};
+  if (!Read<KsPropertyControl>(r.Property, in) || r.Data.size() < sizeof(KsPropertyControl)) {
+    return STATUS_BUFFER_TOO_SMALL;
+  }
+  ControlValue value;
+  const NTSTATUS status = controls.GetCustom(r.Id, value);
+  if (!NT_SUCCESS(status)) return status;
+  KsPropertyControl out = in;
+  out.Value = 0;
+  out.Flags = value.flags;
+  out.Capabilities = 0;
+  returned = Write(r.Data, out);
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS VideoControlProperty(const PropertyRequest& r, bool set, bool streamOpen, std::uint32_t& returned) {
+  std::size_t needed = 0;
+  switch (r.Id) {
+    case 0: case 3: needed = 32; break;
+    case 1: needed = 56; break;
+    case 2: needed = 16; break;
+    default: return STATUS_NOT_SUPPORTED;
+  }
+  if (!set && r.Data.empty()) {
+    returned = static_cast<std::uint32_t>(needed);
+    return STATUS_BUFFER_OVERFLOW;
+  }
+  if (r.Data.size() < needed) return STATUS_NOT_SUPPORTED;
+  switch (r.Id) {
+    case 0: {
+      VideoControlCaps caps{};
+      if (set || !Read(r.Property, caps) || caps.StreamIndex != 1) return STATUS_NOT_SUPPORTED;
+      caps.VideoControlCaps = kVideoControlTrigger;
+      returned = Write(r.Data, caps);
+      return STATUS_SUCCESS;
+    }
+    case 1: {
+      ActualFrameRate rate{};
+      if (set || !Read(r.Property, rate) || rate.StreamIndex != 0 || !streamOpen) return STATUS_NOT_SUPPORTED;
+      rate.CurrentActualFrameRate = 0;
+      rate.CurrentMaxAvailableFrameRate = kMaxAvailableFrameRate;
+      returned = Write(r.Data, rate);
+      return STATUS_SUCCESS;
+    }
+    case 2: {
+      if (set) return STATUS_NOT_SUPPORTED;
+      returned = Write(r.Data, FrameRateList{sizeof(FrameRateList), 1, kFrameInterval});
+      return STATUS_SUCCESS;
+    }
+    default: {  // 3, mode
+      VideoControlMode mode{};
+      if (!Read(r.Property, mode)) return STATUS_NOT_SUPPORTED;
+      if (set) return STATUS_SUCCESS;  // the still trigger has no user: no effect
+      mode.Mode = static_cast<std::int32_t>(kVideoControlTrigger);
+      returned = Write(r.Data, mode);
+      return STATUS_SUCCESS;
+    }
+  }
+}
+
+NTSTATUS CompressionProperty(CameraControls& controls, const PropertyRequest& r, bool set, std::uint32_t& returned) {
+  if (r.Id == 0) {
+    CompressionInfo info{};
+    if (set) return STATUS_NOT_SUPPORTED;
+    if (!Read(r.Property, info) || r.Data.size() < sizeof(info)) return STATUS_BUFFER_TOO_SMALL;
+    info.DefaultKeyFrameRate = 15;
+    info.DefaultPFrameRate = 3;
+    info.DefaultQuality = 5000;
+    info.NumberOfQualitySettings = 0;
+    info.Capabilities = kCompressionCanQuality;
+    returned = Write(r.Data, info);
+    return STATUS_SUCCESS;
+  }
+  CompressionValue value{};
+  if (!Read(r.Property, value) || r.Data.size() < sizeof(value)) return STATUS_BUFFER_TOO_SMALL;
+  if (set) {
+    CompressionValue data{};
+    Read(std::span<const std::uint8_t>(r.Data), data);
+    return controls.SetCompression(r.Id, data.Value);
+  }
+  const NTSTATUS status = controls.GetCompression(r.Id, value.Value);
+  if (!NT_SUCCESS(status)) return status;
+  returned = Write(r.Data, value);
+  return STATUS_SUCCESS;
+}
+
+}  // namespace
+
+NTSTATUS HandleDeviceProperty(CameraControls& controls, const PropertyRequest& request, bool set, bool streamOpen,
+                              std::uint32_t& returned) {
+  returned = 0;
+  if (request.Set == PROPSETID_VIDCAP_VIDEOPROCAMP) return ControlProperty(controls, request, set, true, returned);
+  if (request.Set == PROPSETID_INTEL_CUSTOM_PROP) return CustomProperty(controls, request, set, returned);
+  if (request.Set == PROPSETID_VIDCAP_VIDEOCONTROL) return VideoControlProperty(request, set, streamOpen, returned);
+  if (request.Set == PROPSETID_VIDCAP_CAMERACONTROL) return ControlProperty(controls, request, set, false, returned);
+  if (request.Set == PROPSETID_VIDCAP_VIDEOCOMPRESSION) return CompressionProperty(controls, request, set, returned);
+  return STATUS_NOT_SUPPORTED;
+}
+
+std::vector<PropertySet> DevicePropertySets(const ControlDefaults& d) {
+  auto ranged = [](std::uint32_t id, bool get, bool set, const ControlRange& range, const std::int32_t* def) {
+    return PropertyItem{id, get, set, 40, 40, SteppingRange{range.minimum, range.maximum, range.step}, def};
+  };
+  auto plain = [](std::uint32_t id, bool get, bool set, std::uint32_t property = 40, std::uint32_t data = 40) {
+    return PropertyItem{id, get, set, property, data, std::nullopt, nullptr};
+  };
+  return {
+      {PROPSETID_VIDCAP_CAMERACONTROL,
+       {ranged(kCamZoom, true, true, kRangeZoom, &d.zoom),
+        ranged(kCamExposure, true, true, kRangeExposure, &d.exposure),
+        ranged(kCamHue, false, true, kRangeHue, &d.hue),
+        ranged(kCamSaturation, false, true, kRangeSaturation, &d.saturation),
+        ranged(kCamSharpness, false, true, kRangeSharpness, &d.sharpness),
+        plain(kCamGammaCurve, false, false),
+        ranged(kCamImageQuality, true, true, kRangeImageQuality, &d.quality),
+        ranged(kCamWhiteBalance, false, true, kRangeWhiteBalance, &d.whiteBalance),
+        plain(kCamWriteRegister, false, true),
+        plain(kCamGammaTables, false, false),
+        plain(kCamReadRegister, true, false),
+        plain(kCamCmdChannel, false, true),
+        plain(kCamQuerySensor, true, false),
+        plain(kCamFrameCount, true, false),
+        plain(kCamQueryAudio, true, false)}},
+      {PROPSETID_VIDCAP_VIDEOPROCAMP,
+       {ranged(kProcAmpBrightness, true, true, kRangeBrightness, &d.brightness),
+        ranged(kProcAmpContrast, true, true, kRangeContrast, &d.contrast),
+        ranged(kProcAmpGamma, true, true, kRangeGamma, &d.gamma),
+        ranged(kProcAmpHue, true, true, kRangeHue, &d.hue),
+        ranged(kProcAmpSaturation, true, true, kRangeSaturation, &d.saturation),
+        ranged(kProcAmpSharpness, true, true, kRangeSharpness, &d.sharpness),
+        ranged(kProcAmpWhiteBalance, true, true, kRangeWhiteBalance, &d.whiteBalance)}},
+      {PROPSETID_INTEL_CUSTOM_PROP, {plain(0, true, false)}},
+      {PROPSETID_VIDCAP_VIDEOCONTROL,
+       {plain(kVideoControlCaps, true, false, 32, 32), plain(kVideoControlActualFrameRate, true, false, 56, 56),
+        plain(kVideoControlFrameRates, true, false, 40, 16), plain(kVideoControlMode, true, true, 32, 32)}},
+      {PROPSETID_VIDCAP_VIDEOCOMPRESSION,
+       {plain(kCompressionGetInfo, true, false, 48, 48), plain(kCompressionQuality, true, true, 32, 32)}},
+  };
+}
+
+}  // namespace zentrax

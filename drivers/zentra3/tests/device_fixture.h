@@ -1,0 +1,116 @@
+#pragma once
+// A Zentrax driver registered with the stream class and started on a simulated camera, on the
+// manual clock and an in-memory registry that notes every write.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drivers/zentra3/adapter.h"
+#include "drivers/zentra3/tests/control_fixture.h"
+#include "kernel/clock.h"
+#include "kernel/stream.h"
+#include "kernel/thread.h"
+#include "sim/zentra3/usb_camera.h"
+
+namespace zentrax::testing {
+
+class OperationsRecorder final : public CameraOperations {
+ public:
+  OperationsRecorder(std::vector<std::string>& log, int sensorCode) : log_(log), code_(sensorCode) {}
+  int DetectSensor() override { log_.push_back("DetectSensor"); return code_; }
+  void LoadGammaFile() override { log_.push_back("LoadGammaFile"); }
+  void UploadGamma() override { log_.push_back("UploadGamma"); }
+  void PowerSensor(bool on) override { log_.push_back(on ? "PowerSensor on" : "PowerSensor off"); }
+  void ResetSensor() override { log_.push_back("ResetSensor"); }
+  void ProgramDeviceParameters(int mode) override { log_.push_back("DeviceParameters " + std::to_string(mode)); }
+  void ReloadOverlays() override { log_.push_back("ReloadOverlays"); }
+
+ private:
+  std::vector<std::string>& log_;
+  int code_;
+};
+
+// Effects noted in the same log as the operations.
+class LoggedEffects final : public ControlEffects {
+ public:
+  explicit LoggedEffects(std::vector<std::string>& log) : log_(log) {}
+  void ProgramColorMatrix() override { log_.push_back("ColorMatrix"); }
+  void ProgramEdgeEnhancement() override { log_.push_back("EdgeEnhancement"); }
+  void ProgramWhiteBalanceGains() override { log_.push_back("WhiteBalanceGains"); }
+  void ProgramHardwareQuality() override { log_.push_back("HardwareQuality"); }
+  void ForceGammaUpload() override { log_.push_back("GammaUpload"); }
+  void RerunExposure(int step) override { log_.push_back("Exposure " + std::to_string(step)); }
+  void ForgetSensorTiming() override { log_.push_back("ForgetTiming"); }
+  void ZoomWindowChanged() override { log_.push_back("ZoomWindow"); }
+  void LoadPhotoFrame(int index) override { log_.push_back("PhotoFrame " + std::to_string(index)); }
+  void ProgramSensorFlip() override { log_.push_back("SensorFlip"); }
+  void SaveSettings(SaveTarget t) override {
+    log_.push_back(t == SaveTarget::CurrentSetting ? "Save CurrentSetting" : "Save DefaultSetting");
+  }
+  void RequestPowerState(PowerState s) override { log_.push_back(s == PowerState::D3 ? "Power D3" : "Power D0"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+constexpr int kSensorCode = 8;
+
+// One simulated camera on its bus with the stream class's adapter for it.
+struct PluggedCamera {
+  PluggedCamera(kernel::stream::DriverObject& driverObject, std::uint16_t productId, bool microphone)
+      : usb({kFamilyVendorId, productId, microphone}, kSensorCode), stack(usb), adapter(driverObject, &stack) {}
+  ~PluggedCamera() {
+    if (!Device()) return;
+    kernel::stream::StreamRequestBlock srb;
+    srb.Command = kernel::stream::SrbCommand::UninitializeDevice;
+    adapter.Call(srb);
+  }
+  sim::zentra3::UsbCamera usb;
+  kernel::usb::UsbStack stack;
+  kernel::stream::Adapter adapter;
+  Zentra3Device* Device() { return Zentra3Driver::DeviceOf(adapter.DeviceExtension()); }
+  Zentra3Camera& Camera() { return Device()->camera; }
+  std::vector<sim::zentra3::RegisterWrite> RegisterLog() {
+    return usb.With([](sim::zentra3::Camera& c) { return c.BridgeChip().WriteLog(); });
+  }
+  void ClearRegisterLog() {
+    usb.With([](sim::zentra3::Camera& c) { c.BridgeChip().ClearWriteLog(); return 0; });
+  }
+};
+
+class DeviceFixture {
+ public:
+  DeviceFixture()
+      : driver([this] {
+          return CameraParts{std::make_unique<OperationsRecorder>(log, kSensorCode), std::make_unique<LoggedEffects>(log)};
+        }) {
+    driver.DriverEntry(driverObject);
+  }
+
+  std::unique_ptr<PluggedCamera> Plug(std::uint16_t productId = 0x0301, bool microphone = false) {
+    return std::make_unique<PluggedCamera>(driverObject, productId, microphone);
+  }
+
+  // Runs `action` on a system thread while the clock moves, for work that pauses.
+  template <typename Action>
+  void WithClockRunning(Action&& action) {
+    std::atomic<bool> done{false};
+    kernel::SystemThread thread;
+    thread.Start([&] {
+      action();
+      done = true;
+    });
+    while (!done) clock.Advance(kernel::Milliseconds(1));
+  }
+
+  kernel::ManualClock clock;
+  kernel::ScopedClock clockScope{clock};
+  RecordingRegistry registry;
+  kernel::ScopedRegistry registryScope{registry};
+  std::vector<std::string> log;
+  Zentra3Driver driver;
+  kernel::stream::DriverObject driverObject;
+};
+
+}  // namespace zentrax::testing

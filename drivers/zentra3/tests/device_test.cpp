@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "drivers/zentra3/property_requests.h"
+#include "drivers/zentra3/stream_formats.h"
+#include "drivers/zentra3/tests/device_fixture.h"
+
+namespace zentrax {
+namespace {
+
+using namespace kernel;
+using namespace kernel::stream;
+using testing::DeviceFixture;
+using testing::PluggedCamera;
+using testing::SettingChange;
+using RegisterWrites = std::vector<sim::zentra3::RegisterWrite>;
+using Log = std::vector<std::string>;
+
+constexpr SettingsKey kCapture = SettingsKey::Capture;
+constexpr SettingsKey kCurrent = SettingsKey::CurrentSetting;
+
+class DeviceTest : public ::testing::Test, public DeviceFixture {};
+
+TEST_F(DeviceTest, StartSelectsTheConfigurationAndPublishesTheCamera) {
+  auto camera = Plug();
+  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& c) { return c.Configuration(); }), 1);
+  const usbcamera::UsbCameraDevice& framework = camera->Camera().Framework();
+  ASSERT_EQ(framework.Pipes().size(), 3u);
+  EXPECT_EQ(framework.Pipes()[0].configuration, 0x0101);
+  EXPECT_EQ(framework.Pipes()[1].configuration, 0x0400);
+  EXPECT_EQ(framework.Roles().videoPipe, 0);
+  EXPECT_EQ(framework.Roles().syncPipe, -1);  // the pipe marked 4 is bulk, not isochronous
+  EXPECT_EQ(camera->Camera().SensorCode(), testing::kSensorCode);
+  EXPECT_EQ(camera->Camera().VariantFlags(), kVariantNormal);
+
+  const std::vector<SettingChange> written{
+      {kCapture, 0, u"SensorID", 8u}, {kCapture, 0, u"Resolution", 0u},
+      {kCapture, 0, u"DeviceReady", 1u}, {kCapture, 0, u"TWAINRunning", 0u}};
+  EXPECT_EQ(registry.changes, written);
+  EXPECT_EQ(log, (Log{"DetectSensor", "LoadGammaFile", "PowerSensor off"}));
+
+  const StreamInformation& info = camera->adapter.Information();
+  EXPECT_EQ(info.NumberOfStreams, 1u);
+  ASSERT_EQ(info.Streams.size(), 1u);
+  EXPECT_EQ(info.Streams[0].Formats, VgaFormatList());
+  EXPECT_TRUE(info.Streams[0].Category == ks::PINNAME_VIDEO_CAPTURE);
+  ASSERT_EQ(info.DeviceProperties.size(), 5u);
+  const ks::Guid order[] = {ks::PROPSETID_VIDCAP_CAMERACONTROL, ks::PROPSETID_VIDCAP_VIDEOPROCAMP,
+                            PROPSETID_INTEL_CUSTOM_PROP, ks::PROPSETID_VIDCAP_VIDEOCONTROL,
+                            ks::PROPSETID_VIDCAP_VIDEOCOMPRESSION};
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(info.DeviceProperties[i].Set == order[i]) << i;
+  std::vector<std::uint32_t> ids;
+  for (const PropertyItem& item : info.DeviceProperties[0].Items) ids.push_back(item.Id);
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{3, 4, 1282, 1283, 1284, 1285, 1294, 1286, 1288, 1290, 1289, 1291, 1297, 1298, 1300}));
+  // The defaults are read from the sensor's DefaultSetting key (missing values give 0) and are live.
+  const PropertyItem& zoom = info.DeviceProperties[0].Items[0];
+  ASSERT_TRUE(zoom.Range && zoom.Default);
+  EXPECT_EQ(zoom.Range->Maximum, 99);
+  EXPECT_EQ(*info.DeviceProperties[1].Items[0].Default, 0);
+}
+
+struct VariantCase {
+  const char* what;
+  std::uint16_t productId;
+  bool microphone;
+  std::uint32_t variant;
+  std::size_t formats;
+  bool audioDevice;
+};
+
+TEST_F(DeviceTest, VariantsOfTheFamily) {
+  const VariantCase cases[] = {
+      {"normal", 0x0302, false, kVariantNormal, 10, false},
+      {"320 x 240 only", 0x0303, false, kVariantQvgaOnly, 6, false},
+      {"microphone", 0x0305, true, kVariantNormal | kVariantMicrophone, 10, true},
+      {"unknown product", 0x0399, false, kVariantNormal, 10, false},
+  };
+  for (const VariantCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    registry.changes.clear();
+    auto camera = Plug(c.productId, c.microphone);
+    ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+    EXPECT_EQ(camera->Camera().VariantFlags(), c.variant);
+    EXPECT_EQ(camera->adapter.Information().Streams[0].Formats.size(), c.formats);
+    const bool wroteAudio = !registry.changes.empty() && registry.changes.front() == SettingChange{kCapture, 0, u"AudioDevice", 1u};
+    EXPECT_EQ(wroteAudio, c.audioDevice);
+    const auto requests = camera->usb.With([](sim::zentra3::Camera& cam) { return cam.ClassRequests(); });
+    ASSERT_EQ(requests.size(), c.microphone ? 1u : 0u);
+    if (c.microphone) {
+      EXPECT_EQ(requests[0].setup.bmRequestType, 0x21);
+      EXPECT_EQ(requests[0].setup.bRequest, 1);
+      EXPECT_EQ(requests[0].setup.wValue, 0x0100);
+      EXPECT_EQ(requests[0].setup.wIndex, 0x0201);
+      EXPECT_EQ(requests[0].data, std::vector<std::uint8_t>{0});
+    }
+  }
+}
+
+TEST_F(DeviceTest, AFailedStartReportsNothing) {
+  auto camera = Plug();
+  camera->usb.With([](sim::zentra3::Camera& c) { c.StallControlRequests(1); return 0; });
+  EXPECT_FALSE(NT_SUCCESS(camera->adapter.Start()));
+  EXPECT_EQ(camera->Device(), nullptr);
+  EXPECT_TRUE(registry.changes.empty());
+  EXPECT_TRUE(log.empty());
+}
+
+// A missing CurrentSetting key leaves the stored controls for a later start instead of failing
+// the device start; a present key is applied with brightness and hue clamped and other
+// out-of-range values refused.
+TEST_F(DeviceTest, StoredSettingsAtStart) {
+  {
+    auto camera = Plug();
+    ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+    EXPECT_FALSE(camera->Camera().SettingsApplied());
+  }
+  registry.Preset(kCurrent, 0, u"Brightness", 150u);
+  registry.Preset(kCurrent, 0, u"Hue", 42u);
+  registry.Preset(kCurrent, 0, u"Contrast", 150u);
+  registry.Preset(kCurrent, 0, u"Sharpness", 9u);
+  registry.Preset(kCurrent, 0, u"WhiteBalance", 7000u);
+  registry.Preset(kCurrent, 0, u"Zoom", 30u);
+  auto camera = Plug();
+  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  EXPECT_TRUE(camera->Camera().SettingsApplied());
+  const ControlState& s = camera->Camera().Controls().State();
+  EXPECT_EQ(s.brightness, 99);
+  EXPECT_EQ(s.hue, 42);
+  EXPECT_EQ(s.contrast, 0);
+  EXPECT_EQ(s.sharpness, 9);
+  EXPECT_EQ(s.wbOffsetRed, -10);
+  EXPECT_EQ(s.zoom, 30);
+}
+
+std::vector<std::uint8_t> FormatOf(const ks::KsDataRangeVideo& range) {
+  ks::KsDataFormatVideoInfoHeader f{};
+  f.DataFormat = range.DataRange;
+  f.DataFormat.FormatSize = sizeof(f);
+  f.VideoInfoHeader = range.VideoInfoHeader;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(&f);
+  return {p, p + sizeof(f)};
+}
+
+struct BandwidthCase {
+  const char* what;
+  std::vector<int> refused;
+  const ks::KsDataRangeVideo* format;
+  NTSTATUS status;
+  int alternateInUse;
+  std::uint8_t register22;
+  std::uint32_t rawFrameLength;
+  std::uint32_t resolution;
+};
+
+TEST_F(DeviceTest, BandwidthAndAlternateSettings) {
+  const BandwidthCase cases[] = {
+      {"640 x 480 takes setting 6", {}, &RGB24_VGA(), STATUS_SUCCESS, 6, 6, 601 * 1023, 480},
+      {"320 x 240 window below 640", {}, &RGB24_CIF(), STATUS_SUCCESS, 6, 6, 151 * 1023, 240},
+      {"6 and 5 refused", {6, 5}, &RGB24_VGA(), STATUS_SUCCESS, 4, 4, 1200 * 512, 480},
+      {"all refused", {1, 2, 3, 4, 5, 6}, &RGB24_VGA(), STATUS_UNSUCCESSFUL, 0, 1, 0, 480},
+  };
+  for (const BandwidthCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto camera = Plug();
+    ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+    camera->usb.With([&](sim::zentra3::Camera& cam) {
+      for (int alt : c.refused) cam.RefuseAlternateSetting(alt);
+      cam.BridgeChip().ClearWriteLog();
+      return 0;
+    });
+    registry.changes.clear();
+    std::uint32_t raw = 0;
+    const std::vector<std::uint8_t> format = FormatOf(*c.format);
+    EXPECT_EQ(camera->Camera().AllocateBandwidth(format, raw), c.status);
+    EXPECT_EQ(raw, c.rawFrameLength);
+    EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& cam) { return cam.VideoAlternateSetting(); }), c.alternateInUse);
+    EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0x22, c.register22}}));
+    const std::uint32_t height = static_cast<std::uint32_t>(c.format->VideoInfoHeader.bmiHeader.biHeight);
+    EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"SnapShotSize", height},
+                                                             {kCapture, 0, u"Resolution", c.resolution}}));
+    registry.changes.clear();
+    EXPECT_EQ(camera->Camera().FreeBandwidth(), STATUS_SUCCESS);
+    EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& cam) { return cam.VideoAlternateSetting(); }), 0);
+    EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"Resolution", 0u}}));
+  }
+}
+
+TEST_F(DeviceTest, ASecondCameraStartsItsSearchAtSetting3) {
+  auto first = Plug();
+  auto second = Plug();
+  ASSERT_EQ(first->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(second->adapter.Start(), STATUS_SUCCESS);
+  second->ClearRegisterLog();
+  std::uint32_t raw = 0;
+  ASSERT_EQ(second->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+  EXPECT_EQ(second->RegisterLog(), (RegisterWrites{{0x22, 3}}));
+  EXPECT_EQ(raw, (614'400u + 383) / 384 * 384);
+}
+
+TEST_F(DeviceTest, CaptureStartAndStopProgramTheChip) {
+  for (std::uint16_t product : {std::uint16_t{0x0301}, std::uint16_t{0x0304}}) {
+    SCOPED_TRACE(product);
+    auto camera = Plug(product);
+    ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+    camera->ClearRegisterLog();
+    log.clear();
+    ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
+    const std::uint8_t variant = product == 0x0304 ? 0x01 : 0x11;
+    EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0x27, variant}, {0x21, 1}}));
+    EXPECT_EQ(log, (Log{"LoadGammaFile", "UploadGamma", "DeviceParameters 1", "SensorFlip", "EdgeEnhancement", "ColorMatrix"}));
+    camera->ClearRegisterLog();
+    log.clear();
+    WithClockRunning([&] { camera->Camera().StopCapture(); });
+    // LED off: bit 2 of the port cleared from what it read (buttons released: 0xC0).
+    EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0xCC, 0xC0}, {0x21, 0}}));
+    EXPECT_EQ(log, (Log{"Save CurrentSetting"}));
+  }
+}
+
+TEST_F(DeviceTest, OpenStreamTakesOnlyOfferedFormats) {
+  auto camera = Plug(0x0303);  // the 320 x 240-only camera: no 1280 x 1024
+  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  registry.changes.clear();
+  StreamObject* stream = nullptr;
+  EXPECT_EQ(camera->adapter.OpenStream(0, FormatOf(RGB24_SXGA()), stream), STATUS_INVALID_PARAMETER);
+  EXPECT_EQ(camera->adapter.OpenStream(1, FormatOf(RGB24_VGA()), stream), STATUS_INVALID_PARAMETER);
+  EXPECT_TRUE(registry.changes.empty());
+  ASSERT_EQ(camera->adapter.OpenStream(0, FormatOf(RGB24_SVGA()), stream), STATUS_SUCCESS);
+  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"TWAINRunning", 1u}}));
+  StreamObject* again = nullptr;
+  EXPECT_EQ(camera->adapter.OpenStream(0, FormatOf(RGB24_SVGA()), again), STATUS_INVALID_PARAMETER);
+
+  StreamRequestBlock propose;
+  propose.Command = SrbCommand::ProposeDataFormat;
+  const std::vector<std::uint8_t> qcif = FormatOf(RGB24_QCIF()), sxga = FormatOf(RGB24_SXGA());
+  propose.Format = qcif;
+  EXPECT_EQ(camera->adapter.Control(stream, propose), STATUS_SUCCESS);
+  propose.Format = sxga;
+  EXPECT_EQ(camera->adapter.Control(stream, propose), STATUS_NO_MATCH);
+  StreamRequestBlock get;
+  get.Command = SrbCommand::GetDataFormat;
+  EXPECT_EQ(camera->adapter.Control(stream, get), STATUS_NOT_IMPLEMENTED);
+
+  registry.changes.clear();
+  ASSERT_EQ(camera->adapter.CloseStream(stream), STATUS_SUCCESS);
+  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"SnapShotStatus", 0u},
+                                                           {kCapture, 0, u"ImgEffDlgStatus", 0u},
+                                                           {kCapture, 0, u"TWAINRunning", 0u}}));
+}
+
+// Property requests as the capture filter sends them: the 40-byte structure in both buffers.
+struct Request {
+  std::vector<std::uint8_t> property, data;
+  PropertyRequest Make(const ks::Guid& set, std::uint32_t id, std::uint32_t flags) {
+    return {set, id, flags, property, data};
+  }
+};
+
+Request ControlRequest(const ks::Guid& set, std::uint32_t id, std::int32_t value, std::uint32_t flags,
+                       std::size_t propertySize = 40, std::size_t dataSize = 40) {
+  ks::KsPropertyControl c{};
+  c.Property = {set, id, 0};
+  c.Value = value;
+  c.Flags = flags;
+  Request r{std::vector<std::uint8_t>(propertySize), std::vector<std::uint8_t>(dataSize)};
+  std::memcpy(r.property.data(), &c, std::min(propertySize, sizeof(c)));
+  std::memcpy(r.data.data(), &c, std::min(dataSize, sizeof(c)));
+  return r;
+}
+
+NTSTATUS Send(PluggedCamera& camera, bool set, const ks::Guid& guid, std::uint32_t id, Request& r,
+              std::uint32_t* returned = nullptr) {
+  PropertyRequest request = r.Make(guid, id, set ? ks::KSPROPERTY_TYPE_SET : ks::KSPROPERTY_TYPE_GET);
+  StreamRequestBlock srb;
+  srb.Command = set ? SrbCommand::SetDeviceProperty : SrbCommand::GetDeviceProperty;
+  srb.Property = &request;
+  const NTSTATUS status = camera.adapter.Call(srb);
+  if (returned) *returned = srb.ActualBytesTransferred;
+  return status;
+}
+
+TEST_F(DeviceTest, PropertyRequestsThroughTheAdapter) {
+  auto camera = Plug();
+  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  camera->usb.With([](sim::zentra3::Camera& c) { c.BridgeChip().SetCustomWord(0x1234); return 0; });
+  camera->ClearRegisterLog();
+  registry.changes.clear();
+
+  struct Case {
+    const char* what;
+    bool set;
+    ks::Guid guid;
+    std::uint32_t id;
+    std::int32_t value;
+    std::uint32_t flags;
+    std::size_t propertySize;
+    NTSTATUS status;
+    RegisterWrites registers;
+  };
+  const ks::Guid CC = ks::PROPSETID_VIDCAP_CAMERACONTROL, PA = ks::PROPSETID_VIDCAP_VIDEOPROCAMP;
+  const Case cases[] = {
+      {"brightness 100", true, PA, 0, 100, 2, 40, STATUS_INVALID_PARAMETER, {}},
+      {"brightness 99", true, PA, 0, 99, 2, 40, STATUS_SUCCESS, {}},
+      {"write register", true, CC, 1288, 0x00330021, 0, 40, STATUS_SUCCESS, {{0x21, 0x33}}},
+      {"audio speed through the command channel", true, CC, 1291, 3, 50, 40, STATUS_SUCCESS, {{0xFA, 0x21}}},
+      {"gamma tables by address", true, CC, 1290, 0x7FFF0000, 1, 40, STATUS_NOT_SUPPORTED, {}},
+      {"short property structure", true, PA, 0, 50, 2, 24, STATUS_BUFFER_TOO_SMALL, {}},
+      {"custom set refuses sets", true, PROPSETID_INTEL_CUSTOM_PROP, 0, 1, 0, 40, STATUS_NOT_SUPPORTED, {}},
+      {"unknown set", true, ks::KSPROPSETID_Connection, 0, 1, 0, 40, STATUS_NOT_SUPPORTED, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    camera->ClearRegisterLog();
+    Request r = ControlRequest(c.guid, c.id, c.value, c.flags, c.propertySize);
+    EXPECT_EQ(Send(*camera, c.set, c.guid, c.id, r), c.status);
+    EXPECT_EQ(camera->RegisterLog(), c.registers);
+  }
+
+  Request get = ControlRequest(PA, 0, 0, 0);
+  std::uint32_t returned = 0;
+  ASSERT_EQ(Send(*camera, false, PA, 0, get, &returned), STATUS_SUCCESS);
+  EXPECT_EQ(returned, 40u);
+  ks::KsPropertyControl answer{};
+  std::memcpy(&answer, get.data.data(), sizeof(answer));
+  EXPECT_EQ(answer.Value, 99);
+  EXPECT_EQ(answer.Flags, 2u);
+  EXPECT_EQ(answer.Capabilities, 2u);
+
+  Request custom = ControlRequest(PROPSETID_INTEL_CUSTOM_PROP, 0, 0, 0);
+  ASSERT_EQ(Send(*camera, false, PROPSETID_INTEL_CUSTOM_PROP, 0, custom, &returned), STATUS_SUCCESS);
+  std::memcpy(&answer, custom.data.data(), sizeof(answer));
+  EXPECT_EQ(answer.Flags, 0x1234u);
+  EXPECT_EQ(answer.Capabilities, 0u);
+
+  // Video control: a zero-length buffer asks for the size.
+  Request sizeQuery{std::vector<std::uint8_t>(56), {}};
+  EXPECT_EQ(Send(*camera, false, ks::PROPSETID_VIDCAP_VIDEOCONTROL, 1, sizeQuery, &returned), STATUS_BUFFER_OVERFLOW);
+  EXPECT_EQ(returned, 56u);
+  Request rates{std::vector<std::uint8_t>(40), std::vector<std::uint8_t>(16)};
+  ASSERT_EQ(Send(*camera, false, ks::PROPSETID_VIDCAP_VIDEOCONTROL, 2, rates, &returned), STATUS_SUCCESS);
+  std::int64_t interval = 0;
+  std::memcpy(&interval, rates.data.data() + 8, 8);
+  EXPECT_EQ(interval, 333'333);
+  Request caps{std::vector<std::uint8_t>(32), std::vector<std::uint8_t>(32)};
+  EXPECT_EQ(Send(*camera, false, ks::PROPSETID_VIDCAP_VIDEOCONTROL, 0, caps), STATUS_NOT_SUPPORTED);  // stream 0
+
+  // Compression: info and the kept quality.
+  Request info{std::vector<std::uint8_t>(48), std::vector<std::uint8_t>(48)};
+  ASSERT_EQ(Send(*camera, false, ks::PROPSETID_VIDCAP_VIDEOCOMPRESSION, 0, info), STATUS_SUCCESS);
+  std::int32_t quality = 0, capabilities = 0;
+  std::memcpy(&quality, info.data.data() + 36, 4);
+  std::memcpy(&capabilities, info.data.data() + 44, 4);
+  EXPECT_EQ(quality, 5000);
+  EXPECT_EQ(capabilities, 1);
+}
+
+TEST_F(DeviceTest, DataIntersectionThroughTheAdapter) {
+  auto camera = Plug();
+  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  const auto* range = reinterpret_cast<const std::uint8_t*>(&RGB24_QVGA());
+  std::uint8_t sizeOnly[4] = {};
+  DataIntersection intersection{0, {range, sizeof(ks::KsDataRangeVideo)}, sizeOnly};
+  StreamRequestBlock srb;
+  srb.Command = SrbCommand::GetDataIntersection;
+  srb.Intersection = &intersection;
+  ASSERT_EQ(camera->adapter.Call(srb), STATUS_SUCCESS);
+  EXPECT_EQ(srb.ActualBytesTransferred, 4u);
+  std::uint32_t size = 0;
+  std::memcpy(&size, sizeOnly, 4);
+  EXPECT_EQ(size, 152u);
+}
+
+struct PowerStep {
+  DevicePowerState state;
+  NTSTATUS status;
+  Log log;
+  RegisterWrites registers;
+};
+
+TEST_F(DeviceTest, PowerTransitions) {
+  auto camera = Plug();
+  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  const PowerStep steps[] = {
+      {DevicePowerState::D0, STATUS_SUCCESS, {}, {}},  // already held
+      {DevicePowerState::D3, STATUS_SUCCESS, {"Save CurrentSetting"}, {{0xCC, 0xC0}, {0x21, 0}}},
+      {DevicePowerState::D3, STATUS_SUCCESS, {}, {}},
+      {DevicePowerState::D0, STATUS_SUCCESS,
+       {"ResetSensor", "PowerSensor on", "UploadGamma", "ReloadOverlays", "ForgetTiming", "Exposure 0"}, {}},
+      {DevicePowerState::D1, STATUS_SUCCESS, {}, {}},
+      {DevicePowerState::D0, STATUS_SUCCESS, {}, {}},  // from D1 nothing is restored
+      {DevicePowerState::Unspecified, STATUS_INVALID_PARAMETER, {}, {}},
+  };
+  for (const PowerStep& step : steps) {
+    SCOPED_TRACE(static_cast<int>(step.state));
+    log.clear();
+    camera->ClearRegisterLog();
+    StreamRequestBlock srb;
+    srb.Command = SrbCommand::ChangePowerState;
+    srb.Power = step.state;
+    NTSTATUS status = STATUS_PENDING;
+    WithClockRunning([&] { status = camera->adapter.Call(srb); });
+    EXPECT_EQ(status, step.status);
+    EXPECT_EQ(log, step.log);
+    EXPECT_EQ(camera->RegisterLog(), step.registers);
+    EXPECT_EQ(camera->Camera().Framework().PowerState(), step.state);
+  }
+}
+
+TEST_F(DeviceTest, UnplugAndRemoval) {
+  auto first = Plug();
+  auto second = Plug();
+  ASSERT_EQ(first->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(second->adapter.Start(), STATUS_SUCCESS);
+
+  // Unplugged: requests reach no camera and say so.
+  first->usb.Unplug();
+  Request read = ControlRequest(ks::PROPSETID_VIDCAP_CAMERACONTROL, 1289, 0, 0);
+  EXPECT_EQ(Send(*first, false, ks::PROPSETID_VIDCAP_CAMERACONTROL, 1289, read), STATUS_DEVICE_NOT_CONNECTED);
+
+  // After the surprise removal every request answers at once without reaching the bus.
+  StreamRequestBlock removal;
+  removal.Command = SrbCommand::SurpriseRemoval;
+  ASSERT_EQ(first->adapter.Call(removal), STATUS_SUCCESS);
+  EXPECT_TRUE(first->Camera().Framework().Removed());
+  Request write = ControlRequest(ks::PROPSETID_VIDCAP_CAMERACONTROL, 1288, 0x00010021, 0);
+  EXPECT_EQ(Send(*first, true, ks::PROPSETID_VIDCAP_CAMERACONTROL, 1288, write), STATUS_DEVICE_DATA_ERROR);
+
+  // DeviceReady goes to 0 only when the last camera is uninitialised.
+  registry.changes.clear();
+  StreamRequestBlock uninit;
+  uninit.Command = SrbCommand::UninitializeDevice;
+  ASSERT_EQ(first->adapter.Call(uninit), STATUS_SUCCESS);
+  EXPECT_TRUE(registry.changes.empty());
+  StreamRequestBlock uninitSecond;
+  uninitSecond.Command = SrbCommand::UninitializeDevice;
+  ASSERT_EQ(second->adapter.Call(uninitSecond), STATUS_SUCCESS);
+  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"DeviceReady", 0u}}));
+  EXPECT_EQ(driver.State().cameraInstances, 0);
+}
+
+}  // namespace
+}  // namespace zentrax

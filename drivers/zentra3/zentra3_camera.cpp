@@ -1,0 +1,231 @@
+#include "drivers/zentra3/zentra3_camera.h"
+
+#include <algorithm>
+
+namespace zentrax {
+
+using namespace kernel;
+using namespace kernel::usb;
+
+namespace {
+
+constexpr std::uint8_t kStreamRegister = 0x21;
+constexpr std::uint8_t kAlternateRegister = 0x22;
+constexpr std::uint8_t kVariantRegister = 0x27;
+constexpr std::uint16_t kVideoPacketSize = 1023;
+constexpr std::uint32_t kVideoTransferSize = 0x8000;
+constexpr std::uint32_t kRawFrame640 = 614'400;
+constexpr std::uint32_t kRawFrame320 = 153'600;
+
+}  // namespace
+
+Zentra3Camera::Zentra3Camera(DriverState& driver, CameraOperations& operations, ControlEffects& effects)
+    : driver_(driver), operations_(operations), effects_(effects), controls_(driver.controls, settings_, chip_, effects) {}
+
+const FormatList& Zentra3Camera::OfferedFormats() {
+  return FormatListFor((variant_ & kVariantQvgaOnly) != 0, SensorResolution());
+}
+
+std::uint32_t Zentra3Camera::SensorResolution() {
+  std::uint32_t value = settings_.DwordOrZero(SettingsKey::DefaultSetting, SensorCode(), value::SensorResolution);
+  if (value != 2) value = 0;  // any other value counts as 0
+  if (value == 0 && (variant_ & kVariantQvgaOnly) != 0) value = 2;
+  return value;
+}
+
+NTSTATUS Zentra3Camera::Configure(InterfaceInformation* interface, const DeviceDescriptor* device,
+                                  std::vector<std::uint16_t>& pipeConfiguration) {
+  if (!interface) {
+    keptInterface_.reset();
+    return STATUS_SUCCESS;
+  }
+  interface->AlternateSetting = 0;
+  if (!interface->Pipes.empty()) {
+    interface->Pipes[0].MaximumPacketSize = kVideoPacketSize;
+    interface->Pipes[0].MaximumTransferSize = kVideoTransferSize;
+  }
+  keptInterface_ = *interface;
+
+  productId_ = device ? device->idProduct : 0;
+  const FamilyCamera* camera = FindFamilyCamera(productId_);
+  variant_ = camera && camera->qvgaOnly ? kVariantQvgaOnly : kVariantNormal;
+  if (camera && camera->microphone) {
+    variant_ |= kVariantMicrophone;
+    settings_.WriteDword(SettingsKey::Capture, 0, value::AudioDevice, 1);
+    if (CurrentIrql() == Irql::Passive) {
+      std::uint8_t unmute = 0;
+      framework_.ClassRequestToInterface(kAudioSetCur, kAudioMuteControl, kAudioFeatureUnit, {&unmute, 1});
+    }
+  }
+  controls_.Facts().microphone = (variant_ & kVariantMicrophone) != 0;
+  streams_ = 1;
+  pipeConfiguration.assign(interface->Pipes.size(), 0);
+  for (std::size_t i = 0; i < pipeConfiguration.size() && i < std::size(INTELCAM_PipeConfigArray1); ++i) {
+    pipeConfiguration[i] = INTELCAM_PipeConfigArray1[i];
+  }
+  return STATUS_SUCCESS;
+}
+
+void Zentra3Camera::LoadDefaultsTable() {
+  ControlDefaults& d = driver_.controls.defaults;
+  auto read = [&](std::u16string_view name) {
+    return static_cast<std::int32_t>(settings_.DwordOrZero(SettingsKey::DefaultSetting, SensorCode(), name));
+  };
+  d.brightness = read(value::Brightness);
+  d.contrast = read(value::Contrast);
+  d.hue = read(value::Hue);
+  d.saturation = read(value::Saturation);
+  d.sharpness = read(value::Sharpness);
+  d.gamma = read(value::Gamma);
+  d.whiteBalance = read(value::WhiteBalance);
+  d.exposure = read(value::ExposureDefault);
+  d.quality = read(value::Quality);
+  d.zoom = read(value::Zoom);
+}
+
+NTSTATUS Zentra3Camera::Initialize() {
+  const int code = operations_.DetectSensor();
+  controls_.Facts().sensorCode = code;
+  settings_.WriteDword(SettingsKey::Capture, 0, value::SensorID, static_cast<std::uint32_t>(code));
+  LoadDefaultsTable();
+  operations_.LoadGammaFile();
+  settingsApplied_ = false;
+  streamOpen_ = false;
+  controls_.Facts().frameCount = 0;
+  controls_.State().snapshotRequested = false;
+  controls_.State().monochrome = false;
+  if (!counted_) {
+    ++driver_.cameraInstances;
+    counted_ = true;
+  }
+  settings_.WriteDword(SettingsKey::Capture, 0, value::Resolution, 0);
+  const NTSTATUS status = ApplyStoredSettings();
+  if (code == 14) operations_.ProgramDeviceParameters(0);
+  operations_.PowerSensor(false);
+  return status;
+}
+
+NTSTATUS Zentra3Camera::Uninitialize() {
+  keptInterface_.reset();
+  if (counted_) {
+    counted_ = false;
+    if (--driver_.cameraInstances == 0) ReportDeviceReady(false);
+  }
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS Zentra3Camera::ApplyStoredSettings() {
+  if (!settings_.KeyExists(SettingsKey::CurrentSetting, 0)) return STATUS_SUCCESS;  // tried again later
+  auto read = [&](std::u16string_view name) {
+    return static_cast<std::int32_t>(settings_.DwordOrZero(SettingsKey::CurrentSetting, 0, name));
+  };
+  auto flags = [&](std::u16string_view name) { return read(name) == 1 ? kFlagAuto : kFlagManual; };
+  // A stored value out of range is refused like a host's and the control keeps its value,
+  // except brightness and hue, which are clamped.
+  controls_.Set(kCtlContrast, read(value::Contrast), kFlagManual);
+  controls_.Set(kCtlBrightness, std::clamp(read(value::Brightness), 0, 99), kFlagManual);
+  controls_.Set(kCtlGamma, read(value::Gamma), kFlagManual);
+  controls_.Set(kCtlHue, std::clamp(read(value::Hue), 0, 99), kFlagManual);
+  controls_.Set(kCtlSaturation, read(value::Saturation), kFlagManual);
+  controls_.Set(kCtlSharpness, read(value::Sharpness), kFlagManual);
+  controls_.Set(kCtlExposure, read(value::Exposure), flags(value::AutoExposure));
+  controls_.Set(kCtlWhiteBalance, read(value::WhiteBalance), flags(value::AutoWhiteBalance));
+  controls_.Set(kCtlImageQuality, read(value::ImageQuality), flags(value::AutoImageQuality));
+  controls_.Set(kCtlZoom, read(value::Zoom), flags(value::AutoZoom));
+  settingsApplied_ = true;
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS Zentra3Camera::AllocateBandwidth(std::span<const std::uint8_t> format, std::uint32_t& rawFrameLength) {
+  rawFrameLength = 0;
+  operations_.PowerSensor(true);
+  output_ = FormatFrameSize(format);
+  controls_.Facts().outputWidth = output_.width;
+  const std::uint32_t sensorResolution = SensorResolution();
+  const bool small = sensorResolution == 2 || output_.width < 640;
+  windowWidth_ = small ? 320 : 640;
+  const std::uint32_t rawBuffer = small ? kRawFrame320 : kRawFrame640;
+  std::int32_t& snapshot = controls_.State().snapshotHeight;
+  if (sensorResolution != 2 || snapshot < 120 || snapshot > 600) {
+    snapshot = output_.height;
+    settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotSize, static_cast<std::uint32_t>(snapshot));
+  }
+  settings_.WriteDword(SettingsKey::Capture, 0, value::Resolution, small ? 240u : 480u);
+
+  // Alternate setting 6 for the only camera, 3 when the driver serves more; each refusal steps
+  // one setting down until setting 1 has been tried.
+  const std::uint8_t first = driver_.cameraInstances > 1 ? 3 : 6;
+  std::uint8_t alternate = first;
+  NTSTATUS status = STATUS_UNSUCCESSFUL;
+  for (;; --alternate) {
+    status = framework_.SelectAlternateSetting(alternate);
+    if (NT_SUCCESS(status) || alternate == 1) break;
+  }
+  chip_.WriteRegister(kAlternateRegister, alternate);
+  if (NT_SUCCESS(status)) {
+    const int video = framework_.Roles().videoPipe;
+    const std::uint32_t packet = video >= 0 ? framework_.Pipes()[static_cast<std::size_t>(video)].maximumPacketSize : 0;
+    rawFrameLength = packet ? (rawBuffer + packet - 1) / packet * packet : rawBuffer;
+    if (!settingsApplied_) status = ApplyStoredSettings();
+  }
+  operations_.ReloadOverlays();
+  return status;
+}
+
+NTSTATUS Zentra3Camera::FreeBandwidth() {
+  framework_.SelectAlternateSetting(0);
+  operations_.PowerSensor(false);
+  settings_.WriteDword(SettingsKey::Capture, 0, value::Resolution, 0);
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS Zentra3Camera::StartCapture() {
+  operations_.LoadGammaFile();
+  operations_.UploadGamma();
+  chip_.WriteRegister(kVariantRegister, (variant_ & kVariantQvgaOnly) != 0 ? 0x01 : 0x11);
+  operations_.ProgramDeviceParameters(1);
+  NTSTATUS status = STATUS_SUCCESS;
+  if (!settingsApplied_) status = ApplyStoredSettings();
+  controls_.Facts().frameCount = 0;
+  effects_.ProgramSensorFlip();
+  if (controls_.State().autoWhiteBalance) controls_.State().whiteBalance = 6500;
+  effects_.ProgramEdgeEnhancement();
+  effects_.ProgramColorMatrix();
+  if (controls_.State().autoExposure) effects_.RerunExposure(controls_.State().exposureStep);
+  if (controls_.State().autoWhiteBalance) effects_.ProgramWhiteBalanceGains();
+  chip_.WriteRegister(kStreamRegister, 1);
+  return status;
+}
+
+NTSTATUS Zentra3Camera::StopCapture() {
+  effects_.SaveSettings(SaveTarget::CurrentSetting);
+  controls_.Command(kCamCmdLed, 2);
+  chip_.WriteRegister(kStreamRegister, 0);
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS Zentra3Camera::SaveState() {
+  effects_.SaveSettings(SaveTarget::CurrentSetting);
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS Zentra3Camera::RestoreState() {
+  operations_.ResetSensor();
+  operations_.PowerSensor(true);
+  operations_.UploadGamma();
+  settingsApplied_ = false;
+  operations_.ReloadOverlays();
+  effects_.ForgetSensorTiming();
+  effects_.RerunExposure(controls_.State().exposureStep);
+  return STATUS_SUCCESS;
+}
+
+void Zentra3Camera::ReportDeviceReady(bool ready) {
+  settings_.WriteDword(SettingsKey::Capture, 0, value::DeviceReady, ready ? 1 : 0);
+}
+
+void Zentra3Camera::ReportStreamOpen(bool open) {
+  settings_.WriteDword(SettingsKey::Capture, 0, value::TWAINRunning, open ? 1 : 0);
+}
+
+}  // namespace zentrax

@@ -1,0 +1,94 @@
+#pragma once
+// The camera layer of one Zentra3 camera: the callbacks the framework calls to configure,
+// initialise, reserve bandwidth, start and stop capture and keep state over power changes,
+// with the camera's controls.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "drivers/zentra3/camera_controls.h"
+#include "drivers/zentra3/camera_operations.h"
+#include "drivers/zentra3/framework/camera_callbacks.h"
+#include "drivers/zentra3/framework/usb_camera_device.h"
+#include "drivers/zentra3/settings_store.h"
+#include "drivers/zentra3/stream_formats.h"
+#include "drivers/zentra3/usb_chip_port.h"
+
+namespace zentrax {
+
+// State shared by every camera the driver serves.
+struct DriverState {
+  DriverWideControls controls;
+  int cameraInstances = 0;
+};
+
+// Pipe configuration words of the one-stream camera, in pipe order.
+constexpr std::uint16_t INTELCAM_PipeConfigArray1[] = {0x0101, 0x0400};
+
+// Microphone unmute: SET_CUR of the mute control (selector 1) of entity 2 on interface 1.
+constexpr std::uint8_t kAudioSetCur = 1;
+constexpr std::uint16_t kAudioMuteControl = 0x0100;
+constexpr std::uint16_t kAudioFeatureUnit = 0x0201;
+
+class Zentra3Camera final : public usbcamera::CameraCallbacks {
+ public:
+  Zentra3Camera(DriverState& driver, CameraOperations& operations, ControlEffects& effects);
+
+  usbcamera::UsbCameraDevice& Framework() { return framework_; }
+  CameraControls& Controls() { return controls_; }
+  ChipPort& Chip() { return chip_; }
+
+  // Camera context.
+  std::uint32_t VariantFlags() const { return variant_; }
+  std::uint16_t ProductId() const { return productId_; }
+  int SensorCode() const { return controls_.Facts().sensorCode; }
+  int SensorWindowWidth() const { return windowWidth_; }
+  FrameSize OutputSize() const { return output_; }
+  bool SettingsApplied() const { return settingsApplied_; }
+  bool StreamOpen() const { return streamOpen_; }
+  void SetStreamOpen(bool open) { streamOpen_ = open; }
+  // The formats the capture pin offers on this camera.
+  const FormatList& OfferedFormats();
+
+  // Pushes the controls stored in CurrentSetting through the setter. A missing key leaves
+  // them for a later start and is no failure.
+  kernel::NTSTATUS ApplyStoredSettings();
+
+  // Framework callbacks.
+  kernel::NTSTATUS Configure(kernel::usb::InterfaceInformation* interface, const kernel::usb::DeviceDescriptor* device,
+                             std::vector<std::uint16_t>& pipeConfiguration) override;
+  kernel::NTSTATUS Initialize() override;
+  kernel::NTSTATUS Uninitialize() override;
+  kernel::NTSTATUS AllocateBandwidth(std::span<const std::uint8_t> format, std::uint32_t& rawFrameLength) override;
+  kernel::NTSTATUS FreeBandwidth() override;
+  kernel::NTSTATUS StartCapture() override;
+  kernel::NTSTATUS StopCapture() override;
+  kernel::NTSTATUS SaveState() override;
+  kernel::NTSTATUS RestoreState() override;
+  void ReportDeviceReady(bool ready) override;
+  void ReportStreamOpen(bool open) override;
+
+ private:
+  std::uint32_t SensorResolution();
+  void LoadDefaultsTable();
+
+  DriverState& driver_;
+  CameraOperations& operations_;
+  ControlEffects& effects_;
+  usbcamera::UsbCameraDevice framework_{*this};
+  UsbChipPort chip_{framework_};
+  SettingsStore settings_;
+  CameraControls controls_;
+
+  std::optional<kernel::usb::InterfaceInformation> keptInterface_;
+  std::uint32_t variant_ = 0;
+  std::uint16_t productId_ = 0;
+  int streams_ = 0;
+  int windowWidth_ = 0;
+  FrameSize output_{0, 0};
+  bool counted_ = false;
+  bool settingsApplied_ = false;
+  bool streamOpen_ = false;
+};
+
+}  // namespace zentrax
