@@ -43,8 +43,12 @@ struct Butterfly {
   std::int32_t out[8];
 };
 
+// With kFirstFourOnly, d4..d7 are zero and the compiler drops their terms; the results are
+// the same integers.
+template <bool kFirstFourOnly = false>
 inline Butterfly Transform(std::int32_t d0, std::int32_t d1, std::int32_t d2, std::int32_t d3,
                            std::int32_t d4, std::int32_t d5, std::int32_t d6, std::int32_t d7) {
+  if constexpr (kFirstFourOnly) d4 = d5 = d6 = d7 = 0;
   // Even part.
   std::int32_t z1 = (d2 + d6) * kFix_0_541196100;
   const std::int32_t tmp2e = z1 - d6 * kFix_1_847759065;
@@ -81,23 +85,19 @@ inline Butterfly Transform(std::int32_t d0, std::int32_t d1, std::int32_t d2, st
            tmp11 - tmp2, tmp10 - tmp3}};
 }
 
-}  // namespace
-
-void InverseDct(const std::int16_t* block, std::uint8_t* output, std::ptrdiff_t stride) {
+template <bool kFirstFourOnly>
+void TransformBlock(const std::int16_t* block, std::uint8_t* output, std::ptrdiff_t stride) {
   std::int32_t workspace[64];
 
-  // Pass 1: columns, results scaled up by 2^kPass1Bits.
-  for (int column = 0; column < 8; ++column) {
+  // Pass 1: columns, results scaled up by 2^kPass1Bits. One straight loop over the columns,
+  // which compilers turn into vector code.
+  constexpr int kColumns = kFirstFourOnly ? 4 : 8;
+  for (int column = 0; column < kColumns; ++column) {
     const std::int16_t* in = block + column;
-    std::int32_t* ws = workspace + column;
-    if ((in[8] | in[16] | in[24] | in[32] | in[40] | in[48] | in[56]) == 0) {
-      const std::int32_t dc = LimitPass1(in[0] * (1 << kPass1Bits));
-      for (int row = 0; row < 8; ++row) ws[row * 8] = dc;
-      continue;
-    }
-    const Butterfly b = Transform(in[0], in[8], in[16], in[24], in[32], in[40], in[48], in[56]);
+    const Butterfly b = Transform<kFirstFourOnly>(in[0], in[8], in[16], in[24], in[32], in[40],
+                                                  in[48], in[56]);
     for (int row = 0; row < 8; ++row) {
-      ws[row * 8] = LimitPass1(Descale(b.out[row], kConstBits - kPass1Bits));
+      workspace[row * 8 + column] = LimitPass1(Descale(b.out[row], kConstBits - kPass1Bits));
     }
   }
 
@@ -106,11 +106,32 @@ void InverseDct(const std::int16_t* block, std::uint8_t* output, std::ptrdiff_t 
   for (int row = 0; row < 8; ++row) {
     const std::int32_t* ws = workspace + row * 8;
     std::uint8_t* out = output + row * stride;
-    const Butterfly b = Transform(ws[0], ws[1], ws[2], ws[3], ws[4], ws[5], ws[6], ws[7]);
+    if constexpr (!kFirstFourOnly) {
+      if ((ws[1] | ws[2] | ws[3] | ws[4] | ws[5] | ws[6] | ws[7]) == 0) {
+        // A row of DC alone: the full transform gives its descaled value everywhere.
+        std::memset(out, LimitSample(Descale(ws[0], kPass1Bits + 3)), 8);
+        continue;
+      }
+    }
+    // Columns 4..7 of the workspace are zero (and left unwritten) in the low-frequency form.
+    const Butterfly b =
+        kFirstFourOnly ? Transform<true>(ws[0], ws[1], ws[2], ws[3], 0, 0, 0, 0)
+                       : Transform<false>(ws[0], ws[1], ws[2], ws[3], ws[4], ws[5], ws[6], ws[7]);
     for (int column = 0; column < 8; ++column) {
       out[column] = LimitSample(Descale(b.out[column], kPass2Shift));
     }
   }
+}
+
+}  // namespace
+
+void InverseDct(const std::int16_t* block, std::uint8_t* output, std::ptrdiff_t stride) {
+  TransformBlock<false>(block, output, stride);
+}
+
+void InverseDctLowFrequencies(const std::int16_t* block, std::uint8_t* output,
+                              std::ptrdiff_t stride) {
+  TransformBlock<true>(block, output, stride);
 }
 
 void InverseDctDcOnly(std::int16_t dc, std::uint8_t* output, std::ptrdiff_t stride) {

@@ -20,6 +20,9 @@ bool DecodeAndTransform(BitReader& reader, ComponentDecoding& component, std::in
   if (end == 1) {
     InverseDctDcOnly(block[0], output, stride);
     block[0] = 0;
+  } else if (end <= kLowFrequencyZigzagEnd) {
+    InverseDctLowFrequencies(block, output, stride);
+    std::memset(block, 0, 64 * sizeof *block);
   } else {
     InverseDct(block, output, stride);
     std::memset(block, 0, 64 * sizeof *block);

@@ -58,6 +58,26 @@ TEST(InverseDct, DcOnlyFormEqualsTheFullTransform) {
   }
 }
 
+TEST(InverseDct, LowFrequencyFormEqualsTheFullTransform) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> coefficient(-2000, 2000);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::int16_t block[64] = {};
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        if ((trial + row * 4 + column) % 3 != 0) {
+          block[row * 8 + column] = static_cast<std::int16_t>(coefficient(random));
+        }
+      }
+    }
+    std::uint8_t full[64];
+    std::uint8_t low[64];
+    InverseDct(block, full, 8);
+    InverseDctLowFrequencies(block, low, 8);
+    ASSERT_TRUE(std::equal(full, full + 64, low)) << trial;
+  }
+}
+
 TEST(InverseDct, WritesOnlyItsBlockWithTheStride) {
   std::int16_t block[64] = {};
   block[0] = 80;   // +10

@@ -1,0 +1,13 @@
+#include "drivers/zentra3/road/packet_routine.h"
+
+namespace zentra3::road {
+
+PacketInfo ProcessUsbPacket(std::span<const std::uint8_t> packet) {
+  PacketInfo info;
+  if (packet.size() < 2) return info;
+  info.payloadLength = packet.size() - 1;
+  info.startsFrame = packet.size() >= 3 && packet[1] == 0xFF && packet[2] == 0xD8;
+  return info;
+}
+
+}  // namespace zentra3::road
