@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -108,10 +109,12 @@ TEST(StreamFormatsTest, DataIntersectionReplies) {
   ASSERT_EQ(IntersectDataRange(asked, reply, returned), STATUS_SUCCESS);
   EXPECT_EQ(returned, 152u);
   const std::uint32_t padded = (175 * 24 + 31) / 32 * 4 * 144;  // 528 bytes a row
-  std::vector<std::uint8_t> expected(asked.begin(), asked.begin() + 64);
-  std::memcpy(expected.data(), "\x98\0\0\0", 4);
+  std::vector<std::uint8_t> expected(152);
+  std::copy_n(asked.begin(), 64, expected.begin());          // the caller's data-format header
+  std::copy_n(asked.begin() + 208, 88, expected.begin() + 64);  // its video-info header
+  const std::uint32_t resultSize = 152;
+  std::memcpy(expected.data(), &resultSize, 4);
   std::memcpy(expected.data() + 8, &padded, 4);
-  expected.insert(expected.end(), asked.begin() + 208, asked.begin() + 296);
   std::memcpy(expected.data() + 64 + 68, &padded, 4);
   EXPECT_EQ(std::vector<std::uint8_t>(reply.begin(), reply.begin() + 152), expected);
   EXPECT_EQ(reply[152], 0xCD);  // nothing written past the reply
