@@ -1,0 +1,48 @@
+// The framework's exception base and the exceptions without a home of their own.
+#include "framework/Exception.h"
+
+#include "framework/Person.h"
+
+IMPLEMENT_DYNAMIC(CException, CObject)
+IMPLEMENT_DYNAMIC(CMemoryException, CException)
+IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
+IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
+
+// Copies lpszText into the caller's buffer, cut to fit.
+BOOL AfxCopyErrorMessage(LPCWSTR lpszText, LPWSTR lpszError, UINT nMaxError) {
+  if (lpszError == nullptr || nMaxError == 0) return FALSE;
+  lstrcpynW(lpszError, lpszText, static_cast<int>(nMaxError));
+  return TRUE;
+}
+
+BOOL CException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
+  if (pnHelpContext != nullptr) *pnHelpContext = 0;
+  if (lpszError != nullptr && nMaxError > 0) *lpszError = 0;
+  return FALSE;
+}
+
+int CException::ReportError(UINT nType, UINT nMessageID) const {
+  wchar_t text[512];
+  if (GetErrorMessage(text, 512)) return AfxMessageBox(text, nType);
+  if (nMessageID != 0) return AfxMessageBox(nMessageID, nType);
+  return AfxMessageBox(L"An unsupported operation was attempted.", nType);
+}
+
+BOOL CMemoryException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
+  if (pnHelpContext != nullptr) *pnHelpContext = 0;
+  return AfxCopyErrorMessage(L"Out of memory.", lpszError, nMaxError);
+}
+
+BOOL CInvalidArgException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
+  if (pnHelpContext != nullptr) *pnHelpContext = 0;
+  return AfxCopyErrorMessage(L"Encountered an improper argument.", lpszError, nMaxError);
+}
+
+BOOL CNotSupportedException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
+  if (pnHelpContext != nullptr) *pnHelpContext = 0;
+  return AfxCopyErrorMessage(L"An unsupported operation was attempted.", lpszError, nMaxError);
+}
+
+void AfxThrowMemoryException() { throw CMemoryException(); }
+void AfxThrowInvalidArgException() { throw CInvalidArgException(); }
+void AfxThrowNotSupportedException() { throw CNotSupportedException(); }

@@ -1,0 +1,73 @@
+// The person seam and its recorder for tests.
+#include "framework/Person.h"
+
+#include "framework/ModuleState.h"
+
+namespace {
+CPersonSeam& RealSeam() {
+  static CPersonSeam* seam = new CPersonSeam;
+  return *seam;
+}
+CPersonSeam* g_pSeam = nullptr;
+}  // namespace
+
+CPersonSeam::~CPersonSeam() = default;
+
+int CPersonSeam::MessageBox(HWND hOwner, LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType) {
+  return ::MessageBoxW(hOwner, lpszText, lpszCaption, nType);
+}
+
+CPersonSeam* AfxGetPersonSeam() { return g_pSeam ? g_pSeam : &RealSeam(); }
+
+CPersonSeam* AfxSetPersonSeam(CPersonSeam* pSeam) {
+  CPersonSeam* pPrevious = AfxGetPersonSeam();
+  g_pSeam = pSeam;
+  return pPrevious;
+}
+
+CString AfxGetAppName() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  CString name(path);
+  name = name.Mid(name.ReverseFind(L'\\') + 1);
+  const int nDot = name.ReverseFind(L'.');
+  return nDot > 0 ? name.Left(nDot) : name;
+}
+
+int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT) {
+  return AfxGetPersonSeam()->MessageBox(::GetActiveWindow(), lpszText, AfxGetAppName(), nType);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT) {
+  CString strText;
+  strText.LoadString(nIDPrompt);
+  return AfxMessageBox(strText, nType);
+}
+
+CPersonRecorder::CPersonRecorder() : m_pPrevious(AfxSetPersonSeam(this)) {}
+
+CPersonRecorder::~CPersonRecorder() { AfxSetPersonSeam(m_pPrevious == &RealSeam() ? nullptr : m_pPrevious); }
+
+void CPersonRecorder::QueueAnswer(int nAnswer) { m_answers.push_back(nAnswer); }
+
+int CPersonRecorder::MessageBox(HWND hOwner, LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType) {
+  m_prompts.push_back(Prompt{hOwner, CString(lpszText), CString(lpszCaption), nType});
+  if (m_nNextAnswer < m_answers.size()) return m_answers[m_nNextAnswer++];
+  return DefaultAnswer(nType);
+}
+
+int CPersonRecorder::DefaultAnswer(UINT nType) {
+  static const int kButtons[][3] = {
+      {IDOK, IDOK, IDOK},             // MB_OK
+      {IDOK, IDCANCEL, IDCANCEL},     // MB_OKCANCEL
+      {IDABORT, IDRETRY, IDIGNORE},   // MB_ABORTRETRYIGNORE
+      {IDYES, IDNO, IDCANCEL},        // MB_YESNOCANCEL
+      {IDYES, IDNO, IDNO},            // MB_YESNO
+      {IDRETRY, IDCANCEL, IDCANCEL},  // MB_RETRYCANCEL
+      {IDCANCEL, IDTRYAGAIN, IDCONTINUE},  // MB_CANCELTRYCONTINUE
+  };
+  const UINT nButtons = nType & MB_TYPEMASK;
+  const UINT nDefault = (nType & MB_DEFMASK) >> 8;  // 0, 1 or 2 (MB_DEFBUTTON1..3)
+  if (nButtons >= sizeof(kButtons) / sizeof(kButtons[0])) return IDOK;
+  return kButtons[nButtons][nDefault < 3 ? nDefault : 0];
+}
