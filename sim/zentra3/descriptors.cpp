@@ -48,6 +48,7 @@ std::vector<std::uint8_t> ConfigurationDescriptorBytes(const CameraIdentity& ide
     video.endpoints = {{kVideoEndpoint, kIsochronousAsync, kPacketSizes[alt], 1},
                        {kBulkInEndpoint, kBulk, 64, 0},
                        {kBulkOutEndpoint, kBulk, 64, 0}};
+    if (identity.missingVideoEndpoint) video.endpoints.erase(video.endpoints.begin());
     c.interfaces.push_back(video);
   }
   if (identity.microphone) {

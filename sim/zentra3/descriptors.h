@@ -9,6 +9,8 @@ struct CameraIdentity {
   std::uint16_t vendorId = 0;
   std::uint16_t productId = 0;
   bool microphone = false;  // an audio-class microphone function beside the video interface
+  // A faulty camera whose video interface declares no isochronous endpoint.
+  bool missingVideoEndpoint = false;
 };
 
 // Endpoints of the video interface. Every alternate setting carries all three; only the

@@ -60,6 +60,10 @@ void UsbCamera::Submit(const std::shared_ptr<Urb>& urb) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!camera_.Connected()) {
       status = UsbStatus::DeviceGone;
+    } else if (urb->Type == EndpointType::Control && hangControl_ > 0) {
+      --hangControl_;
+      hung_.push_back(urb);
+      return;
     } else if (urb->Type == EndpointType::Control) {
       const UsbResult r = camera_.Control(urb->Setup, urb->Buffer);
       status = ToUsb(r.outcome);
@@ -127,6 +131,10 @@ void UsbCamera::EndHeld(std::uint8_t endpoint, bool all, UsbStatus status) {
   std::vector<std::shared_ptr<Urb>> ending;
   {
     std::lock_guard<std::mutex> guard(mutex_);
+    if (all) {
+      ending.insert(ending.end(), hung_.begin(), hung_.end());
+      hung_.clear();
+    }
     for (auto& h : held_) {
       if (h->finished || (!all && h->urb->Endpoint != endpoint)) continue;
       h->timer.Cancel();
@@ -137,10 +145,21 @@ void UsbCamera::EndHeld(std::uint8_t endpoint, bool all, UsbStatus status) {
   for (auto& urb : ending) urb->Complete(status, 0);
 }
 
+void UsbCamera::HangControlRequests(int count) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  hangControl_ += count;
+}
+
 void UsbCamera::Cancel(Urb& urb) {
   std::shared_ptr<Urb> ending;
   {
     std::lock_guard<std::mutex> guard(mutex_);
+    for (auto it = hung_.begin(); it != hung_.end(); ++it) {
+      if (it->get() != &urb) continue;
+      ending = *it;
+      hung_.erase(it);
+      break;
+    }
     for (auto& h : held_) {
       if (h->finished || h->urb.get() != &urb) continue;
       h->timer.Cancel();

@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "kernel/timer.h"
 #include "kernel/usb.h"
@@ -31,6 +32,8 @@ class UsbCamera final : public kernel::usb::UsbDevice {
     std::lock_guard<std::mutex> guard(mutex_);
     return action(camera_);
   }
+  // The next `count` control requests get no answer until they are cancelled (a hung device).
+  void HangControlRequests(int count);
   // Unplugs the camera: every transfer it holds ends with DeviceGone, and so will new ones.
   void Unplug();
   std::size_t HeldTransfers();
@@ -44,6 +47,8 @@ class UsbCamera final : public kernel::usb::UsbDevice {
   std::mutex mutex_;
   Camera camera_;                                // mutex_
   std::list<std::unique_ptr<HeldIso>> held_;     // mutex_
+  std::vector<std::shared_ptr<kernel::usb::Urb>> hung_;  // mutex_: control requests left unanswered
+  int hangControl_ = 0;                          // mutex_
   std::uint32_t nextFreeFrame_ = 0;              // mutex_: first frame not yet taken by a transfer
   bool portEnabled_ = true;                      // mutex_
 };

@@ -58,8 +58,8 @@ constexpr int kSensorCode = 8;
 
 // One simulated camera on its bus with the stream class's adapter for it.
 struct PluggedCamera {
-  PluggedCamera(kernel::stream::DriverObject& driverObject, std::uint16_t productId, bool microphone)
-      : usb({kFamilyVendorId, productId, microphone}, kSensorCode), stack(usb), adapter(driverObject, &stack) {}
+  PluggedCamera(kernel::stream::DriverObject& driverObject, sim::zentra3::CameraIdentity identity)
+      : usb(identity, kSensorCode), stack(usb), adapter(driverObject, &stack) {}
   ~PluggedCamera() {
     if (!Device()) return;
     kernel::stream::StreamRequestBlock srb;
@@ -89,19 +89,22 @@ class DeviceFixture {
   }
 
   std::unique_ptr<PluggedCamera> Plug(std::uint16_t productId = 0x0301, bool microphone = false) {
-    return std::make_unique<PluggedCamera>(driverObject, productId, microphone);
+    return std::make_unique<PluggedCamera>(driverObject, sim::zentra3::CameraIdentity{kFamilyVendorId, productId, microphone});
+  }
+  std::unique_ptr<PluggedCamera> Plug(const sim::zentra3::CameraIdentity& identity) {
+    return std::make_unique<PluggedCamera>(driverObject, identity);
   }
 
   // Runs `action` on a system thread while the clock moves, for work that pauses.
   template <typename Action>
-  void WithClockRunning(Action&& action) {
+  void WithClockRunning(Action&& action, kernel::Duration step = kernel::Milliseconds(1)) {
     std::atomic<bool> done{false};
     kernel::SystemThread thread;
     thread.Start([&] {
       action();
       done = true;
     });
-    while (!done) clock.Advance(kernel::Milliseconds(1));
+    while (!done) clock.Advance(step);
   }
 
   kernel::ManualClock clock;

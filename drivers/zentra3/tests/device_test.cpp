@@ -107,6 +107,63 @@ TEST_F(DeviceTest, AFailedStartReportsNothing) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(DeviceTest, ACameraWithoutAVideoPipeDoesNotStart) {
+  auto camera = Plug(sim::zentra3::CameraIdentity{kFamilyVendorId, 0x0301, false, true});
+  EXPECT_EQ(camera->adapter.Start(), STATUS_INVALID_PARAMETER);
+  EXPECT_EQ(camera->Device(), nullptr);
+  EXPECT_TRUE(registry.changes.empty());
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DeviceTest, ARequestTheCameraNeverAnswersTimesOutAfterFiveSeconds) {
+  auto camera = Plug();
+  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  camera->usb.HangControlRequests(1);
+  const Duration started = clock.Now();
+  NTSTATUS status = STATUS_PENDING;
+  WithClockRunning([&] { status = camera->Camera().Chip().WriteRegister(0x21, 1); }, Milliseconds(100));
+  EXPECT_EQ(status, STATUS_IO_TIMEOUT);
+  EXPECT_GE(clock.Now() - started, Seconds(5));
+  EXPECT_LT(clock.Now() - started, Seconds(5) + Milliseconds(200));
+  EXPECT_TRUE(camera->RegisterLog().empty());
+  // The request was cancelled; the next one goes through.
+  EXPECT_EQ(camera->Camera().Chip().WriteRegister(0x21, 1), STATUS_SUCCESS);
+  EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0x21, 1}}));
+}
+
+struct RolesCase {
+  const char* what;
+  std::vector<usbcamera::PipeEntry> pipes;
+  bool assigned;
+  int video, still, sync, streams;
+};
+
+TEST(PipeRolesTest, RolesFollowTheConfigurationWords) {
+  using kernel::usb::EndpointType;
+  const usbcamera::PipeEntry isoIn{EndpointType::Isochronous, true, 1023, 0x0101, 1};
+  const usbcamera::PipeEntry bulkIn{EndpointType::Bulk, true, 64, 0x0400, 2};
+  const usbcamera::PipeEntry bulkOut{EndpointType::Bulk, false, 64, 0, 3};
+  auto with = [](usbcamera::PipeEntry p, std::uint16_t word) { p.configuration = word; return p; };
+  const RolesCase cases[] = {
+      {"the camera's own table", {isoIn, bulkIn, bulkOut}, true, 0, -1, -1, 1},
+      {"isochronous pipe marked 4 is the synchronisation pipe", {isoIn, with(isoIn, 0x0400)}, true, 0, -1, 1, 1},
+      {"bulk still pipe", {isoIn, with(bulkIn, 0x0102)}, true, 0, 1, -1, 2},
+      {"one pipe for both", {with(isoIn, 0x0103)}, true, 0, 0, -1, 2},
+      {"no data pipe", {bulkIn, bulkOut}, false, -1, -1, -1, 0},
+      {"a bulk pipe cannot carry video", {with(bulkIn, 0x0101)}, false, -1, -1, -1, 0},
+  };
+  for (const RolesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto roles = usbcamera::AssignPipeRoles(c.pipes);
+    ASSERT_EQ(roles.has_value(), c.assigned);
+    if (!roles) continue;
+    EXPECT_EQ(roles->videoPipe, c.video);
+    EXPECT_EQ(roles->stillPipe, c.still);
+    EXPECT_EQ(roles->syncPipe, c.sync);
+    EXPECT_EQ(roles->streams, c.streams);
+  }
+}
+
 // A missing CurrentSetting key leaves the stored controls for a later start instead of failing
 // the device start; a present key is applied with brightness and hue clamped and other
 // out-of-range values refused.

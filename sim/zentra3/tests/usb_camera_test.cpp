@@ -169,5 +169,33 @@ TEST_F(UsbCameraTest, LostPacketsAbortAndUnplug) {
             STATUS_DEVICE_NOT_CONNECTED);
 }
 
+TEST_F(UsbCameraTest, AHungControlRequestEndsOnlyWhenCancelled) {
+  camera_.HangControlRequests(1);
+  auto hung = MakeControlUrb(Direction::Out, RequestKind::Vendor, Recipient::Device, 0x0E, 1, 0x21, {});
+  EXPECT_EQ(stack_.Submit(hung), STATUS_PENDING);
+  clock_.Advance(Seconds(10));
+  EXPECT_FALSE(hung->IsComplete());
+  stack_.Cancel(*hung);
+  EXPECT_EQ(hung->Status, STATUS_CANCELLED);
+  EXPECT_TRUE(camera_.With([](Camera& c) { return c.BridgeChip().WriteLog().empty(); }));
+  // The next request is answered again.
+  EXPECT_EQ(Run(MakeControlUrb(Direction::Out, RequestKind::Vendor, Recipient::Device, 0x0E, 1, 0x21, {})),
+            STATUS_SUCCESS);
+}
+
+TEST_F(UsbCameraTest, FaultyCameraWithoutVideoEndpoint) {
+  UsbCamera faulty({0x2E1A, 0x0301, false, true});
+  UsbStack stack(faulty);
+  std::vector<std::uint8_t> bytes(1024);
+  auto get = MakeGetDescriptorUrb(kDescriptorConfiguration, 0, bytes);
+  stack.Submit(get);
+  bytes.resize(get->TransferredLength);
+  const auto configuration = ParseConfigurationDescriptor(bytes);
+  ASSERT_TRUE(configuration);
+  for (const InterfaceDescriptor& setting : configuration->interfaces) {
+    for (const EndpointDescriptor& e : setting.endpoints) EXPECT_NE(e.Type(), EndpointType::Isochronous);
+  }
+}
+
 }  // namespace
 }  // namespace sim::zentra3
