@@ -11,7 +11,7 @@ zentrax::Zentra3Driver& TheDriver() {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) kernel::NTSTATUS DriverEntry(kernel::stream::DriverObject* driver) {
+extern "C" kernel::NTSTATUS DriverEntry(kernel::stream::DriverObject* driver) {
   if (!driver) return kernel::STATUS_INVALID_PARAMETER;
   return TheDriver().DriverEntry(*driver);
 }
