@@ -244,6 +244,31 @@ TEST_F(DeviceTest, BandwidthAndAlternateSettings) {
   }
 }
 
+// SensorResolution 2 keeps the 320 x 240 window whatever the output size, offers the QVGA list
+// and keeps a snapshot height of 120..600.
+TEST_F(DeviceTest, SensorResolution2KeepsTheSmallWindow) {
+  registry.Preset(SettingsKey::DefaultSetting, testing::kSensorCode, u"SensorResolution", 2u);
+  auto camera = Plug();
+  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  EXPECT_EQ(camera->adapter.Information().Streams[0].Formats, QvgaFormatList());
+  struct Step { std::int32_t snapshotBefore; std::vector<SettingChange> written; };
+  const Step steps[] = {
+      {600, {{kCapture, 0, u"Resolution", 240u}}},
+      {700, {{kCapture, 0, u"SnapShotSize", 480u}, {kCapture, 0, u"Resolution", 240u}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.snapshotBefore);
+    camera->Camera().Controls().State().snapshotHeight = step.snapshotBefore;
+    registry.changes.clear();
+    std::uint32_t raw = 0;
+    ASSERT_EQ(camera->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+    EXPECT_EQ(camera->Camera().SensorWindowWidth(), 320);
+    EXPECT_EQ(raw, 151u * 1023u);
+    EXPECT_EQ(registry.changes, step.written);
+    ASSERT_EQ(camera->Camera().FreeBandwidth(), STATUS_SUCCESS);
+  }
+}
+
 TEST_F(DeviceTest, ASecondCameraStartsItsSearchAtSetting3) {
   auto first = Plug();
   auto second = Plug();
