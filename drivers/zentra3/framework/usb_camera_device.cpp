@@ -86,7 +86,6 @@ NTSTATUS UsbCameraDevice::VendorRequest(std::uint8_t request, std::uint16_t valu
 
 NTSTATUS UsbCameraDevice::ClassRequestToInterface(std::uint8_t request, std::uint16_t value, std::uint16_t index,
                                                   std::span<std::uint8_t> data) {
-  if (!started_ && !lower_) return STATUS_DEVICE_DATA_ERROR;
   std::vector<std::uint8_t> copy(data.begin(), data.end());
   return SyncRequest(MakeControlUrb(Direction::Out, RequestKind::Class, Recipient::Interface, request, value, index, copy));
 }

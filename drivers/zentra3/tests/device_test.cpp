@@ -22,6 +22,8 @@ constexpr SettingsKey kCurrent = SettingsKey::CurrentSetting;
 
 class DeviceTest : public ::testing::Test, public DeviceFixture {};
 
+std::vector<std::uint8_t> FormatOf(const ks::KsDataRangeVideo& range);
+
 TEST_F(DeviceTest, StartSelectsTheConfigurationAndPublishesTheCamera) {
   auto camera = Plug();
   ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
@@ -172,6 +174,16 @@ TEST_F(DeviceTest, StoredSettingsAtStart) {
     auto camera = Plug();
     ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
     EXPECT_FALSE(camera->Camera().SettingsApplied());
+    std::uint32_t raw = 0;
+    ASSERT_EQ(camera->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+    EXPECT_FALSE(camera->Camera().SettingsApplied());
+    ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
+    // Once the key is there, the next stream start applies it.
+    registry.Preset(kCurrent, 0, u"Gamma", 12u);
+    ASSERT_EQ(camera->Camera().FreeBandwidth(), STATUS_SUCCESS);
+    ASSERT_EQ(camera->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+    EXPECT_TRUE(camera->Camera().SettingsApplied());
+    EXPECT_EQ(camera->Camera().Controls().State().gamma, 12);
   }
   registry.Preset(kCurrent, 0, u"Brightness", 150u);
   registry.Preset(kCurrent, 0, u"Hue", 42u);
