@@ -8,3 +8,8 @@ IMPLEMENT_DYNAMIC(CObArray, CObject)
 IMPLEMENT_DYNAMIC(CStringArray, CObject)
 IMPLEMENT_DYNAMIC(CPtrList, CObject)
 IMPLEMENT_DYNAMIC(CObList, CObject)
+
+void CPtrArray::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
+void CObArray::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
+void CPtrList::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
+void CObList::Serialize(CArchive&) { AfxThrowNotSupportedException(); }

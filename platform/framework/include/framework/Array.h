@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/Archive.h"
 #include "framework/Exception.h"
 #include "framework/Object.h"
 
@@ -85,6 +86,22 @@ public:
     m_data.erase(m_data.begin() + nIndex, m_data.begin() + nIndex + nCount);
   }
 
+  // The class library's form: the count as WriteCount/ReadCount, then the elements
+  // (SerializeElements). A loaded count larger than the data left raises CArchiveException
+  // endOfFile before anything is allocated; the array changes only when the load succeeds.
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar.WriteCount(m_data.size());
+      SerializeElements(ar, m_data.data(), GetSize());
+    } else {
+      const DWORD_PTR nCount = ar.ReadCount();
+      AfxEnsureElementsRemaining<TYPE>(ar, nCount);
+      std::vector<TYPE> loaded(static_cast<size_t>(nCount));
+      SerializeElements(ar, loaded.data(), static_cast<INT_PTR>(nCount));
+      m_data.swap(loaded);
+    }
+  }
+
 protected:
   size_t CheckedIndex(INT_PTR nIndex) const {
     if (nIndex < 0 || nIndex >= GetSize()) AfxThrowInvalidArgException();
@@ -97,10 +114,16 @@ protected:
 
 class FRAMEWORK_API CPtrArray : public CArray<void*, void*> {
   DECLARE_DYNAMIC(CPtrArray)
+public:
+  void Serialize(CArchive& ar) override;  // pointers are not archived: CNotSupportedException
 };
 
+// Archiving objects with their class tags is not part of the framework yet: Serialize raises
+// CNotSupportedException.
 class FRAMEWORK_API CObArray : public CArray<CObject*, CObject*> {
   DECLARE_DYNAMIC(CObArray)
+public:
+  void Serialize(CArchive& ar) override;
 };
 
 template <class BASE_CLASS, class TYPE>

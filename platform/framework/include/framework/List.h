@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "framework/Archive.h"
 #include "framework/Exception.h"
 #include "framework/Object.h"
 
@@ -121,6 +122,24 @@ public:
     return ToPosition(pNode);
   }
 
+  // The class library's form: the count as WriteCount/ReadCount, then the elements in order
+  // (SerializeElements). Loading appends; a count larger than the data left raises
+  // CArchiveException endOfFile before anything is added.
+  void Serialize(CArchive& ar) override {
+    if (ar.IsStoring()) {
+      ar.WriteCount(static_cast<DWORD_PTR>(m_nCount));
+      for (CNode* pNode = m_pNodeHead; pNode != nullptr; pNode = pNode->pNext) SerializeElements(ar, &pNode->data, 1);
+    } else {
+      const DWORD_PTR nCount = ar.ReadCount();
+      AfxEnsureElementsRemaining<TYPE>(ar, nCount);
+      for (DWORD_PTR i = 0; i < nCount; ++i) {
+        TYPE newData{};
+        SerializeElements(ar, &newData, 1);
+        AddTail(newData);
+      }
+    }
+  }
+
 protected:
   static POSITION ToPosition(CNode* pNode) { return reinterpret_cast<POSITION>(pNode); }
   static CNode* FromPosition(POSITION position) {
@@ -153,12 +172,14 @@ protected:
 class FRAMEWORK_API CPtrList : public CList<void*, void*> {
   DECLARE_DYNAMIC(CPtrList)
 public:
+  void Serialize(CArchive& ar) override;  // pointers are not archived: CNotSupportedException
   explicit CPtrList(INT_PTR nBlockSize = 10) : CList<void*, void*>(nBlockSize) {}
 };
 
 class FRAMEWORK_API CObList : public CList<CObject*, CObject*> {
   DECLARE_DYNAMIC(CObList)
 public:
+  void Serialize(CArchive& ar) override;  // object archiving is not built yet: CNotSupportedException
   explicit CObList(INT_PTR nBlockSize = 10) : CList<CObject*, CObject*>(nBlockSize) {}
 };
 
