@@ -33,3 +33,15 @@ TestDib MakeColourDib(int width, int height, ColourOf colour) {
   }
   return dib;
 }
+
+// A 4 x 4 picture whose sixteen pixels all differ clearly.
+DWORD QuadColour(int x, int y);
+TestDib MakeQuadDib();
+
+// 32 x 32 in four solid 16 x 16 quarters, so that interpolation and JPEG keep the colour
+// everywhere but near the quarters' borders.
+DWORD QuarterColour(int x, int y);
+TestDib MakeQuarterDib();
+
+// The BMP file of a DIB, made by the file builder alone (no converter).
+std::vector<BYTE> BmpFileOf(const TestDib& dib);
