@@ -1,0 +1,33 @@
+#pragma once
+// What the isochronous streaming asks of the camera layer: where frames start in the packets,
+// what each collected frame becomes, and the capture restarts around a pipe reset.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace usbcamera {
+
+struct PacketClass {
+  std::size_t payloadLength = 0;  // bytes after the packet's header byte
+  bool startsFrame = false;
+};
+
+class StreamCallbacks {
+ public:
+  virtual ~StreamCallbacks() = default;
+  // At dispatch level, for every packet of a completed transfer, in order. Touches nothing but
+  // its argument.
+  virtual PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) = 0;
+  // On the completion thread, once per completed read: the raw buffer and the bytes collected
+  // for the frame; answers the bytes delivered into `output` (0: no picture).
+  virtual std::size_t ProcessRawFrame(std::span<std::uint8_t> output,
+                                      std::span<const std::uint8_t> rawBuffer,
+                                      std::size_t collected) = 0;
+  // Around the restart of a running stream after a pipe reset.
+  virtual void StopCapture() {}
+  virtual void StartCapture() {}
+  // The camera was found disconnected.
+  virtual void ReportDisconnected() {}
+};
+
+}  // namespace usbcamera

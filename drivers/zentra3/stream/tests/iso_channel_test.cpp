@@ -1,0 +1,277 @@
+// The video channel end to end on the simulated camera: the scene's frames travel as
+// isochronous packets, are collected into reads and leave the frame road as RGB24 pictures.
+#include "drivers/zentra3/stream/iso_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "drivers/zentra3/jpeg/jpeg_decoder.h"
+#include "drivers/zentra3/road/colour_conversion.h"
+#include "drivers/zentra3/road/frame_road.h"
+#include "drivers/zentra3/road/packet_routine.h"
+#include "kernel/clock.h"
+#include "sim/zentra3/frames/frame_source.h"
+#include "sim/zentra3/frames/jpeg_encoder.h"
+#include "sim/zentra3/usb_camera.h"
+
+namespace usbcamera {
+namespace {
+
+using namespace kernel;
+using namespace kernel::usb;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr sim::zentra3::CameraIdentity kIdentity{0x2E1A, 0x0301, false};
+constexpr std::size_t kVgaBytes = 921'600;
+
+// The simulated camera with two faults of the bus added: isochronous transfers that fail as a
+// whole, and single packets lost from a given transfer.
+class FaultyBus final : public UsbDevice {
+ public:
+  explicit FaultyBus(sim::zentra3::UsbCamera& camera) : camera_(camera) {}
+  void Submit(const std::shared_ptr<Urb>& urb) override {
+    if (urb->Type == EndpointType::Isochronous) {
+      const int number = isoSubmitted_++;
+      if (number == failTransfer_) {
+        urb->Complete(UsbStatus::DataError, 0);
+        return;
+      }
+      if (number == lossTransfer_) {
+        auto original = std::move(urb->Completion);
+        const int lost = lostPacket_;
+        urb->Completion = [original, lost](Urb& done) {
+          done.Packets[lost].Status = UsbStatus::NotAccessed;
+          done.Packets[lost].Length = 0;
+          original(done);
+        };
+      }
+    }
+    camera_.Submit(urb);
+  }
+  void Cancel(Urb& urb) override { camera_.Cancel(urb); }
+  void AbortEndpoint(std::uint8_t endpoint) override { camera_.AbortEndpoint(endpoint); }
+  PortStatus GetPortStatus() override { return camera_.GetPortStatus(); }
+  NTSTATUS EnablePort() override { return camera_.EnablePort(); }
+  NTSTATUS ResetPort() override { return camera_.ResetPort(); }
+
+  int failTransfer_ = -1;
+  int lossTransfer_ = -1;
+  int lostPacket_ = 0;
+  std::atomic<int> isoSubmitted_{0};
+
+ private:
+  sim::zentra3::UsbCamera& camera_;
+};
+
+// The camera layer's side: the frame road behind the two routines.
+class RoadCallbacks final : public StreamCallbacks {
+ public:
+  RoadCallbacks() { road.StartStream({}, 8); }
+  PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override {
+    const zentra3::road::PacketInfo info = zentra3::road::ProcessUsbPacket(packet);
+    return {info.payloadLength, info.startsFrame};
+  }
+  std::size_t ProcessRawFrame(std::span<std::uint8_t> output, std::span<const std::uint8_t> raw,
+                              std::size_t collected) override {
+    return road.ProcessRawFrame(output, raw, collected);
+  }
+  void StopCapture() override { ++stops; }
+  void StartCapture() override { ++starts; }
+  void ReportDisconnected() override { disconnected = true; }
+
+  zentra3::road::FrameRoadShared shared;
+  zentra3::road::FrameRoad road{shared};
+  std::atomic<int> stops{0}, starts{0};
+  std::atomic<bool> disconnected{false};
+};
+
+struct Outcome {
+  NTSTATUS status = STATUS_PENDING;
+  std::size_t bytes = 0;
+  Bytes picture;
+};
+
+class IsoChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ConfigureVideoPipe();
+    camera_.With([](sim::zentra3::Camera& c) {
+      c.BridgeChip().WriteRegister(0x21, 1);  // stream on
+      return 0;
+    });
+  }
+  void TearDown() override { channel_.Unprepare(); }
+
+  void ConfigureVideoPipe() {
+    std::vector<std::uint8_t> bytes(1024);
+    auto get = MakeGetDescriptorUrb(kDescriptorConfiguration, 0, bytes);
+    stack_.Submit(get);
+    bytes.resize(get->TransferredLength);
+    auto select = std::make_shared<Urb>();
+    select->Function = UrbFunction::SelectConfiguration;
+    select->Configuration = ParseConfigurationDescriptor(bytes);
+    ASSERT_EQ(stack_.Submit(select), STATUS_SUCCESS);
+    auto alt = std::make_shared<Urb>();
+    alt->Function = UrbFunction::SelectInterface;
+    alt->Interfaces.push_back({});
+    alt->Interfaces[0].AlternateSetting = 6;
+    ASSERT_EQ(stack_.Submit(alt), STATUS_SUCCESS);
+    video_ = alt->Interfaces[0].Pipes[0];
+  }
+
+  void StartWithSceneFrames() {
+    camera_.With([this](sim::zentra3::Camera& c) {
+      source_.Attach(c.Video());
+      return 0;
+    });
+    ASSERT_EQ(channel_.Prepare(video_.Handle, video_.MaximumPacketSize, 614'400), STATUS_SUCCESS);
+    ASSERT_EQ(channel_.Start(), STATUS_SUCCESS);
+  }
+
+  std::shared_ptr<Outcome> QueueRead() {
+    auto outcome = std::make_shared<Outcome>();
+    auto read = std::make_shared<StreamRead>();
+    auto buffer = std::make_shared<Bytes>(kVgaBytes);
+    read->frameBuffer = *buffer;
+    read->complete = [this, outcome, buffer](NTSTATUS status, std::size_t bytes) {
+      std::lock_guard<std::mutex> guard(mutex_);
+      outcome->status = status;
+      outcome->bytes = bytes;
+      outcome->picture.assign(buffer->begin(), buffer->begin() + static_cast<std::ptrdiff_t>(bytes));
+    };
+    channel_.QueueRead(read);
+    return outcome;
+  }
+
+  Outcome Look(const std::shared_ptr<Outcome>& outcome) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return *outcome;
+  }
+
+  static Bytes Picture(const Bytes& frame) {
+    zentra3::jpeg::JpegDecoder decoder;
+    decoder.SetFrameInformation(640, 480);
+    decoder.LoadQuantisationSet(frame[4] & 0x0F);
+    Bytes planes(decoder.OutputSize());
+    EXPECT_EQ(decoder.DecodeFrame(std::span(frame).subspan(5), planes), zentra3::jpeg::DecodeResult::kOk);
+    Bytes rgb(kVgaBytes);
+    zentra3::road::ConvertYuv422ToRgb24(planes.data(), 640, 480, zentra3::road::NeutralColourTables(),
+                                        rgb.data());
+    return rgb;
+  }
+
+  ManualClock clock_;
+  ScopedClock scope_{clock_};
+  sim::zentra3::UsbCamera camera_{kIdentity};
+  FaultyBus bus_{camera_};
+  UsbStack stack_{bus_};
+  PipeInformation video_;
+  sim::zentra3::FrameSource source_{640, 480};
+  RoadCallbacks callbacks_;
+  IsoChannel channel_{stack_, callbacks_};
+  std::mutex mutex_;
+};
+
+TEST_F(IsoChannelTest, SceneFramesArriveAsRgbPicturesOfTheStreamSize) {
+  StartWithSceneFrames();
+  const auto first = QueueRead();
+  const auto second = QueueRead();
+  const auto third = QueueRead();
+  clock_.Advance(Milliseconds(400));
+  for (const auto& outcome : {first, second, third}) {
+    const Outcome o = Look(outcome);
+    EXPECT_EQ(o.status, STATUS_SUCCESS);
+    EXPECT_EQ(o.bytes, kVgaBytes);
+  }
+  // Each picture is one of the scene's frames, decoded and turned bottom up.
+  const Outcome o = Look(second);
+  bool matches = false;
+  for (int phase = 0; phase < sim::zentra3::FrameSource::kNoisePhases && !matches; ++phase) {
+    const Bytes frame = sim::zentra3::EncodeCameraFrame(
+        sim::zentra3::StageMicrometerScene(640, 480).Render(phase), sim::zentra3::FrameSource::kDefaultQuantIndex);
+    matches = o.picture == Picture(frame);
+  }
+  EXPECT_TRUE(matches);
+  EXPECT_GE(channel_.FramesCompleted(), 3u);
+}
+
+TEST_F(IsoChannelTest, AFrameWithALostPacketIsNotDelivered) {
+  const Bytes broken = sim::zentra3::EncodeCameraFrame(
+      sim::zentra3::StageMicrometerScene(640, 480).Render(0), 6);
+  const Bytes good = sim::zentra3::EncodeCameraFrame(
+      sim::zentra3::StageMicrometerScene(640, 480).Render(1), 6);
+  camera_.With([&](sim::zentra3::Camera& c) {
+    c.Video().QueueFrame(broken);  // starts with the first packet of the first transfer
+    c.Video().QueueFrame(good);
+    c.Video().QueueFrame(good);  // its start completes the read of the one before
+    return 0;
+  });
+  bus_.lossTransfer_ = 0;
+  bus_.lostPacket_ = 5;
+  ASSERT_EQ(channel_.Prepare(video_.Handle, video_.MaximumPacketSize, 614'400), STATUS_SUCCESS);
+  const auto first = QueueRead();  // stream not running yet: answered at once, no data
+  EXPECT_EQ(Look(first).status, STATUS_SUCCESS);
+  EXPECT_EQ(Look(first).bytes, 0u);
+  ASSERT_EQ(channel_.Start(), STATUS_SUCCESS);
+  const auto a = QueueRead();
+  const auto b = QueueRead();
+  const auto c = QueueRead();  // completes only when a fourth frame starts: stays pending
+  clock_.Advance(Milliseconds(200));
+  EXPECT_EQ(Look(a).status, STATUS_SUCCESS);
+  EXPECT_EQ(Look(a).bytes, 0u);  // the broken frame: no picture yet to show instead
+  EXPECT_EQ(Look(b).bytes, kVgaBytes);
+  EXPECT_TRUE(Look(b).picture == Picture(good));
+  EXPECT_EQ(Look(c).status, STATUS_PENDING);
+  channel_.Stop();
+  EXPECT_EQ(Look(c).status, STATUS_CANCELLED);
+}
+
+TEST_F(IsoChannelTest, ATransferErrorResetsThePipeAndStreamingGoesOn) {
+  bus_.failTransfer_ = 2;
+  StartWithSceneFrames();
+  clock_.Advance(Milliseconds(300));
+  EXPECT_EQ(channel_.ResetsDone(), 1);
+  EXPECT_EQ(callbacks_.stops.load(), 1);
+  EXPECT_EQ(callbacks_.starts.load(), 1);
+  EXPECT_TRUE(channel_.Running());
+  const auto read = QueueRead();
+  clock_.Advance(Milliseconds(200));
+  EXPECT_EQ(Look(read).status, STATUS_SUCCESS);
+  EXPECT_EQ(Look(read).bytes, kVgaBytes);
+}
+
+TEST_F(IsoChannelTest, UnplugEndsTheStreamCleanly) {
+  StartWithSceneFrames();
+  const auto read = QueueRead();
+  clock_.Advance(Milliseconds(20));
+  camera_.Unplug();
+  clock_.Advance(Milliseconds(100));
+  EXPECT_EQ(Look(read).status, STATUS_CANCELLED);
+  EXPECT_TRUE(channel_.Disconnected());
+  EXPECT_TRUE(callbacks_.disconnected.load());
+  EXPECT_FALSE(channel_.Running());
+  const auto late = QueueRead();
+  EXPECT_EQ(Look(late).status, STATUS_CANCELLED);
+  EXPECT_EQ(camera_.HeldTransfers(), 0u);
+}
+
+TEST_F(IsoChannelTest, StopWaitsUntilEveryTransferHasEnded) {
+  StartWithSceneFrames();
+  const auto read = QueueRead();
+  clock_.Advance(Milliseconds(5));
+  EXPECT_GT(camera_.HeldTransfers(), 0u);
+  channel_.Stop();
+  EXPECT_EQ(camera_.HeldTransfers(), 0u);
+  EXPECT_EQ(Look(read).status, STATUS_CANCELLED);
+  const auto stopped = QueueRead();
+  EXPECT_EQ(Look(stopped).status, STATUS_SUCCESS);
+  EXPECT_EQ(Look(stopped).bytes, 0u);
+  const int submitted = bus_.isoSubmitted_.load();
+  clock_.Advance(Milliseconds(100));  // no resubmission after the stop
+  EXPECT_EQ(bus_.isoSubmitted_.load(), submitted);
+}
+
+}  // namespace
+}  // namespace usbcamera
