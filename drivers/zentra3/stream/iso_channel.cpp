@@ -372,8 +372,8 @@ void IsoChannel::RunReset() {
   if (!DrainTransfers()) return;  // the pipe did not come to rest: this reset ends
   SendPipeRequest(UrbFunction::ResetPipe);
   if (wasRunning) {
-    camera_.StopCapture();
-    camera_.StartCapture();
+    camera_.BeforePipeRestart();
+    camera_.AfterPipeRestart();
     StartTransfers();
   }
   ++resetsDone_;

@@ -23,9 +23,10 @@ class StreamCallbacks {
   virtual std::size_t ProcessRawFrame(std::span<std::uint8_t> output,
                                       std::span<const std::uint8_t> rawBuffer,
                                       std::size_t collected) = 0;
-  // Around the restart of a running stream after a pipe reset.
-  virtual void StopCapture() {}
-  virtual void StartCapture() {}
+  // Around the restart of a running stream after a pipe reset: the camera's stop-capture and
+  // start-capture callbacks.
+  virtual void BeforePipeRestart() {}
+  virtual void AfterPipeRestart() {}
   // The camera was found disconnected.
   virtual void ReportDisconnected() {}
 };

@@ -77,8 +77,8 @@ class RoadCallbacks final : public StreamCallbacks {
                               std::size_t collected) override {
     return road.ProcessRawFrame(output, raw, collected);
   }
-  void StopCapture() override { ++stops; }
-  void StartCapture() override { ++starts; }
+  void BeforePipeRestart() override { ++stops; }
+  void AfterPipeRestart() override { ++starts; }
   void ReportDisconnected() override { disconnected = true; }
 
   zentra3::road::FrameRoadShared shared;

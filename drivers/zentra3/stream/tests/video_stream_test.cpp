@@ -1,0 +1,241 @@
+// The capture stream through stream request blocks, on a started camera framework and the
+// simulated camera streaming its scene.
+#include "drivers/zentra3/stream/video_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "drivers/zentra3/road/frame_road.h"
+#include "drivers/zentra3/road/packet_routine.h"
+#include "kernel/clock.h"
+#include "sim/zentra3/frames/frame_source.h"
+#include "sim/zentra3/usb_camera.h"
+
+namespace usbcamera {
+namespace {
+
+using namespace kernel;
+using namespace kernel::stream;
+
+constexpr std::uint32_t kVgaBytes = 921'600;
+constexpr std::int64_t kFrameTime = 999'999;
+
+class TestCamera final : public CameraCallbacks, public StreamCallbacks {
+ public:
+  NTSTATUS Configure(usb::InterfaceInformation* interface, const usb::DeviceDescriptor*,
+                     std::vector<std::uint16_t>& pipeConfiguration) override {
+    if (interface == nullptr) return STATUS_SUCCESS;
+    pipeConfiguration.assign(interface->Pipes.size(), 0);
+    if (!pipeConfiguration.empty()) pipeConfiguration[0] = 0x0101;
+    return STATUS_SUCCESS;
+  }
+  NTSTATUS Initialize() override { return STATUS_SUCCESS; }
+  NTSTATUS Uninitialize() override { return STATUS_SUCCESS; }
+  NTSTATUS AllocateBandwidth(std::span<const std::uint8_t>, std::uint32_t& rawFrameLength) override {
+    log.push_back("AllocateBandwidth");
+    rawFrameLength = 614'400;
+    road.StartStream({}, 8);
+    return device->SelectAlternateSetting(6);
+  }
+  NTSTATUS FreeBandwidth() override {
+    log.push_back("FreeBandwidth");
+    road.StopStream();
+    return device->SelectAlternateSetting(0);
+  }
+  NTSTATUS StartCapture() override {
+    log.push_back("StartCapture");
+    return device->VendorRequest(0x0E, 1, 0x21, {}, false);
+  }
+  NTSTATUS StopCapture() override {
+    log.push_back("StopCapture");
+    return device->VendorRequest(0x0E, 0, 0x21, {}, false);
+  }
+  NTSTATUS SaveState() override { return STATUS_SUCCESS; }
+  NTSTATUS RestoreState() override { return STATUS_SUCCESS; }
+  void ReportDeviceReady(bool) override {}
+  void ReportStreamOpen(bool) override {}
+
+  PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override {
+    const auto info = zentra3::road::ProcessUsbPacket(packet);
+    return {info.payloadLength, info.startsFrame};
+  }
+  std::size_t ProcessRawFrame(std::span<std::uint8_t> output, std::span<const std::uint8_t> raw,
+                              std::size_t collected) override {
+    return road.ProcessRawFrame(output, raw, collected);
+  }
+
+  UsbCameraDevice* device = nullptr;
+  std::vector<std::string> log;
+  zentra3::road::FrameRoadShared shared;
+  zentra3::road::FrameRoad road{shared};
+};
+
+// One read request with its buffer; the completion is noted under a lock.
+struct ReadRequest {
+  explicit ReadRequest(std::size_t size) : data(size) {
+    header.Data = data.data();
+    header.FrameExtent = static_cast<std::uint32_t>(size);
+    srb.Command = SrbCommand::Read;
+    srb.Buffers = {&header};
+    srb.ClassCompletion = [this](StreamRequestBlock& done) {
+      std::lock_guard<std::mutex> guard(mutex);
+      status = done.Status;
+      completed = true;
+    };
+  }
+  bool Completed() {
+    std::lock_guard<std::mutex> guard(mutex);
+    return completed;
+  }
+  NTSTATUS Status() {
+    std::lock_guard<std::mutex> guard(mutex);
+    return status;
+  }
+  std::vector<std::uint8_t> data;
+  StreamHeader header;
+  StreamRequestBlock srb;
+  std::mutex mutex;
+  NTSTATUS status = STATUS_PENDING;
+  bool completed = false;
+};
+
+std::vector<std::uint8_t> VgaFormat() {
+  ks::KsDataFormatVideoInfoHeader format{};
+  format.DataFormat.FormatSize = sizeof format;
+  format.DataFormat.SampleSize = kVgaBytes;
+  format.VideoInfoHeader.AvgTimePerFrame = kFrameTime;
+  format.VideoInfoHeader.bmiHeader.biSize = 40;
+  format.VideoInfoHeader.bmiHeader.biWidth = 640;
+  format.VideoInfoHeader.bmiHeader.biHeight = 480;
+  format.VideoInfoHeader.bmiHeader.biPlanes = 1;
+  format.VideoInfoHeader.bmiHeader.biBitCount = 24;
+  format.VideoInfoHeader.bmiHeader.biSizeImage = kVgaBytes;
+  std::vector<std::uint8_t> bytes(sizeof format);
+  std::memcpy(bytes.data(), &format, sizeof format);
+  return bytes;
+}
+
+class VideoStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    camera_.device = &device_;
+    ASSERT_EQ(device_.Start(&stack_), STATUS_SUCCESS);
+    usb_.With([this](sim::zentra3::Camera& c) {
+      source_.Attach(c.Video());
+      return 0;
+    });
+    ASSERT_EQ(stream_.Open(VgaFormat()), STATUS_SUCCESS);
+  }
+
+  NTSTATUS Control(StreamRequestBlock& srb) {
+    NTSTATUS status = STATUS_PENDING;
+    srb.ClassCompletion = [&status](StreamRequestBlock& done) { status = done.Status; };
+    stream_.ReceiveControlPacket(srb);
+    return status;
+  }
+  NTSTATUS SetState(KsState state) {
+    StreamRequestBlock srb;
+    srb.Command = SrbCommand::SetStreamState;
+    srb.State = state;
+    return Control(srb);
+  }
+
+  ManualClock clock_;
+  ScopedClock scope_{clock_};
+  sim::zentra3::UsbCamera usb_{{0x2E1A, 0x0301, false}};
+  usb::UsbStack stack_{usb_};
+  TestCamera camera_;
+  UsbCameraDevice device_{camera_};
+  sim::zentra3::FrameSource source_{640, 480};
+  KernelMasterClock masterClock_;
+  VideoStream stream_{device_, stack_, camera_, camera_};
+};
+
+TEST_F(VideoStreamTest, RunningStreamDeliversTimeStampedRgbFrames) {
+  ReadRequest early(kVgaBytes);
+  stream_.ReceiveDataPacket(early.srb);  // stopped: at once, no data
+  EXPECT_EQ(early.Status(), STATUS_SUCCESS);
+  EXPECT_EQ(early.header.DataUsed, 0u);
+
+  StreamRequestBlock clock;
+  clock.Command = SrbCommand::IndicateMasterClock;
+  clock.Clock = &masterClock_;
+  EXPECT_EQ(Control(clock), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  std::vector<std::unique_ptr<ReadRequest>> reads;
+  for (int i = 0; i < 3; ++i) {
+    reads.push_back(std::make_unique<ReadRequest>(kVgaBytes));
+    stream_.ReceiveDataPacket(reads.back()->srb);
+  }
+  clock_.Advance(Milliseconds(400));
+  std::int64_t previous = -1;
+  for (auto& read : reads) {
+    ASSERT_TRUE(read->Completed());
+    EXPECT_EQ(read->Status(), STATUS_SUCCESS);
+    EXPECT_EQ(read->header.DataUsed, kVgaBytes);
+    EXPECT_EQ(read->srb.ActualBytesTransferred, kVgaBytes);
+    EXPECT_TRUE(read->header.OptionsFlags & ks::KSSTREAM_HEADER_OPTIONSF_TIMEVALID);
+    EXPECT_EQ(read->header.Duration, kFrameTime);
+    EXPECT_GT(read->header.PresentationTime.Time, previous);
+    previous = read->header.PresentationTime.Time;
+    EXPECT_EQ(read->header.FrameInfo.PictureNumber, read->header.PresentationTime.Time / kFrameTime);
+  }
+
+  std::vector<std::uint8_t> data(sizeof(ks::KsDroppedFrames));
+  PropertyRequest property{ks::PROPSETID_VIDCAP_DROPPEDFRAMES, KSPROPERTY_DROPPEDFRAMES_CURRENT, ks::KSPROPERTY_TYPE_GET, {}, data};
+  StreamRequestBlock get;
+  get.Command = SrbCommand::GetStreamProperty;
+  get.Property = &property;
+  ASSERT_EQ(Control(get), STATUS_SUCCESS);
+  ks::KsDroppedFrames dropped{};
+  std::memcpy(&dropped, data.data(), sizeof dropped);
+  EXPECT_EQ(dropped.PictureNumber, reads.back()->header.FrameInfo.PictureNumber);
+  EXPECT_EQ(dropped.AverageFrameSize, kVgaBytes);
+}
+
+TEST_F(VideoStreamTest, StreamStatesAndAllocatorFraming) {
+  StreamRequestBlock state;
+  state.Command = SrbCommand::GetStreamState;
+  EXPECT_EQ(Control(state), STATUS_SUCCESS);
+  EXPECT_EQ(state.State, KsState::Stop);
+  ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
+  EXPECT_EQ(Control(state), STATUS_NO_DATA_DETECTED);
+  std::vector<std::uint8_t> data(sizeof(ks::KsAllocatorFraming));
+  PropertyRequest property{ks::KSPROPSETID_Connection, KSPROPERTY_CONNECTION_ALLOCATORFRAMING, ks::KSPROPERTY_TYPE_GET, {}, data};
+  StreamRequestBlock get;
+  get.Command = SrbCommand::GetStreamProperty;
+  get.Property = &property;
+  ASSERT_EQ(Control(get), STATUS_SUCCESS);
+  ks::KsAllocatorFraming framing{};
+  std::memcpy(&framing, data.data(), sizeof framing);
+  EXPECT_EQ(framing.OptionsFlags, 0x80000003u);
+  EXPECT_EQ(framing.Frames, 5u);
+  EXPECT_EQ(framing.FrameSize, kVgaBytes);
+  StreamRequestBlock other;
+  other.Command = SrbCommand::GetDataFormat;
+  EXPECT_EQ(Control(other), STATUS_NOT_IMPLEMENTED);
+}
+
+TEST_F(VideoStreamTest, ShortBuffersAreRefusedAndCancelledOrClosedReadsEnd) {
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  ReadRequest small(kVgaBytes - 1);
+  stream_.ReceiveDataPacket(small.srb);
+  EXPECT_EQ(small.Status(), STATUS_INSUFFICIENT_RESOURCES);
+  ReadRequest cancelled(kVgaBytes), open(kVgaBytes);
+  stream_.ReceiveDataPacket(cancelled.srb);
+  stream_.ReceiveDataPacket(open.srb);
+  stream_.CancelPacket(cancelled.srb);
+  EXPECT_EQ(cancelled.Status(), STATUS_CANCELLED);
+  EXPECT_FALSE(open.Completed());
+  camera_.log.clear();
+  stream_.Close();
+  EXPECT_EQ(open.Status(), STATUS_CANCELLED);
+  EXPECT_EQ(camera_.log, (std::vector<std::string>{"StopCapture", "FreeBandwidth"}));
+  EXPECT_EQ(usb_.HeldTransfers(), 0u);
+}
+
+}  // namespace
+}  // namespace usbcamera
