@@ -25,7 +25,7 @@ int CException::ReportError(UINT nType, UINT nMessageID) const {
   wchar_t text[512];
   if (GetErrorMessage(text, 512)) return AfxMessageBox(text, nType);
   if (nMessageID != 0) return AfxMessageBox(nMessageID, nType);
-  return AfxMessageBox(L"An unsupported operation was attempted.", nType);
+  return AfxMessageBox(L"An unexpected error occurred.", nType);
 }
 
 BOOL CMemoryException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
