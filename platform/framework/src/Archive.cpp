@@ -2,6 +2,7 @@
 #include "framework/Archive.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <vector>
 
@@ -22,11 +23,8 @@ const UINT kMinBufferSize = 128;
 }  // namespace
 
 BOOL CArchiveException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
-  if (pnHelpContext != nullptr) *pnHelpContext = 0;
-  const int nCause = (m_cause >= none && m_cause <= badSchema) ? m_cause : genericException;
-  CString text;
-  text.Format(kArchiveCauseTexts[nCause], m_strFileName.IsEmpty() ? CString(L"an unnamed file") : m_strFileName);
-  return AfxCopyErrorMessage(text, lpszError, nMaxError);
+  return AfxFormatCauseMessage(kArchiveCauseTexts, static_cast<int>(std::size(kArchiveCauseTexts)), m_cause, m_strFileName, lpszError, nMaxError,
+                               pnHelpContext);
 }
 
 void AfxThrowArchiveException(int cause, LPCWSTR lpszArchiveName) { throw CArchiveException(cause, lpszArchiveName); }

@@ -33,7 +33,7 @@ BOOL CDC::Attach(HDC hDC) {
 
 HDC CDC::Detach() {
   HDC hDC = m_hDC;
-  if (hDC != nullptr && DcMap().LookupPermanent(hDC) == this) DcMap().RemoveHandle(hDC);
+  if (hDC != nullptr) DcMap().RemovePermanent(hDC, this);
   m_hDC = m_hAttribDC = nullptr;
   return hDC;
 }

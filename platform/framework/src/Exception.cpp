@@ -15,6 +15,15 @@ BOOL AfxCopyErrorMessage(LPCWSTR lpszText, LPWSTR lpszError, UINT nMaxError) {
   return TRUE;
 }
 
+BOOL AfxFormatCauseMessage(const wchar_t* const* ppszTexts, int nTexts, int nCause, LPCWSTR lpszFileName,
+                           LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) {
+  if (pnHelpContext != nullptr) *pnHelpContext = 0;
+  if (nCause < 0 || nCause >= nTexts) nCause = 1;
+  CString text;
+  text.Format(ppszTexts[nCause], (lpszFileName && *lpszFileName) ? lpszFileName : L"an unnamed file");
+  return AfxCopyErrorMessage(text, lpszError, nMaxError);
+}
+
 BOOL CException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
   if (pnHelpContext != nullptr) *pnHelpContext = 0;
   if (lpszError != nullptr && nMaxError > 0) *lpszError = 0;

@@ -2,6 +2,7 @@
 #include "framework/File.h"
 
 #include <algorithm>
+#include <iterator>
 
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CFile, CObject)
@@ -29,11 +30,8 @@ const wchar_t* const kFileCauseTexts[] = {
 }  // namespace
 
 BOOL CFileException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const {
-  if (pnHelpContext != nullptr) *pnHelpContext = 0;
-  const int nCause = (m_cause >= none && m_cause <= endOfFile) ? m_cause : genericException;
-  CString text;
-  text.Format(kFileCauseTexts[nCause], m_strFileName.IsEmpty() ? CString(L"an unnamed file") : m_strFileName);
-  return AfxCopyErrorMessage(text, lpszError, nMaxError);
+  return AfxFormatCauseMessage(kFileCauseTexts, static_cast<int>(std::size(kFileCauseTexts)), m_cause, m_strFileName, lpszError, nMaxError,
+                               pnHelpContext);
 }
 
 int CFileException::OsErrorToException(LONG lOsError) {

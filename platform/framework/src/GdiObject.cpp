@@ -53,7 +53,7 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject) {
 
 HGDIOBJ CGdiObject::Detach() {
   HGDIOBJ hObject = m_hObject;
-  if (hObject != nullptr && GdiMap().LookupPermanent(hObject) == this) GdiMap().RemoveHandle(hObject);
+  if (hObject != nullptr) GdiMap().RemovePermanent(hObject, this);
   m_hObject = nullptr;
   return hObject;
 }

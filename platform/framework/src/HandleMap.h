@@ -22,9 +22,11 @@ public:
     m_permanent[h] = pObject;
   }
 
-  void RemoveHandle(HANDLE_T h) {
+  // Forgets h when pObject is the object attached to it (Detach of that object).
+  void RemovePermanent(HANDLE_T h, OBJECT* pObject) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_permanent.erase(h);
+    auto it = m_permanent.find(h);
+    if (it != m_permanent.end() && it->second == pObject) m_permanent.erase(it);
   }
 
   OBJECT* LookupPermanent(HANDLE_T h) {

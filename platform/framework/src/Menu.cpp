@@ -31,7 +31,7 @@ BOOL CMenu::Attach(HMENU hMenu) {
 
 HMENU CMenu::Detach() {
   HMENU hMenu = m_hMenu;
-  if (hMenu != nullptr && MenuMap().LookupPermanent(hMenu) == this) MenuMap().RemoveHandle(hMenu);
+  if (hMenu != nullptr) MenuMap().RemovePermanent(hMenu, this);
   m_hMenu = nullptr;
   return hMenu;
 }

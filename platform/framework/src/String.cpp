@@ -372,36 +372,19 @@ BOOL CString::LoadString(HINSTANCE hInstance, UINT nID) {
   return TRUE;
 }
 
-CString operator+(const CString& s1, const CString& s2) {
-  CString s(s1);
-  s += s2;
+namespace {
+template <class A, class B>
+CString Concatenate(const A& a, const B& b) {
+  CString s(a);
+  s += b;
   return s;
 }
+}  // namespace
 
-CString operator+(const CString& s1, LPCWSTR psz2) {
-  CString s(s1);
-  s += psz2;
-  return s;
-}
-
-CString operator+(LPCWSTR psz1, const CString& s2) {
-  CString s(psz1);
-  s += s2;
-  return s;
-}
-
-CString operator+(const CString& s1, wchar_t ch2) {
-  CString s(s1);
-  s += ch2;
-  return s;
-}
-
-CString operator+(wchar_t ch1, const CString& s2) {
-  CString s(ch1);
-  s += s2;
-  return s;
-}
-
-CString operator+(const CString& s1, LPCSTR psz2) { return s1 + CString(psz2); }
-
-CString operator+(LPCSTR psz1, const CString& s2) { return CString(psz1) + s2; }
+CString operator+(const CString& s1, const CString& s2) { return Concatenate(s1, s2); }
+CString operator+(const CString& s1, LPCWSTR psz2) { return Concatenate(s1, psz2); }
+CString operator+(LPCWSTR psz1, const CString& s2) { return Concatenate(psz1, s2); }
+CString operator+(const CString& s1, wchar_t ch2) { return Concatenate(s1, ch2); }
+CString operator+(wchar_t ch1, const CString& s2) { return Concatenate(ch1, s2); }
+CString operator+(const CString& s1, LPCSTR psz2) { return Concatenate(s1, psz2); }
+CString operator+(LPCSTR psz1, const CString& s2) { return Concatenate(psz1, s2); }

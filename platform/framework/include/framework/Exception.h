@@ -43,6 +43,10 @@ public:
 // Copies lpszText into lpszError (cut to nMaxError characters with the terminator), for the
 // GetErrorMessage of every exception class.
 FRAMEWORK_API BOOL AfxCopyErrorMessage(LPCWSTR lpszText, LPWSTR lpszError, UINT nMaxError);
+// The message of a cause from a table of texts with one %s for the file's name (texts[1],
+// the generic one, for a cause outside the table), copied as by AfxCopyErrorMessage.
+FRAMEWORK_API BOOL AfxFormatCauseMessage(const wchar_t* const* ppszTexts, int nTexts, int nCause, LPCWSTR lpszFileName,
+                                         LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext);
 
 [[noreturn]] FRAMEWORK_API void AfxThrowMemoryException();
 [[noreturn]] FRAMEWORK_API void AfxThrowInvalidArgException();
