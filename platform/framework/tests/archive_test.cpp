@@ -2,6 +2,8 @@
 // failure of a load that runs out of data.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ArchiveBytes.h"
 
 namespace {
@@ -211,6 +213,23 @@ TEST(CArchive, GoldenBytesOfAMeasurementRecordWithALine) {
     EXPECT_EQ(CString(L"mm"), strValue);
     EXPECT_EQ(0u, ar.GetBytesRemaining());
   });
+}
+
+// Part 2.103's edge case: two picture elements, {1, p, 2, 2} with pixels and {1, NULL, 640,
+// 480} without: 2, then 2, 2, 1 and 16 pixel bytes, then 0, 0, 1 and no bytes; written one
+// byte at a time through the archive's buffer.
+TEST(CArchive, GoldenBytesOfTwoPictureElements) {
+  const BYTE pixels[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const Bytes got = Stored(
+      [&](CArchive& ar) {
+        ar << 2 << 2 << 2 << 1;
+        for (BYTE b : pixels) ar << b;
+        ar << 0 << 0 << 1;
+      },
+      128);
+  EXPECT_EQ(Concat({Hex("02 00 00 00  02 00 00 00  02 00 00 00  01 00 00 00"), Bytes(pixels, pixels + 16),
+                    Hex("00 00 00 00  00 00 00 00  01 00 00 00")}),
+            got);
 }
 
 // A sample of every kind of item, to cut at every length.
@@ -460,6 +479,72 @@ TEST(CollectionArchive, PointerCollectionsAreNotArchived) {
   CObList objects;
   EXPECT_THROW(Stored([&](CArchive& ar) { pointers.Serialize(ar); }), CNotSupportedException);
   EXPECT_THROW(Stored([&](CArchive& ar) { objects.Serialize(ar); }), CNotSupportedException);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CArchive, ADestroyedStoreFlushesUnlessToldNotTo) {
+  CMemFile file;
+  { CArchive ar(&file, CArchive::store); ar << 7; }
+  EXPECT_EQ(4u, file.GetLength());
+  CMemFile kept;
+  { CArchive ar(&kept, CArchive::store | CArchive::bNoFlushOnDelete); ar << 7; }
+  EXPECT_EQ(0u, kept.GetLength());
+}
+
+TEST(CArchive, UsesTheCallersBuffer) {
+  BYTE buffer[256];
+  const Bytes got = [&] {
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store, sizeof(buffer), buffer);
+      for (int i = 0; i < 100; ++i) ar << i;
+    }
+    Bytes bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+  }();
+  ASSERT_EQ(400u, got.size());
+  EXPECT_EQ(99, got[396]);
+}
+
+struct SPlainRecord {
+  int nValue1;
+  float fValue1;
+  double dValue;
+};
+
+TEST(CollectionArchive, PlainStructuresRoundTripBitForBit) {
+  CArray<SPlainRecord, const SPlainRecord&> records;
+  records.Add({1, 2.5f, -3.25});
+  records.Add({-1, 0.0f, 1e300});
+  const Bytes got = Stored([&](CArchive& ar) { records.Serialize(ar); });
+  ASSERT_EQ(2u + 2 * sizeof(SPlainRecord), got.size());
+  CArray<SPlainRecord, const SPlainRecord&> loaded;
+  Loaded(got, [&](CArchive& ar) { loaded.Serialize(ar); });
+  ASSERT_EQ(2, loaded.GetSize());
+  EXPECT_EQ(0, std::memcmp(records.GetData(), loaded.GetData(), 2 * sizeof(SPlainRecord)));
+
+  CList<int, int> numbers;
+  for (int n : {5, 6, 7}) numbers.AddTail(n);
+  CList<int, int> appended;
+  appended.AddTail(4);
+  Loaded(Stored([&](CArchive& ar) { numbers.Serialize(ar); }), [&](CArchive& ar) { appended.Serialize(ar); });
+  ASSERT_EQ(4, appended.GetCount());
+  EXPECT_EQ(7, appended.GetTail());
+  EXPECT_EQ(4, appended.GetHead());
+}
+
+TEST(CollectionArchive, ElementsWithoutAnArchiveFormAreRefused) {
+  struct SWithString {
+    CString strName;
+  };
+  CArray<SWithString, const SWithString&> rows;
+  rows.Add({L"x"});
+  EXPECT_THROW(Stored([&](CArchive& ar) { rows.Serialize(ar); }), CNotSupportedException);
 }
 
 }  // namespace
