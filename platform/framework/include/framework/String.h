@@ -78,7 +78,7 @@ public:
   CString(LPCSTR psz);
   CString(LPCSTR pch, int nLength);
   CString(wchar_t ch, int nRepeat = 1);
-  CString(char ch, int nRepeat = 1);
+  explicit CString(char ch, int nRepeat = 1);  // through the system code page
   ~CString() = default;
 
   CString& operator=(const CString& s) = default;
