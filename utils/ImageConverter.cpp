@@ -1,0 +1,191 @@
+#include "ImageConverter.h"
+
+#include <gdiplus.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+
+#include "DibBmpFile.h"
+#include "ImageEncoders.h"
+
+namespace {
+
+// The converter's size is an int: files of 2 GiB or more are refused.
+constexpr UINT64 kMaxHeldBytes = 0x7FFFFFFF;
+
+// Decodes the held bytes from their start; nullptr when GDI+ cannot, or has no memory for it.
+std::unique_ptr<Gdiplus::Image> DecodeHeldBytes(IStream* stream) {
+  if (!stream) return nullptr;
+  LARGE_INTEGER start{};
+  if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return nullptr;
+  std::unique_ptr<Gdiplus::Image> image(Gdiplus::Image::FromStream(stream));
+  if (!image || image->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  return image;
+}
+
+// A movable block of the file's whole content, or nullptr.
+HGLOBAL ReadWholeFile(HANDLE file, UINT64 length) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length));
+  if (!block) return nullptr;
+  auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+  bool complete = false;
+  if (bytes) {
+    UINT64 done = 0;
+    while (done < length) {
+      DWORD read = 0;
+      const DWORD want = static_cast<DWORD>(length - done);  // length < 2 GiB
+      if (!ReadFile(file, bytes + done, want, &read, nullptr) || read == 0) break;
+      done += read;
+    }
+    complete = done == length;
+    GlobalUnlock(block);
+  }
+  if (!complete) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  return block;
+}
+
+}  // namespace
+
+CImageConverter::CImageConverter(LONG nJpegQuality) : m_nJpegQuality(nJpegQuality) {}
+
+CImageConverter::~CImageConverter() { Release(); }
+
+BOOL CImageConverter::LoadFromFile(LPCWSTR lpszPath) {
+  // Every failed load leaves the converter empty, so that nothing of the previous picture
+  // can still be drawn or saved.
+  HANDLE file = lpszPath ? CreateFileW(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                         : INVALID_HANDLE_VALUE;
+  if (file == INVALID_HANDLE_VALUE) {
+    Release();
+    return FALSE;
+  }
+  LARGE_INTEGER length{};
+  HGLOBAL block = nullptr;
+  if (GetFileSizeEx(file, &length) && length.QuadPart > 0 &&
+      static_cast<UINT64>(length.QuadPart) <= kMaxHeldBytes) {
+    block = ReadWholeFile(file, static_cast<UINT64>(length.QuadPart));
+  }
+  CloseHandle(file);
+  Release();
+  if (!block) return FALSE;
+  return HoldEncodedBlock(block, static_cast<int>(length.QuadPart));
+}
+
+BOOL CImageConverter::LoadFromMemory(const BYTE* pData, int nLength) {
+  if (!pData || nLength <= 0) return FALSE;
+  Release();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(nLength));
+  if (!block) return FALSE;
+  void* bytes = GlobalLock(block);
+  if (!bytes) {
+    GlobalFree(block);
+    return FALSE;
+  }
+  std::memcpy(bytes, pData, static_cast<size_t>(nLength));
+  GlobalUnlock(block);
+  return HoldEncodedBlock(block, nLength);
+}
+
+BOOL CImageConverter::LoadFromDIB(const BITMAPINFO* pInfo, const void* pBits) {
+  if (!pInfo || !pBits) return FALSE;
+  DibBmpLayout layout{};
+  if (!MeasureDibBmpFile(pInfo->bmiHeader, &layout)) return FALSE;
+  Release();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(layout.nTotalBytes));
+  if (!block) return FALSE;
+  auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+  if (!bytes) {
+    GlobalFree(block);
+    return FALSE;
+  }
+  WriteDibBmpFile(*pInfo, pBits, layout, bytes);
+  GlobalUnlock(block);
+  return HoldEncodedBlock(block, static_cast<int>(layout.nTotalBytes));
+}
+
+BOOL CImageConverter::HoldEncodedBlock(HGLOBAL hBlock, int nSize) {
+  // The converter owns the block; the stream only reads it, so Release frees it once.
+  if (FAILED(CreateStreamOnHGlobal(hBlock, FALSE, &m_pStream))) {
+    m_pStream = nullptr;
+    GlobalFree(hBlock);
+    return FALSE;
+  }
+  m_hGlobal = hBlock;
+  if (!LearnPictureSize()) return FALSE;
+  m_nSize = nSize;
+  return TRUE;
+}
+
+BOOL CImageConverter::LearnPictureSize() {
+  std::unique_ptr<Gdiplus::Image> image = DecodeHeldBytes(m_pStream);
+  if (!image || image->GetType() == Gdiplus::ImageTypeUnknown) {
+    Release();
+    return FALSE;
+  }
+  m_nWidth = static_cast<int>(image->GetWidth());
+  m_nHeight = static_cast<int>(image->GetHeight());
+  m_bValid = TRUE;
+  return TRUE;
+}
+
+BOOL CImageConverter::SaveToFile(LPCWSTR lpszPath) {
+  if (!m_bValid || !lpszPath) return FALSE;
+  LPCWSTR mimeType = MimeTypeFromExtension(ExtensionFromPath(lpszPath));
+  if (!mimeType) return FALSE;
+  CLSID encoder{};
+  if (!GetEncoderClsid(mimeType, &encoder)) return FALSE;
+  std::unique_ptr<Gdiplus::Image> image = DecodeHeldBytes(m_pStream);
+  if (!image) return FALSE;
+  const CImageSaveParameters parameters(mimeType, m_nJpegQuality);
+  return image->Save(lpszPath, &encoder, parameters.Get()) == Gdiplus::Ok;
+}
+
+BOOL CImageConverter::Draw(CDC* pDC, CRect rcSource, CRect rcDest) {
+  if (!pDC || !m_bValid) return FALSE;
+  std::unique_ptr<Gdiplus::Image> image = DecodeHeldBytes(m_pStream);
+  if (!image) return FALSE;
+  Gdiplus::Graphics graphics(pDC->GetSafeHdc());
+  if (graphics.GetLastStatus() != Gdiplus::Ok) return FALSE;
+  const Gdiplus::Rect destination(rcDest.left, rcDest.top, rcDest.right - rcDest.left,
+                                  rcDest.bottom - rcDest.top);
+  return graphics.DrawImage(image.get(), destination, rcSource.left, rcSource.top,
+                            rcSource.right - rcSource.left, rcSource.bottom - rcSource.top,
+                            Gdiplus::UnitPixel, nullptr) == Gdiplus::Ok;
+}
+
+void CImageConverter::Release() {
+  if (m_pStream) {
+    m_pStream->Release();
+    m_pStream = nullptr;
+  }
+  if (m_hGlobal) {
+    GlobalFree(m_hGlobal);
+    m_hGlobal = nullptr;
+  }
+  m_bValid = FALSE;
+}
+
+BOOL CImageConverter::GetEncoderClsid(LPCWSTR lpszMimeType, CLSID* pClsid) {
+  if (!lpszMimeType || !pClsid) return FALSE;
+  UINT count = 0;
+  UINT size = 0;
+  if (Gdiplus::GetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return FALSE;
+  std::unique_ptr<BYTE, decltype(&std::free)> buffer(static_cast<BYTE*>(std::malloc(size)),
+                                                     &std::free);
+  if (!buffer) return FALSE;
+  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.get());
+  if (Gdiplus::GetImageEncoders(count, size, codecs) != Gdiplus::Ok) return FALSE;
+  for (UINT i = 0; i < count; ++i) {
+    if (codecs[i].MimeType && std::wcscmp(codecs[i].MimeType, lpszMimeType) == 0) {
+      *pClsid = codecs[i].Clsid;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+
+#include <framework/framework.h>
+
+// JPEG quality of the programs and libraries that save at full quality; Graphlet saves at 80.
+inline constexpr LONG kFullJpegQuality = 100;
+
+// One picture held as the bytes of an encoded image file (BMP, JPEG, GIF, PNG, TIFF or any
+// other form GDI+ reads). Width and height are learnt at load; Draw and SaveToFile decode the
+// bytes again each time. The module must have started GDI+ (ImageConverterModule.h).
+class CImageConverter {
+ public:
+  // The quality written into JPEG files is the saving module's choice.
+  explicit CImageConverter(LONG nJpegQuality = kFullJpegQuality);
+  CImageConverter(const CImageConverter&) = delete;
+  CImageConverter& operator=(const CImageConverter&) = delete;
+  virtual ~CImageConverter();
+
+  BOOL LoadFromFile(LPCWSTR lpszPath);
+  BOOL LoadFromMemory(const BYTE* pData, int nLength);
+  // A bottom-up DIB: the 40-byte header with its palette, and the pixel bits.
+  BOOL LoadFromDIB(const BITMAPINFO* pInfo, const void* pBits);
+  // The encoder is chosen by the exact extension: bmp, jpg, gif, png, tiff (or upper case).
+  BOOL SaveToFile(LPCWSTR lpszPath);
+  // Draws the source rectangle (picture pixels) scaled into the destination (device pixels).
+  BOOL Draw(CDC* pDC, CRect rcSource, CRect rcDest);
+  void Release();
+
+  static BOOL GetEncoderClsid(LPCWSTR lpszMimeType, CLSID* pClsid);
+
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+  int m_nSize = 0;
+  BOOL m_bValid = FALSE;
+
+ private:
+  // Takes ownership of a block of nSize encoded bytes and decodes it once to learn the size.
+  BOOL HoldEncodedBlock(HGLOBAL hBlock, int nSize);
+  // Whether the held bytes give a picture; Release when not.
+  BOOL LearnPictureSize();
+
+  IStream* m_pStream = nullptr;
+  HGLOBAL m_hGlobal = nullptr;
+  LONG m_nJpegQuality;
+};
