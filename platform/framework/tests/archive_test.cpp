@@ -83,7 +83,7 @@ TEST(CArchive, StoresStringsAsMarkedWideText) {
     Bytes bytes;
   };
   const Case cases[] = {
-      {"empty (Part 2.103)", CString(), Hex("FF FE FF 00")},
+      {"empty", CString(), Hex("FF FE FF 00")},
       {"mm", CString(L"mm"), Hex("FF FE FF 02 6D 00 6D 00")},
       {"模式", CString(L"模式"), Hex("FF FE FF 02 21 6A 0F 5F")},
       {"254 characters, one-byte length", CString(L'a', 254), Concat({Hex("FF FE FF FE"), Bytes(254 * 2, 0)})},
@@ -158,7 +158,7 @@ TEST(CArchive, WritesAndReadsCounts) {
   }
 }
 
-// Part 2.103's edge case: a fresh record is 3 ints (0, 0, -1) and twelve zero counts.
+// A fresh measurement record is 3 ints (0, 0, -1) and twelve zero counts.
 TEST(CArchive, GoldenBytesOfAnEmptyMeasurementRecord) {
   const Bytes got = Stored([](CArchive& ar) {
     ar << 0 << 0 << -1;
@@ -168,7 +168,7 @@ TEST(CArchive, GoldenBytesOfAnEmptyMeasurementRecord) {
   EXPECT_EQ(Concat({Hex("00 00 00 00 00 00 00 00 FF FF FF FF"), Bytes(48, 0)}), got);
 }
 
-// Part 2.103's edge case: one line (1, 2)-(3, 4), one value 5.5, rows {"模式", "直线"},
+// A record with one line (1, 2)-(3, 4), one value 5.5, rows {"模式", "直线"},
 // {"单位", "mm"}, each element in the record's layout.
 TEST(CArchive, GoldenBytesOfAMeasurementRecordWithALine) {
   const Bytes expected = Concat({
@@ -215,7 +215,7 @@ TEST(CArchive, GoldenBytesOfAMeasurementRecordWithALine) {
   });
 }
 
-// Part 2.103's edge case: two picture elements, {1, p, 2, 2} with pixels and {1, NULL, 640,
+// A record with two picture elements, {1, p, 2, 2} with pixels and {1, NULL, 640,
 // 480} without: 2, then 2, 2, 1 and 16 pixel bytes, then 0, 0, 1 and no bytes; written one
 // byte at a time through the archive's buffer.
 TEST(CArchive, GoldenBytesOfTwoPictureElements) {

@@ -1,6 +1,6 @@
 #pragma once
 // The framework's exceptions: C++ objects thrown by value and caught by reference
-// (catch (CArchiveException& e)). Each keeps the cause the Parts name.
+// (catch (CArchiveException& e)). Each keeps its cause.
 
 #include "framework/Object.h"
 

@@ -53,8 +53,8 @@ private:
 
 #define AFX_MANAGE_STATE(pState) CModuleStateScope _afxModuleStateScope(pState)
 
-// Switches only the current resource handle for the life of the object (the form Part 2.101
-// describes: remember the previous resource module, use the library's, restore).
+// Switches only the current resource handle for the life of the object (the form a library uses
+// around a resource load: remember the previous resource module, use the library's, restore).
 class CResourceHandleScope {
 public:
   explicit CResourceHandleScope(HINSTANCE hInstResource) : m_hPrevious(AfxGetResourceHandle()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The one seam through which everything that would wait for a person goes. The framework's
 // message boxes (AfxMessageBox, CWnd::MessageBox, CException::ReportError) ask the current
-// seam; later Parts add modal dialogs and the file, folder and colour dialogs here. Tests
+// seam, as modal dialogs and the file, folder and colour dialogs are to. Tests
 // install a CPersonRecorder, which notes each question and gives the answer the test chose.
 
 #include <vector>

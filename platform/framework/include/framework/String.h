@@ -116,7 +116,7 @@ public:
   int Collate(LPCWSTR psz) const;
   int CollateNoCase(LPCWSTR psz) const;
 
-  // Parts. Positions and counts are clamped to the string, as in the class library.
+  // Parts of the string. Positions and counts are clamped to the string, as in the class library.
   CString Mid(int nFirst) const;
   CString Mid(int nFirst, int nCount) const;
   CString Left(int nCount) const;

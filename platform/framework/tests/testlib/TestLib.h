@@ -15,7 +15,7 @@ TESTLIB_API BOOL TestLib_LoadString(UINT nID, CString* pText);
 TESTLIB_API BOOL TestLib_LoadStringWithoutSwitch(UINT nID, CString* pText);
 // Loads menu nID from the library's resources and returns its number of items in its first popup.
 TESTLIB_API int TestLib_CountMenuItems(UINT nID);
-// Part 2.101's way: remember the resource module, use the library's, restore. Sets the check
+// A library's way: remember the resource module, use the library's, restore. Sets the check
 // bitmaps of the items of pMenu whose id is a tool id; returns how many were set.
 TESTLIB_API int TestLib_DescribeMenu(CMenu* pMenu);
 // Asks the person with a text from the library's string table.
