@@ -1,0 +1,239 @@
+// The measurement record: its archive form byte for byte, loading, deep copies and the
+// picture-buffer registries.
+#include <gtest/gtest.h>
+
+#include "ArchiveBytes.h"
+#include "record/ImageBuffers.h"
+#include "record/ObjectResult.h"
+
+using namespace measurix_test;
+
+namespace {
+
+Bytes Store(CObjectResult& record) {
+  return StoreToBytes([&](CArchive& ar) { record.Serialize(ar); });
+}
+
+void Load(CObjectResult& record, const Bytes& bytes) {
+  LoadFromBytes(bytes, [&](CArchive& ar) { record.Serialize(ar); });
+}
+
+Bytes Counts(int n) {
+  Bytes out;
+  for (int i = 0; i < n; ++i) out << 0;
+  return out;
+}
+
+S_ResultDescribe Row(const wchar_t* name, const wchar_t* value) {
+  S_ResultDescribe row;
+  row.strName = name;
+  row.strValue = value;
+  return row;
+}
+
+class RecordArchiveTest : public ::testing::Test {
+ protected:
+  void TearDown() override { measurix::FreeAllImageBuffers(); }
+};
+
+TEST_F(RecordArchiveTest, FreshRecordIsThreeIntsAndTwelveZeroCounts) {
+  CObjectResult record;
+  Bytes expected;
+  expected << 0 << 0 << -1 << Counts(12);
+  const Bytes stored = Store(record);
+  EXPECT_EQ(stored.size(), 60u);
+  EXPECT_EQ(stored, expected);
+}
+
+TEST_F(RecordArchiveTest, LineRecordStoresInItsOrderAndLoadsBackOverOtherData) {
+  CObjectResult record;
+  record.m_nID = 7;
+  record.m_bSelected = TRUE;
+  record.m_nToolType = 3;
+  record.m_arrLines.Add(S_ObjectLine{CPoint(1, 2), CPoint(3, 4)});
+  record.m_arrValues.Add(5.5);
+  record.m_arrDescribe.Add(Row(L"模式", L"直线"));
+  record.m_arrDescribe.Add(Row(L"单位", L"mm"));
+
+  Bytes expected;
+  expected << 7 << 1 << 3 << 0                // id, selection, type, no points
+           << 1 << 1 << 2 << 3 << 4           // one line
+           << 0 << 0 << 0                     // rectangles, circles, ellipses
+           << 1 << 5.5                        // one value
+           << Counts(5)                       // integers, strings, colours, adjustments, pictures
+           << 2 << std::wstring(L"模式") << std::wstring(L"直线") << std::wstring(L"单位")
+           << std::wstring(L"mm");
+  EXPECT_EQ(Store(record), expected);
+
+  CObjectResult loaded;
+  loaded.m_nID = 99;
+  loaded.m_arrPoints.Add(CPoint(9, 9));
+  loaded.m_arrStrings.Add(CString(L"old"));
+  Load(loaded, expected);
+  EXPECT_EQ(loaded.m_nID, 7);
+  EXPECT_EQ(loaded.m_bSelected, TRUE);
+  EXPECT_EQ(loaded.m_nToolType, 3);
+  EXPECT_EQ(loaded.m_arrPoints.GetSize(), 0);
+  EXPECT_EQ(loaded.m_arrStrings.GetSize(), 0);
+  ASSERT_EQ(loaded.m_arrLines.GetSize(), 1);
+  EXPECT_EQ(loaded.m_arrLines[0].ptEnd, CPoint(3, 4));
+  ASSERT_EQ(loaded.m_arrDescribe.GetSize(), 2);
+  EXPECT_EQ(loaded.m_arrDescribe[1].strValue, CString(L"mm"));
+  EXPECT_EQ(Store(loaded), expected);
+}
+
+TEST_F(RecordArchiveTest, EveryArrayStoresAndLoadsBackByteForByte) {
+  CObjectResult record;
+  record.m_nToolType = 11;
+  record.m_arrPoints.Add(CPoint(-5, 6));
+  record.m_arrRects.Add(S_ObjectRect{CPoint(1, 1), CPoint(-2, 8)});
+  record.m_arrCircles.Add(S_ObjectCircle{CPoint(10, 20), 3.25});
+  record.m_arrEllipses.Add(S_ObjectEllipse{CPoint(4, 3), CPoint(0, -1)});
+  record.m_arrLongs.Add(-123456);
+  record.m_arrStrings.Add(CString(L""));
+  record.m_arrStrings.Add(CString(std::wstring(300, L'x').c_str()));
+  record.m_arrColors.Add(RGB(255, 0, 0));
+  record.m_arrColors.Add(RGB(0, 255, 0));
+  record.m_arrAdjust.Add(S_AdjustData{1, -2, 3, -4, 1.5f, -0.25f, 1e300});
+
+  Bytes expected;
+  expected << 0 << 0 << 11 << 1 << -5 << 6 << 0 << 1 << 1 << 1 << -2 << 8 << 1 << 10 << 20
+           << 3.25 << 1 << 4 << 3 << 0 << -1 << 0 << 1 << -123456 << 2 << std::wstring()
+           << std::wstring(300, L'x') << 2 << 0x0000FF << 0x00FF00 << 1 << 1 << -2 << 3 << -4;
+  const float f1 = 1.5f, f2 = -0.25f;
+  const auto* p1 = reinterpret_cast<const std::uint8_t*>(&f1);
+  const auto* p2 = reinterpret_cast<const std::uint8_t*>(&f2);
+  expected.insert(expected.end(), p1, p1 + 4);
+  expected.insert(expected.end(), p2, p2 + 4);
+  expected << 1e300 << 0 << 0;
+  const Bytes stored = Store(record);
+  EXPECT_EQ(stored, expected);
+
+  CObjectResult loaded;
+  Load(loaded, stored);
+  EXPECT_EQ(Store(loaded), stored);
+  EXPECT_EQ(loaded.m_arrAdjust[0].fValue2, -0.25f);
+}
+
+TEST_F(RecordArchiveTest, EmptyStringIsFfFeFf00) {
+  CObjectResult record;
+  record.m_arrStrings.Add(CString());
+  const Bytes stored = Store(record);
+  // Id, selection, type and seven counts come first, then the string count 1 and the string.
+  const Bytes tail(stored.begin() + 4 * 11, stored.begin() + 4 * 12);
+  EXPECT_EQ(tail, (Bytes{0xFF, 0xFE, 0xFF, 0x00}));
+}
+
+TEST_F(RecordArchiveTest, PicturesWithAndWithoutPixels) {
+  BYTE pixels[16];
+  for (int i = 0; i < 16; ++i) pixels[i] = static_cast<BYTE>(i * 3);
+  CObjectResult record;
+  record.m_arrImages.Add(S_ImageData{1, pixels, 2, 2});
+  record.m_arrImages.Add(S_ImageData{1, nullptr, 640, 480});
+
+  Bytes expected;
+  expected << 0 << 0 << -1 << Counts(10) << 2 << 2 << 2 << 1;
+  expected.insert(expected.end(), pixels, pixels + 16);
+  expected << 0 << 0 << 1 << 0;
+  const Bytes stored = Store(record);
+  EXPECT_EQ(stored, expected);
+
+  CObjectResult loaded;
+  Load(loaded, stored);
+  ASSERT_EQ(loaded.m_arrImages.GetSize(), 2);
+  const S_ImageData& first = loaded.m_arrImages[0];
+  EXPECT_EQ(first.nType, 1);
+  EXPECT_EQ(first.nWidth, 2);
+  EXPECT_EQ(first.nHeight, 2);
+  ASSERT_NE(first.pData, nullptr);
+  EXPECT_NE(first.pData, pixels);
+  EXPECT_EQ(std::memcmp(first.pData, pixels, 16), 0);
+  EXPECT_TRUE(measurix::IsImageBufferAllocated(first.pData));
+  const S_ImageData& second = loaded.m_arrImages[1];
+  EXPECT_EQ(second.nType, 0);
+  EXPECT_EQ(second.pData, nullptr);
+  EXPECT_EQ(second.nWidth, 0);
+  EXPECT_EQ(second.nHeight, 0);
+}
+
+TEST_F(RecordArchiveTest, NegativeCountLoadsEmptyAndReadsOnRightAfterIt) {
+  Bytes bytes;
+  bytes << 4 << 0 << 3 << -1 << 1 << 1 << 2 << 3 << 4 << Counts(10);
+  CObjectResult loaded;
+  Load(loaded, bytes);
+  EXPECT_EQ(loaded.m_arrPoints.GetSize(), 0);
+  ASSERT_EQ(loaded.m_arrLines.GetSize(), 1);
+  EXPECT_EQ(loaded.m_arrLines[0].ptStart, CPoint(1, 2));
+}
+
+TEST_F(RecordArchiveTest, PictureWithBothSizesNegativeSkipsItsBytes) {
+  Bytes bytes;
+  bytes << 0 << 0 << -1 << Counts(10) << 1 << -1 << -2 << 1;
+  bytes << Bytes(8, 0xAB) << 0;
+  CObjectResult loaded;
+  Load(loaded, bytes);
+  ASSERT_EQ(loaded.m_arrImages.GetSize(), 1);
+  EXPECT_EQ(loaded.m_arrImages[0].pData, nullptr);
+  EXPECT_EQ(loaded.m_arrDescribe.GetSize(), 0);
+}
+
+TEST_F(RecordArchiveTest, CopyIsDeepAndRegistersNewPictureBuffers) {
+  BYTE pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  CObjectResult source;
+  source.m_nID = 4;
+  source.m_nToolType = 6;
+  source.m_arrValues.Add(2.0);
+  source.m_arrImages.Add(S_ImageData{1, pixels, 2, 1});
+  source.m_arrImages.Add(S_ImageData{5, pixels, 0, 1});
+  source.m_arrDescribe.Add(Row(L"a", L"b"));
+  CObjectResult copy;
+  copy.m_arrLongs.Add(1);
+  CObjectResult::Copy(&copy, &source);
+  EXPECT_EQ(copy.m_nID, 4);
+  EXPECT_EQ(copy.m_nToolType, 6);
+  EXPECT_EQ(copy.m_arrLongs.GetSize(), 0);
+  ASSERT_EQ(copy.m_arrImages.GetSize(), 2);
+  EXPECT_NE(copy.m_arrImages[0].pData, pixels);
+  EXPECT_EQ(std::memcmp(copy.m_arrImages[0].pData, pixels, 8), 0);
+  EXPECT_TRUE(measurix::IsImageBufferAllocated(copy.m_arrImages[0].pData));
+  EXPECT_EQ(copy.m_arrImages[1].pData, nullptr);
+  EXPECT_EQ(copy.m_arrImages[1].nType, 0);
+  EXPECT_EQ(copy.m_arrImages[1].nWidth, 0);
+  source.m_arrDescribe[0].strValue = L"changed";
+  EXPECT_EQ(copy.m_arrDescribe[0].strValue, CString(L"b"));
+}
+
+TEST_F(RecordArchiveTest, ClearInvalidImageFreesOnlyUnusedBuffersInOrder) {
+  std::uint8_t* a = measurix::AllocateImageBuffer(4);
+  std::uint8_t* b = measurix::AllocateImageBuffer(4);
+  std::uint8_t* c = measurix::AllocateImageBuffer(4);
+  measurix::MarkImageBufferUsed(b);
+  measurix::MarkImageBufferUsed(b);
+  CObjectResult::ClearInvalidImage();
+  EXPECT_FALSE(measurix::IsImageBufferAllocated(a));
+  EXPECT_TRUE(measurix::IsImageBufferAllocated(b));
+  EXPECT_FALSE(measurix::IsImageBufferAllocated(c));
+  EXPECT_EQ(measurix::AllImageBufferCount(), 1u);
+  measurix::ReleaseImageBufferUse(b);
+  EXPECT_EQ(measurix::UsedImageBufferCount(), 0u);
+  CObjectResult::ClearInvalidImage();
+  EXPECT_EQ(measurix::AllImageBufferCount(), 0u);
+  CObjectResult::ClearInvalidImage();
+  EXPECT_EQ(measurix::AllImageBufferCount(), 0u);
+}
+
+TEST_F(RecordArchiveTest, ShortReadRaisesEndOfFileAndKeepsWhatWasRead) {
+  Bytes bytes;
+  bytes << 5 << 0 << 3 << 2 << 1 << 2;  // two points announced, one present
+  CObjectResult loaded;
+  try {
+    Load(loaded, bytes);
+    FAIL() << "no exception";
+  } catch (CArchiveException& e) {
+    EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+  }
+  EXPECT_EQ(loaded.m_nID, 5);
+  EXPECT_EQ(loaded.m_arrPoints.GetSize(), 1);
+}
+
+}  // namespace
