@@ -1,5 +1,7 @@
 #include "drivers/zentra3/zentra3_camera.h"
 
+#include "drivers/zentra3/road/packet_routine.h"
+
 #include <algorithm>
 
 namespace zentrax {
@@ -167,12 +169,16 @@ NTSTATUS Zentra3Camera::AllocateBandwidth(std::span<const std::uint8_t> format, 
     const std::uint32_t packet = video >= 0 ? framework_.Pipes()[static_cast<std::size_t>(video)].maximumPacketSize : 0;
     rawFrameLength = packet ? (rawBuffer + packet - 1) / packet * packet : rawBuffer;
     if (!settingsApplied_) status = ApplyStoredSettings();
+    road_.StartStream({windowWidth_, windowWidth_ * 3 / 4, static_cast<int>(output_.width),
+                       static_cast<int>(output_.height)},
+                      SensorCode());
   }
   operations_.ReloadOverlays();
   return status;
 }
 
 NTSTATUS Zentra3Camera::FreeBandwidth() {
+  road_.StopStream();
   framework_.SelectAlternateSetting(0);
   operations_.PowerSensor(false);
   settings_.WriteDword(SettingsKey::Capture, 0, value::Resolution, 0);
@@ -226,6 +232,17 @@ void Zentra3Camera::ReportDeviceReady(bool ready) {
 
 void Zentra3Camera::ReportStreamOpen(bool open) {
   settings_.WriteDword(SettingsKey::Capture, 0, value::TWAINRunning, open ? 1 : 0);
+}
+
+usbcamera::PacketClass Zentra3Camera::ProcessUsbPacket(std::span<const std::uint8_t> packet) {
+  const zentra3::road::PacketInfo info = zentra3::road::ProcessUsbPacket(packet);
+  return {info.payloadLength, info.startsFrame};
+}
+
+std::size_t Zentra3Camera::ProcessRawFrame(std::span<std::uint8_t> output,
+                                           std::span<const std::uint8_t> rawBuffer,
+                                           std::size_t collected) {
+  return road_.ProcessRawFrame(output, rawBuffer, collected);
 }
 
 }  // namespace zentrax

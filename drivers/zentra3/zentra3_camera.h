@@ -10,6 +10,8 @@
 #include "drivers/zentra3/camera_operations.h"
 #include "drivers/zentra3/framework/camera_callbacks.h"
 #include "drivers/zentra3/framework/usb_camera_device.h"
+#include "drivers/zentra3/road/frame_road.h"
+#include "drivers/zentra3/stream/stream_callbacks.h"
 #include "drivers/zentra3/settings_store.h"
 #include "drivers/zentra3/stream_formats.h"
 #include "drivers/zentra3/usb_chip_port.h"
@@ -20,6 +22,8 @@ namespace zentrax {
 struct DriverState {
   DriverWideControls controls;
   int cameraInstances = 0;
+  // The frame road's semaphore and drop count, shared by every camera.
+  zentra3::road::FrameRoadShared frameRoad;
 };
 
 // Pipe configuration words of the one-stream camera, in pipe order.
@@ -30,7 +34,7 @@ constexpr std::uint8_t kAudioSetCur = 1;
 constexpr std::uint16_t kAudioMuteControl = 0x0100;
 constexpr std::uint16_t kAudioFeatureUnit = 0x0201;
 
-class Zentra3Camera final : public usbcamera::CameraCallbacks {
+class Zentra3Camera final : public usbcamera::CameraCallbacks, public usbcamera::StreamCallbacks {
  public:
   Zentra3Camera(DriverState& driver, CameraOperations& operations, ControlEffects& effects);
 
@@ -68,6 +72,15 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks {
   void ReportDeviceReady(bool ready) override;
   void ReportStreamOpen(bool open) override;
 
+  // Streaming callbacks: the frame road's packet and raw-frame routines, and the capture
+  // restart around a pipe reset.
+  usbcamera::PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override;
+  std::size_t ProcessRawFrame(std::span<std::uint8_t> output, std::span<const std::uint8_t> rawBuffer,
+                              std::size_t collected) override;
+  void BeforePipeRestart() override { StopCapture(); }
+  void AfterPipeRestart() override { StartCapture(); }
+  zentra3::road::FrameRoad& Road() { return road_; }
+
  private:
   std::uint32_t SensorResolution();
   void LoadDefaultsTable();
@@ -77,6 +90,7 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks {
   ControlEffects& effects_;
   usbcamera::UsbCameraDevice framework_{*this};
   UsbChipPort chip_{framework_};
+  zentra3::road::FrameRoad road_{driver_.frameRoad};
   SettingsStore settings_;
   CameraControls controls_;
 

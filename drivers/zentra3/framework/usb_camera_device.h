@@ -65,6 +65,8 @@ class UsbCameraDevice {
   kernel::NTSTATUS SelectAlternateSetting(std::uint8_t alternate);
 
   bool Started() const { return started_; }
+  // The USB stack the device was started on (none before the start).
+  kernel::usb::UsbStack* Lower() const { return lower_; }
   bool Removed() const { return removed_; }
   kernel::stream::DevicePowerState PowerState() const { return power_; }
   const kernel::usb::DeviceDescriptor& DeviceDescriptor() const { return device_; }
