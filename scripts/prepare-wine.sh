@@ -25,5 +25,12 @@ reg="$WINEPREFIX/prefix-settings.reg"
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n'
   # The virtual display has no window manager: Wine draws the window frames itself.
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
+  # Chinese texts: Wine's fonts fall back to the CJK faces of a Windows system for glyphs they
+  # lack; those faces are the CJK font installed here.
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+  for face in "SimSun" "NSimSun" "SimHei" "Microsoft YaHei" "PMingLiU" "MS UI Gothic" "Gulim"; do
+    printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+  done
+  printf '\r\n'
 } > "$reg"
 /usr/lib/wine/wine64 regedit /S "Z:${reg//\//\\}"

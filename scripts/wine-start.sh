@@ -5,8 +5,9 @@
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/wine-env.sh"
 export HOME="$WINE_HOME"
-# A server left by the set-up steps ends a few seconds after its last program; wait for it,
-# then start the one that stays.
-/usr/lib/wine/wineserver -w
-/usr/lib/wine/wineserver -p
+# A server left by the set-up steps ends a few seconds after its last program: wait for it,
+# then start the one that stays. A server that already stays (an earlier start) is kept.
+if timeout 15 /usr/lib/wine/wineserver -w; then
+  /usr/lib/wine/wineserver -p
+fi
 /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
