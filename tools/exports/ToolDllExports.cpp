@@ -1,7 +1,7 @@
 // Library-level exports: module name, factories, deletion, command ranges, menus, toolbar.
 #include "api/ToolDllApi.h"
 
-#include <new>
+#include <memory>
 
 #include "exports/ObjectHandles.h"
 #include "library/LibraryModule.h"
@@ -98,22 +98,21 @@ MEASURIX_API CToolBarDescriptionArray* QV_ToolDll_GetToolsToolBar() {
 }
 
 MEASURIX_API void QV_ToolDll_DescribeMenu(CMenu* pMenu) {
-  if (pMenu == nullptr) return;
-  const HMENU menu = pMenu->GetSafeHmenu();
-  if (menu == nullptr) return;
-  const int count = ::GetMenuItemCount(menu);
+  if (pMenu == nullptr || pMenu->GetSafeHmenu() == nullptr) return;
+  const int count = static_cast<int>(pMenu->GetMenuItemCount());
+  // The check marks are this library's bitmaps, whatever module the host has selected.
+  CResourceHandleScope libraryResources(LibraryInstance());
   for (int position = 0; position < count; ++position) {
-    const UINT id = ::GetMenuItemID(menu, position);
+    const UINT id = pMenu->GetMenuItemID(position);
     for (S_ToolDescribe* row : ToolDescribeTable()) {
       if (row->nCmdID != id) continue;
-      // Loaded from this library's resources, whatever module the host has selected.
-      HBITMAP checked = ::LoadBitmapW(LibraryInstance(), MAKEINTRESOURCEW(row->nBitmapChecked));
-      HBITMAP unchecked =
-          ::LoadBitmapW(LibraryInstance(), MAKEINTRESOURCEW(row->nBitmapUnchecked));
-      ::SetMenuItemBitmaps(menu, position, MF_BYPOSITION, unchecked, checked);
-      for (HBITMAP bitmap : {checked, unchecked}) {
-        if (bitmap != nullptr) MenuBitmaps().push_back(bitmap);
-      }
+      auto checked = std::make_unique<CBitmap>();
+      auto unchecked = std::make_unique<CBitmap>();
+      checked->LoadBitmap(row->nBitmapChecked);
+      unchecked->LoadBitmap(row->nBitmapUnchecked);
+      pMenu->SetMenuItemBitmaps(position, MF_BYPOSITION, unchecked.get(), checked.get());
+      MenuBitmaps().Add(checked.release());
+      MenuBitmaps().Add(unchecked.release());
     }
   }
 }

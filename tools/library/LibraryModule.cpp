@@ -49,8 +49,8 @@ CToolHandleArray& NeedImageHandles() {
   return handles;
 }
 
-std::vector<HBITMAP>& MenuBitmaps() {
-  static std::vector<HBITMAP> bitmaps;
+CTypedPtrArray<CPtrArray, CBitmap*>& MenuBitmaps() {
+  static CTypedPtrArray<CPtrArray, CBitmap*> bitmaps;
   return bitmaps;
 }
 
@@ -66,8 +66,8 @@ void BuildLibraryState() {
 
 void ReleaseLibraryState() {
   ClearToolDescribeTable();
-  for (HBITMAP bitmap : MenuBitmaps()) ::DeleteObject(bitmap);
-  MenuBitmaps().clear();
+  for (INT_PTR i = 0; i < MenuBitmaps().GetSize(); ++i) delete MenuBitmaps()[i];
+  MenuBitmaps().RemoveAll();
   FreeAllImageBuffers();
   ToolsMenuDescriptions().RemoveAll();
   ToolBarDescriptions().RemoveAll();

@@ -3,8 +3,6 @@
 // library-wide state built when the module is loaded and released when it is unloaded.
 #include <framework/framework.h>
 
-#include <vector>
-
 #include "api/ToolDllApi.h"
 #include "api/ToolsManagerApi.h"
 
@@ -22,7 +20,7 @@ CMenuDescriptionArray& ToolsMenuDescriptions();
 CToolBarDescriptionArray& ToolBarDescriptions();
 CToolHandleArray& NeedImageHandles();
 // Bitmaps given to host menus; deleted when the library unloads.
-std::vector<HBITMAP>& MenuBitmaps();
+CTypedPtrArray<CPtrArray, CBitmap*>& MenuBitmaps();
 
 // Everything the exports rely on, built before any export can run.
 void BuildLibraryState();
