@@ -84,6 +84,25 @@ TEST(ImageConverter, PaletteDibKeepsItsColours) {
   }
 }
 
+TEST(ImageConverter, OddWidthRowsKeepTheirPixels) {
+  // 3 pixels of 24 bits make 9 bytes, padded to 12 per row; 5 pixels make 15, padded to 16.
+  for (int width : {3, 5}) {
+    auto colour = [](int x, int y) -> DWORD { return 0x102030u * (x + 1) + 0x400000u * y; };
+    const TestDib dib = MakeColourDib(width, 2, colour);
+    CImageConverter converter;
+    ASSERT_TRUE(converter.LoadFromDIB(dib.Info(), dib.bits.data()));
+    EXPECT_EQ(converter.m_nSize, 54 + dib.RowBytes() * 2);
+    TempFolder folder;
+    ASSERT_TRUE(converter.SaveToFile((folder / L"odd.png").c_str()));
+    DecodedFile png = DecodeFile(folder / L"odd.png");
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.width, static_cast<UINT>(width));
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < width; ++x)
+        EXPECT_EQ(png.Pixel(x, y), colour(x, y)) << "width " << width << " at " << x << "," << y;
+  }
+}
+
 TEST(ImageConverter, FilesOfEveryFormGdiplusReadsLoadWithTheirLength) {
   TempFolder folder;
   const std::vector<BYTE> bmp = BmpFileOf(MakeQuadDib());
