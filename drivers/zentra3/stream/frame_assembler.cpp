@@ -49,6 +49,14 @@ std::vector<std::shared_ptr<StreamRead>> FrameAssembler::TakeAll() {
   return all;
 }
 
+void FrameAssembler::RequeueReadInProgress() {
+  if (!inProgress_) return;
+  inProgress_->bytes = 0;
+  inProgress_->packets = 0;
+  pending_.push_front(std::move(inProgress_));
+  inProgress_.reset();
+}
+
 bool FrameAssembler::Remove(const StreamRead& read) {
   if (inProgress_.get() == &read) {
     inProgress_.reset();

@@ -42,6 +42,8 @@ class FrameAssembler {
 
   // Every read the assembler holds (in progress first, then pending), taken out of it.
   std::vector<std::shared_ptr<StreamRead>> TakeAll();
+  // Puts the read in progress back at the head of the pending reads (its frame is abandoned).
+  void RequeueReadInProgress();
   // Takes one pending read or the read in progress out, when it is there.
   bool Remove(const StreamRead& read);
 

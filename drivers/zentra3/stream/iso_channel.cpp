@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "kernel/irql.h"
 #include "kernel/workitem.h"
 
 namespace usbcamera {
@@ -206,6 +207,7 @@ void IsoChannel::Stop() {
     running_ = false;
     DrainTransfers();
   }
+  stoppedByRequest_ = false;
   CancelAllReads();
 }
 
@@ -248,7 +250,8 @@ NTSTATUS IsoChannel::QueueRead(std::shared_ptr<StreamRead> read) {
   bool queued = false;
   {
     kernel::SpinLockGuard guard(lock_);
-    if (transfersOn_ && running_) {
+    // While the pipe is stopped by request the stream still runs and its reads wait.
+    if (running_ && (transfersOn_ || stoppedByRequest_)) {
       assembler_.QueueRead(read);
       queued = true;
     }
@@ -327,6 +330,36 @@ void IsoChannel::CompletionThread() {
   }
 }
 
+NTSTATUS IsoChannel::SetPipeState(bool stopped) {
+  if (stoppedByRequest_.load() == stopped) return kernel::STATUS_INVALID_PARAMETER;
+  if (kernel::CurrentIrql() == kernel::Irql::Passive) return ChangePipeState(stopped);
+  const NTSTATUS queued =
+      kernel::QueueWork([this, stopped] { ChangePipeState(stopped); }, kResetWorkTag);
+  return NT_SUCCESS(queued) ? kernel::STATUS_PENDING : queued;
+}
+
+NTSTATUS IsoChannel::ChangePipeState(bool stopped) {
+  Hold hold(channelMutex_);
+  if (stoppedByRequest_.load() == stopped) return kernel::STATUS_INVALID_PARAMETER;
+  if (stopped) {
+    stoppedByRequest_ = true;
+    if (running_) {
+      DrainTransfers();
+      kernel::SpinLockGuard guard(lock_);
+      assembler_.RequeueReadInProgress();
+    }
+    return kernel::STATUS_SUCCESS;
+  }
+  stoppedByRequest_ = false;
+  if (!running_ || disconnected_) return kernel::STATUS_SUCCESS;
+  kernel::usb::PortStatus port;
+  if (NT_SUCCESS(stack_.GetPortStatus(port)) && !port.Enabled) stack_.EnablePort();
+  SendPipeRequest(UrbFunction::ResetPipe);
+  camera_.BeforePipeRestart();
+  camera_.AfterPipeRestart();
+  return StartTransfers();
+}
+
 void IsoChannel::RequestReset() {
   if (resetRunning_.exchange(true)) return;  // one reset at a time; a second request is ignored
   resetIdle_.Reset();
@@ -371,7 +404,7 @@ void IsoChannel::RunReset() {
   const bool wasRunning = running_;
   if (!DrainTransfers()) return;  // the pipe did not come to rest: this reset ends
   SendPipeRequest(UrbFunction::ResetPipe);
-  if (wasRunning) {
+  if (wasRunning && !stoppedByRequest_) {
     camera_.BeforePipeRestart();
     camera_.AfterPipeRestart();
     StartTransfers();

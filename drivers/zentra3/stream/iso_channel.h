@@ -56,6 +56,14 @@ class IsoChannel {
   // Cancels a read that has not completed yet (STATUS_CANCELLED).
   void CancelRead(const std::shared_ptr<StreamRead>& read);
 
+  // The camera interface's pipe state: true stops the pipe by request (pending reads are kept,
+  // the read in progress goes back to their head), false restarts it (port enabled when
+  // needed, pipe reset, capture restarted). Asking for the state already held gives
+  // STATUS_INVALID_PARAMETER; at dispatch level the change goes to a work item and the answer
+  // is STATUS_PENDING.
+  kernel::NTSTATUS SetPipeState(bool stopped);
+  bool PipeStoppedByRequest() const { return stoppedByRequest_.load(); }
+
   // Asks for a pipe reset (transfer error, read time-out); at most one runs at a time.
   void RequestReset();
 
@@ -84,6 +92,7 @@ class IsoChannel {
   kernel::NTSTATUS SendPipeRequest(kernel::usb::UrbFunction function);
   void CompletionThread();
   void RunReset();
+  kernel::NTSTATUS ChangePipeState(bool stopped);
   void CancelAllReads();
   void FinishRead(const std::shared_ptr<StreamRead>& read, kernel::NTSTATUS status, std::size_t bytes);
 
@@ -113,6 +122,7 @@ class IsoChannel {
   kernel::Mutex channelMutex_;  // serialises Start, Stop, Prepare, Unprepare and resets
   std::atomic<bool> running_{false};
   std::atomic<bool> resetRunning_{false};
+  std::atomic<bool> stoppedByRequest_{false};
   std::atomic<bool> disconnected_{false};
   std::atomic<int> portFailures_{0};
   std::atomic<int> resetsDone_{0};

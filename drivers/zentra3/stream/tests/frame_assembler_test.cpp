@@ -89,5 +89,19 @@ TEST(FrameAssembler, ReadsCanBeTakenOutWhereverTheyAre) {
   EXPECT_EQ(assembler.PendingReads(), 0u);
 }
 
+TEST(FrameAssembler, ARequeuedReadWaitsForAFreshFrame) {
+  FrameAssembler assembler;
+  auto first = Read(), second = Read();
+  assembler.QueueRead(first);
+  assembler.QueueRead(second);
+  Feed(assembler, {0xFF, 0xD8, 1}, true);
+  assembler.RequeueReadInProgress();
+  EXPECT_FALSE(assembler.HasReadInProgress());
+  EXPECT_EQ(assembler.PendingReads(), 2u);
+  Feed(assembler, {0xFF, 0xD8, 7}, true);
+  EXPECT_TRUE(assembler.TakeCompleted().empty());
+  EXPECT_EQ(Collected(*first), (Bytes{0xFF, 0xD8, 7}));
+}
+
 }  // namespace
 }  // namespace usbcamera

@@ -12,6 +12,7 @@
 #include "drivers/zentra3/road/frame_road.h"
 #include "drivers/zentra3/road/packet_routine.h"
 #include "kernel/clock.h"
+#include "kernel/irql.h"
 #include "sim/zentra3/frames/frame_source.h"
 #include "sim/zentra3/frames/jpeg_encoder.h"
 #include "sim/zentra3/usb_camera.h"
@@ -271,6 +272,41 @@ TEST_F(IsoChannelTest, StopWaitsUntilEveryTransferHasEnded) {
   const int submitted = bus_.isoSubmitted_.load();
   clock_.Advance(Milliseconds(100));  // no resubmission after the stop
   EXPECT_EQ(bus_.isoSubmitted_.load(), submitted);
+}
+
+TEST_F(IsoChannelTest, PipeStoppedByRequestKeepsItsReadsUntilItRestarts) {
+  StartWithSceneFrames();
+  clock_.Advance(Milliseconds(5));
+  const auto read = QueueRead();
+  ASSERT_EQ(channel_.SetPipeState(true), STATUS_SUCCESS);
+  EXPECT_EQ(camera_.HeldTransfers(), 0u);
+  EXPECT_EQ(channel_.SetPipeState(true), STATUS_INVALID_PARAMETER);
+  const auto queuedWhileStopped = QueueRead();
+  const int submitted = bus_.isoSubmitted_.load();
+  clock_.Advance(Milliseconds(200));
+  EXPECT_EQ(bus_.isoSubmitted_.load(), submitted);
+  EXPECT_EQ(Look(read).status, STATUS_PENDING);
+  EXPECT_EQ(Look(queuedWhileStopped).status, STATUS_PENDING);
+
+  ASSERT_EQ(channel_.SetPipeState(false), STATUS_SUCCESS);
+  EXPECT_EQ(callbacks_.stops.load(), 1);
+  EXPECT_EQ(callbacks_.starts.load(), 1);
+  clock_.Advance(Milliseconds(300));
+  EXPECT_EQ(Look(read).bytes, kVgaBytes);
+  EXPECT_EQ(Look(queuedWhileStopped).bytes, kVgaBytes);
+  EXPECT_EQ(channel_.SetPipeState(false), STATUS_INVALID_PARAMETER);
+}
+
+TEST_F(IsoChannelTest, PipeStateChangesFromDispatchLevelAreDeferred) {
+  StartWithSceneFrames();
+  {
+    const Irql previous = RaiseIrql(DISPATCH_LEVEL);
+    EXPECT_EQ(channel_.SetPipeState(true), STATUS_PENDING);
+    LowerIrql(previous);
+  }
+  for (int i = 0; i < 100 && !channel_.PipeStoppedByRequest(); ++i) clock_.Settle();
+  EXPECT_TRUE(channel_.PipeStoppedByRequest());
+  EXPECT_EQ(camera_.HeldTransfers(), 0u);
 }
 
 }  // namespace
