@@ -140,6 +140,7 @@ NTSTATUS VideoStream::StreamProperty(StreamRequestBlock& srb) {
 }
 
 void VideoStream::ReceiveControlPacket(StreamRequestBlock& srb) {
+  controlMutex_.Wait();
   NTSTATUS status = kernel::STATUS_NOT_IMPLEMENTED;
   switch (srb.Command) {
     case SrbCommand::GetStreamState:
@@ -162,7 +163,14 @@ void VideoStream::ReceiveControlPacket(StreamRequestBlock& srb) {
     default:
       break;
   }
+  controlMutex_.Release();
   Finish(srb, status);
+}
+
+void VideoStream::RequestTimedOut(StreamRequestBlock& srb) {
+  if (srb.Command != SrbCommand::Read || !channel_.Running()) return;
+  channel_.RequestReset();
+  srb.TimeoutCounter = srb.TimeoutOriginal;
 }
 
 void VideoStream::ReceiveDataPacket(StreamRequestBlock& srb) {

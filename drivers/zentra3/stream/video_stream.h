@@ -40,6 +40,9 @@ class VideoStream {
   void ReceiveControlPacket(kernel::stream::StreamRequestBlock& srb);
   void ReceiveDataPacket(kernel::stream::StreamRequestBlock& srb);
   void CancelPacket(kernel::stream::StreamRequestBlock& srb);
+  // The stream class's time-out of a read: on a running stream the pipe is reset and the
+  // request's time-out reloaded, so reads never time out.
+  void RequestTimedOut(kernel::stream::StreamRequestBlock& srb);
 
   kernel::stream::KsState State() const { return state_; }
   IsoChannel& Channel() { return channel_; }
@@ -58,6 +61,8 @@ class VideoStream {
   bool prepared_ = false;
   kernel::stream::KsState state_ = kernel::stream::KsState::Stop;
 
+  // Control requests are handled one at a time, in the order they take this.
+  kernel::Mutex controlMutex_;
   std::mutex mutex_;
   // Fields below: mutex_ (the completion thread completes reads while requests arrive).
   kernel::stream::MasterClock* clock_ = nullptr;

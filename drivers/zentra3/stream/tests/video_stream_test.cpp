@@ -237,5 +237,20 @@ TEST_F(VideoStreamTest, ShortBuffersAreRefusedAndCancelledOrClosedReadsEnd) {
   EXPECT_EQ(usb_.HeldTransfers(), 0u);
 }
 
+TEST_F(VideoStreamTest, ATimedOutReadResetsThePipeAndWaitsOn) {
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  ReadRequest read(kVgaBytes);
+  read.srb.TimeoutOriginal = 10;
+  read.srb.TimeoutCounter = 0;
+  stream_.ReceiveDataPacket(read.srb);
+  stream_.RequestTimedOut(read.srb);
+  EXPECT_EQ(read.srb.TimeoutCounter, 10u);
+  for (int i = 0; i < 100 && stream_.Channel().ResetsDone() == 0; ++i) clock_.Advance(Milliseconds(1));
+  EXPECT_EQ(stream_.Channel().ResetsDone(), 1);
+  clock_.Advance(Milliseconds(300));
+  EXPECT_EQ(read.Status(), STATUS_SUCCESS);
+  EXPECT_EQ(read.header.DataUsed, kVgaBytes);
+}
+
 }  // namespace
 }  // namespace usbcamera
