@@ -1,0 +1,159 @@
+#include "linetools/ToolHandPointLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/DrawingPrimitives.h"
+#include "geometry/PlaneGeometry.h"
+#include "library/LibraryModule.h"
+#include "linetools/LineToolStrings.h"
+#include "linetools/MeasuringTools.h"
+#include "resources/resource.h"
+
+namespace {
+
+// Distance of p from the infinite line s-e, with the foot of the perpendicular kept real and
+// the axes scaled by the pixel sizes.
+double DistanceFromLine(CPoint s, CPoint e, CPoint p, double dUnitX, double dUnitY) {
+  const double se = geometry::SquaredDistance(s, e);
+  double fx = s.x, fy = s.y;
+  if (se > 0.0) {
+    const double t =
+        (geometry::SquaredDistance(s, p) - geometry::SquaredDistance(e, p)) / (2.0 * se) + 0.5;
+    fx = s.x + t * (static_cast<double>(e.x) - s.x);
+    fy = s.y + t * (static_cast<double>(e.y) - s.y);
+  }
+  const double dx = (p.x - fx) * dUnitX;
+  const double dy = (p.y - fy) * dUnitY;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+CToolHandPointLine::CToolHandPointLine()
+    : m_ptPoint(0, 0),
+      m_ptStart(0, 0),
+      m_ptEnd(0, 0),
+      m_bDown(FALSE),
+      m_bReady(FALSE),
+      m_bProcessed(FALSE),
+      m_ptMouse(0, 0),
+      m_ptAnchor(0, 0),
+      m_nStep(0) {}
+
+CToolHandPointLine::~CToolHandPointLine() = default;
+
+void CToolHandPointLine::OnLButtonDown(CPoint pt) {
+  if (!IsActive()) return;
+  if (m_nStep == 0) {
+    Reset();
+    m_ptStart = pt;
+  } else {
+    m_ptPoint = pt;
+  }
+  m_ptAnchor = m_ptMouse = pt;
+  m_bDown = TRUE;
+}
+
+void CToolHandPointLine::OnLButtonUp(CPoint pt) {
+  if (!IsActive() || !m_bDown) return;
+  m_bDown = FALSE;
+  if (m_nStep == 0) {
+    if (pt == m_ptStart) return;  // a line needs two distinct ends
+    m_ptEnd = pt;
+  } else {
+    m_ptPoint = pt;
+  }
+  m_nStep = (m_nStep + 1) % 2;
+  if (m_nStep == 0) {
+    m_bReady = TRUE;
+    Process();
+  }
+}
+
+void CToolHandPointLine::OnMouseMove(CDC* pDC, int x, int y, int nFlag) {
+  if (!IsActive() || m_nStep != 0 || !m_bDown) return;
+  if (nFlag == 0) linetools::DrawLineBand(pDC, m_ptAnchor, m_ptMouse);
+  m_ptMouse = CPoint(x, y);
+  linetools::DrawLineBand(pDC, m_ptAnchor, m_ptMouse);
+}
+
+void CToolHandPointLine::MouseMoveRefresh(CDC* pDC, int nFlag) {
+  if (!IsActive() || m_nStep != 0 || !m_bDown || nFlag == 0) return;
+  linetools::DrawLineBand(pDC, m_ptAnchor, m_ptMouse);
+}
+
+void CToolHandPointLine::OnDraw(CDC* pDC) {
+  if (!IsActive() || pDC == nullptr) return;
+  if (m_bProcessed) {
+    if (m_pResultList == nullptr) DrawObjectResult(pDC, &m_result);
+    return;
+  }
+  if (m_nStep == 1) {
+    drawing::Line(pDC->GetSafeHdc(), m_ptStart, m_ptEnd, m_crLine, m_crLine, 10, 10, TRUE);
+  }
+}
+
+BOOL CToolHandPointLine::Process() {
+  if (!IsActive()) return FALSE;
+  if (!m_bReady || m_bProcessed) {
+    if (!m_bReady) m_strError = measurix::LoadLibraryString(IDS_INCOMPLETE_DRAW);
+    return FALSE;
+  }
+  const double distance =
+      DistanceFromLine(m_ptStart, m_ptEnd, m_ptPoint, m_dUnitX, m_dUnitY) / m_dTimes;
+  if (!linetools::IsStorableValue(distance)) return FALSE;
+  const CPoint foot = geometry::FindPlumbPoint(m_ptStart, m_ptEnd, m_ptPoint);
+  m_result.Clear();
+  m_result.m_arrLines.Add(S_ObjectLine{DestToSrcPo(m_ptPoint), DestToSrcPo(foot)});
+  m_result.m_arrValues.Add(distance);
+  m_result.m_arrColors.Add(m_crLine);
+  m_result.m_arrColors.Add(m_crMark);
+  m_result.m_nToolType = m_nType;
+  DescribeResult(&m_result);
+  m_bProcessed = TRUE;
+  if (m_pResultList) m_pResultList->Add(&m_result);
+  return TRUE;
+}
+
+void CToolHandPointLine::UnDo() {
+  if (!IsActive()) return;
+  if (m_bProcessed) {
+    Reset();
+    return;
+  }
+  m_nStep = std::max(0, m_nStep - 1);
+  m_bReady = FALSE;
+}
+
+void CToolHandPointLine::Reset() {
+  m_bReady = FALSE;
+  m_bDown = FALSE;
+  m_bProcessed = FALSE;
+  m_nStep = 0;
+  m_strError.Empty();
+  m_result.Clear();
+}
+
+void CToolHandPointLine::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
+  if (pResult == nullptr || pResult->m_nToolType != m_nType) return;
+  if (!linetools::HasDimensionLine(*pResult)) return;
+  const S_ObjectLine& line = pResult->m_arrLines[0];
+  linetools::DrawDimensionLine(pDC, *pResult, SrcToDestPo(line.ptStart), SrcToDestPo(line.ptEnd));
+}
+
+CObjectResult* CToolHandPointLine::GetObjectResult() { return &m_result; }
+
+void CToolHandPointLine::DescribeResult(CObjectResult* pResult) {
+  if (pResult == nullptr || pResult->m_nToolType != m_nType) return;
+  AddModeRow(pResult, measurix::LoadLibraryString(IDS_POINT_LINE_FALLBACK_NAME));
+  AddUnitRow(pResult);
+  if (pResult->m_arrValues.GetSize() >= 1) {
+    AddValueRow(pResult, measurix::LoadLibraryString(IDS_ROW_POINT_LINE_DISTANCE),
+                pResult->m_arrValues[0]);
+  }
+}
+
+BOOL CToolHandPointLine::IsNeedProcess() { return FALSE; }
+
+BOOL CToolHandPointLine::IsNeedImage(int) { return FALSE; }

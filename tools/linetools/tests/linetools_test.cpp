@@ -1,0 +1,379 @@
+// The straight-line, point-to-line and polyline tools, driven through a picture tools manager
+// by mouse input on a real window, and the records that reach the view's result list.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "../../managers/tests/HostView.h"
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr UINT kLineCommand = 41000;
+constexpr UINT kPointLineCommand = 41004;
+constexpr UINT kPolylineCommand = 41007;
+
+class LineToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    manager_ = QV_ToolDll_CreateToolsManagerImage();
+    list_ = QV_ToolDll_CreateResultList();
+    view_ = std::make_unique<HostView>(manager_, list_);
+    SetUnits(1.0, 1.0, L"um");
+  }
+  void TearDown() override {
+    view_.reset();
+    QV_ToolDll_DeleteObject(manager_);
+    QV_ToolDll_DeleteObject(list_);
+  }
+
+  void SetUnits(double dX, double dY, const wchar_t* unit) {
+    QV_ToolsManager_SetInfo(manager_, kRed, kGreen, 10, dX, dY, CString(unit));
+  }
+  int Size() { return QV_ResultList_GetSize(list_); }
+  CObjectResult* Record(int i) { return QV_ResultList_GetAt(list_, i); }
+
+  HTOOLOBJECT manager_{};
+  HTOOLOBJECT list_{};
+  std::unique_ptr<HostView> view_;
+};
+
+struct Row {
+  const wchar_t* name;
+  CString value;
+};
+
+void ExpectRows(const CObjectResult& r, const std::vector<Row>& rows) {
+  ASSERT_EQ(static_cast<INT_PTR>(rows.size()), r.m_arrDescribe.GetSize());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_STREQ(rows[i].name, r.m_arrDescribe[i].strName.GetString()) << i;
+    EXPECT_STREQ(rows[i].value.GetString(), r.m_arrDescribe[i].strValue.GetString()) << i;
+  }
+}
+
+CString Three(double v) {
+  CString s;
+  s.Format(L"%.3f", v);
+  return s;
+}
+
+TEST_F(LineToolsTest, DraggedLineBecomesOneRecordWithItsLengthAndRows) {
+  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  view_->Drag(CPoint(20, 30), CPoint(26, 38));  // squared length exactly 100
+  ASSERT_EQ(1, Size());
+  const CObjectResult& r = *Record(0);
+  EXPECT_EQ(1, r.m_nID);
+  EXPECT_EQ(3, r.m_nToolType);
+  ASSERT_EQ(1, r.m_arrLines.GetSize());
+  EXPECT_EQ(CPoint(20, 30), r.m_arrLines[0].ptStart);
+  EXPECT_EQ(CPoint(26, 38), r.m_arrLines[0].ptEnd);
+  ASSERT_EQ(1, r.m_arrValues.GetSize());
+  EXPECT_DOUBLE_EQ(10.0, r.m_arrValues[0]);
+  ASSERT_EQ(2, r.m_arrColors.GetSize());
+  EXPECT_EQ(kRed, r.m_arrColors[0]);
+  EXPECT_EQ(kGreen, r.m_arrColors[1]);
+  ExpectRows(r, {{L"Mode", L"Line"}, {L"Unit", L"um"}, {L"Line length", L"10.000"}});
+}
+
+TEST_F(LineToolsTest, StrokeShorterThanTenPixelsIsDropped) {
+  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  view_->Drag(CPoint(20, 30), CPoint(29, 30));
+  EXPECT_EQ(0, Size());
+  view_->Drag(CPoint(20, 30), CPoint(30, 30));
+  EXPECT_EQ(1, Size());
+}
+
+TEST_F(LineToolsTest, LengthCountsEachAxisInItsOwnPixelSize) {
+  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  struct Case {
+    double dX, dY, zoom;
+    CPoint from, to;        // view
+    CPoint start, end;      // picture
+    double length;
+  } cases[] = {
+      {2.0, 1.0, 1.0, {10, 10}, {20, 10}, {10, 10}, {20, 10}, 20.0},
+      {2.0, 1.0, 1.0, {10, 10}, {10, 20}, {10, 10}, {10, 20}, 10.0},
+      // Zoom 2: a 100-pixel drag is a 50-pixel picture line.
+      {1.0, 1.0, 2.0, {100, 100}, {200, 100}, {50, 50}, {100, 50}, 50.0},
+      // About 30 degrees (dx 52, dy -30 picture pixels) with unequal pixel sizes and zoom 2:
+      // sqrt((52 * 2)^2 + (30 * 0.5)^2).
+      {2.0, 0.5, 2.0, {100, 200}, {204, 140}, {50, 100}, {102, 70}, std::sqrt(104.0 * 104 + 15.0 * 15)},
+  };
+  for (const Case& c : cases) {
+    QV_ResultList_RemoveAll(list_);
+    SetUnits(c.dX, c.dY, L"mm");
+    QV_ToolsManager_SetTimes(manager_, c.zoom);
+    view_->Drag(c.from, c.to);
+    ASSERT_EQ(1, Size()) << c.length;
+    const CObjectResult& r = *Record(0);
+    EXPECT_EQ(c.start, r.m_arrLines[0].ptStart);
+    EXPECT_EQ(c.end, r.m_arrLines[0].ptEnd);
+    EXPECT_NEAR(c.length, r.m_arrValues[0], 1e-9);
+    ExpectRows(r, {{L"Mode", L"Line"}, {L"Unit", L"mm"}, {L"Line length", Three(c.length)}});
+  }
+}
+
+TEST_F(LineToolsTest, PointToLineMeasuresFromTheInfiniteLine) {
+  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+  struct Case {
+    double dX, dY, zoom;
+    CPoint point;         // view
+    CPoint start, foot;   // picture
+    double distance;
+  } cases[] = {
+      {1.0, 1.0, 1.0, {100, 80}, {100, 80}, {100, 50}, 30.0},
+      {1.0, 1.0, 1.0, {120, 50}, {120, 50}, {120, 50}, 0.0},   // on the line
+      {1.0, 1.0, 1.0, {200, 90}, {200, 90}, {200, 50}, 40.0},  // beyond the segment's end
+      {2.0, 0.5, 1.0, {100, 80}, {100, 80}, {100, 50}, 15.0},  // vertical: the Y pixel size
+      {1.0, 1.0, 2.0, {100, 80}, {50, 40}, {50, 25}, 15.0},    // zoom 2 halves it
+  };
+  for (const Case& c : cases) {
+    QV_ResultList_RemoveAll(list_);
+    SetUnits(c.dX, c.dY, L"um");
+    QV_ToolsManager_SetTimes(manager_, c.zoom);
+    view_->Drag(CPoint(50, 50), CPoint(150, 50));
+    EXPECT_EQ(0, Size());
+    view_->Click(c.point);
+    ASSERT_EQ(1, Size()) << c.distance;
+    const CObjectResult& r = *Record(0);
+    EXPECT_EQ(9, r.m_nToolType);
+    ASSERT_EQ(1, r.m_arrLines.GetSize());
+    EXPECT_EQ(c.start, r.m_arrLines[0].ptStart);
+    EXPECT_EQ(c.foot, r.m_arrLines[0].ptEnd);
+    EXPECT_NEAR(c.distance, r.m_arrValues[0], 1e-9);
+    ExpectRows(r, {{L"Mode", L"Point-line distance"}, {L"Unit", L"um"},
+                   {L"Point-line distance", Three(c.distance)}});
+  }
+}
+
+TEST_F(LineToolsTest, PointToLineIgnoresAZeroLengthLineAndStepsBackOnUndo) {
+  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+  view_->Click(CPoint(60, 60));  // no line: still drawing the line
+  view_->Drag(CPoint(50, 50), CPoint(150, 50));
+  QV_ToolsManager_UnDo(manager_);  // back to drawing the line
+  view_->Drag(CPoint(50, 100), CPoint(150, 100));
+  EXPECT_EQ(0, Size());
+  view_->Click(CPoint(100, 130));
+  ASSERT_EQ(1, Size());
+  EXPECT_DOUBLE_EQ(30.0, Record(0)->m_arrValues[0]);
+  EXPECT_EQ(CPoint(100, 130), Record(0)->m_arrLines[0].ptStart);
+  EXPECT_EQ(CPoint(100, 100), Record(0)->m_arrLines[0].ptEnd);
+}
+
+TEST_F(LineToolsTest, PolylineWaitsForProcessAndStartsEmptyAgain) {
+  QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+  view_->Click(CPoint(10, 10));
+  EXPECT_FALSE(QV_ToolsManager_Process(manager_));  // one vertex is no polyline
+  view_->Click(CPoint(13, 14));
+  view_->Click(CPoint(13, 20));
+  EXPECT_EQ(0, Size());
+  ASSERT_TRUE(QV_ToolsManager_Process(manager_));
+  ASSERT_EQ(1, Size());
+  const CObjectResult& r = *Record(0);
+  EXPECT_EQ(7, r.m_nToolType);
+  ASSERT_EQ(3, r.m_arrPoints.GetSize());
+  EXPECT_EQ(CPoint(10, 10), r.m_arrPoints[0]);
+  EXPECT_EQ(CPoint(13, 14), r.m_arrPoints[1]);
+  EXPECT_EQ(CPoint(13, 20), r.m_arrPoints[2]);
+  EXPECT_DOUBLE_EQ(11.0, r.m_arrValues[0]);  // 5 + 6, not closed
+  ExpectRows(r, {{L"Mode", L"Polyline"}, {L"Unit", L"um"}, {L"Polyline length", L"11.000"}});
+  // Drawn as its open chain of segments, in the line colour, without a label.
+  TestPicture picture(40, 40);
+  QV_ToolsManager_DrawObjectResult(manager_, picture.Dc(), Record(0));
+  EXPECT_EQ(kRed, picture.At(13, 17));
+  EXPECT_EQ(kRed, picture.At(10, 10));
+  EXPECT_EQ(RGB(255, 255, 255), picture.At(11, 13));  // not closed back to the first vertex
+  EXPECT_EQ(0, picture.Count(kGreen));
+  // Empty again: nothing to process, and the next polyline starts fresh.
+  EXPECT_FALSE(QV_ToolsManager_Process(manager_));
+  view_->Click(CPoint(40, 40));
+  view_->Click(CPoint(43, 44));
+  ASSERT_TRUE(QV_ToolsManager_Process(manager_));
+  EXPECT_EQ(2, Record(1)->m_arrPoints.GetSize());
+}
+
+TEST_F(LineToolsTest, PolylineUndoAndToolChange) {
+  QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+  SetUnits(2.0, 0.5, L"um");
+  view_->Click(CPoint(10, 10));
+  view_->Click(CPoint(13, 14));
+  view_->Click(CPoint(13, 20));
+  QV_ToolsManager_UnDo(manager_);
+  ASSERT_TRUE(QV_ToolsManager_Process(manager_));
+  EXPECT_NEAR(std::sqrt(6.0 * 6 + 2.0 * 2), Record(0)->m_arrValues[0], 1e-12);
+
+  view_->Click(CPoint(10, 10));
+  view_->Click(CPoint(60, 10));
+  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+  EXPECT_FALSE(QV_ToolsManager_Process(manager_));  // the vertices went with the change
+  EXPECT_EQ(1, Size());
+}
+
+TEST_F(LineToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity()};
+  for (double unit : bad) {
+    SetUnits(unit, 1.0, L"um");
+    QV_ToolsManager_OnCommand(manager_, kLineCommand);
+    view_->Drag(CPoint(20, 30), CPoint(60, 30));
+    QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+    view_->Drag(CPoint(50, 50), CPoint(150, 50));
+    view_->Click(CPoint(100, 80));
+    QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+    view_->Click(CPoint(10, 10));
+    view_->Click(CPoint(40, 10));
+    EXPECT_FALSE(QV_ToolsManager_Process(manager_));
+    QV_ToolsManager_OnCommand(manager_, kPolylineCommand);  // off again
+    EXPECT_EQ(0, Size());
+  }
+}
+
+TEST_F(LineToolsTest, RubberBandFollowsTheMouseAndErasesItself) {
+  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  TestPicture picture(120, 120);
+  const std::vector<uint32_t> blank = picture.Pixels();
+  QV_ToolsManager_OnLButtonDown(manager_, CPoint(20, 20));
+  QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 80, 20, 0);
+  EXPECT_EQ(RGB(0, 0, 0), picture.At(50, 20));  // white inverted
+  QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 20, 80, 0);
+  EXPECT_EQ(RGB(255, 255, 255), picture.At(50, 20));  // the old band is gone
+  EXPECT_EQ(RGB(0, 0, 0), picture.At(20, 50));
+  // Refresh draws the band again only when the host says it repainted.
+  QV_ToolsManager_MouseMoveRefresh(manager_, picture.Dc(), 0);
+  EXPECT_EQ(RGB(0, 0, 0), picture.At(20, 50));
+  QV_ToolsManager_MouseMoveRefresh(manager_, picture.Dc(), 1);
+  EXPECT_TRUE(blank == picture.Pixels());  // drawn once more on the unrepainted picture
+  QV_ToolsManager_OnLButtonUp(manager_, CPoint(20, 80));
+  EXPECT_EQ(1, Size());
+}
+
+TEST_F(LineToolsTest, PolylineBandFollowsTheMouseWithTheButtonUp) {
+  QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+  TestPicture picture(120, 120);
+  QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 60, 60, 0);  // no vertex: no band
+  EXPECT_EQ(0, picture.Count(RGB(0, 0, 0)));
+  QV_ToolsManager_OnLButtonDown(manager_, CPoint(10, 10));
+  QV_ToolsManager_OnLButtonUp(manager_, CPoint(10, 10));
+  QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 70, 10, 0);
+  EXPECT_EQ(RGB(0, 0, 0), picture.At(40, 10));
+  QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 10, 70, 0);
+  EXPECT_EQ(RGB(255, 255, 255), picture.At(40, 10));
+  EXPECT_EQ(RGB(0, 0, 0), picture.At(10, 40));
+  EXPECT_EQ(60, picture.Count(RGB(0, 0, 0)));
+}
+
+TEST_F(LineToolsTest, PointToLineShowsItsLineWhileThePointIsAwaited) {
+  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+  TestPicture picture(120, 120);
+  QV_ToolsManager_OnLButtonDown(manager_, CPoint(10, 50));
+  QV_ToolsManager_OnLButtonUp(manager_, CPoint(110, 50));
+  QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 60, 90, 0);  // nothing follows the mouse
+  EXPECT_EQ(0, picture.Count(RGB(0, 0, 0)));
+  QV_ToolsManager_OnDraw(manager_, picture.Dc());
+  EXPECT_EQ(100, picture.Count(kRed));
+  EXPECT_EQ(kRed, picture.At(60, 50));
+}
+
+TEST_F(LineToolsTest, RecordsAreDrawnOnlyByTheirOwnTool) {
+  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  view_->Drag(CPoint(20, 40), CPoint(70, 40));
+  ASSERT_EQ(1, Size());
+  CObjectResult* record = Record(0);
+  TestPicture picture(160, 120);
+  QV_ToolsManager_DrawObjectResult(manager_, picture.Dc(), record);
+  EXPECT_EQ(kRed, picture.At(45, 40));    // the line
+  EXPECT_EQ(kGreen, picture.At(20, 33));  // an end bar, in the mark colour
+  EXPECT_EQ(kGreen, picture.At(70, 47));
+
+  // Zoom 2: the record is drawn at twice its picture coordinates.
+  picture.Fill(RGB(255, 255, 255));
+  QV_ToolsManager_SetTimes(manager_, 2.0);
+  QV_ToolsManager_DrawObjectResult(manager_, picture.Dc(), record);
+  EXPECT_EQ(kRed, picture.At(90, 80));
+  EXPECT_EQ(RGB(255, 255, 255), picture.At(45, 40));
+  QV_ToolsManager_SetTimes(manager_, 1.0);
+
+  picture.Fill(RGB(255, 255, 255));
+  record->m_nToolType = 9;  // the point-to-line tool draws records of the same form
+  QV_ToolsManager_DrawObjectResult(manager_, picture.Dc(), record);
+  EXPECT_EQ(kRed, picture.At(45, 40));
+  picture.Fill(RGB(255, 255, 255));
+  record->m_nToolType = 12;  // a type no tool here draws
+  QV_ToolsManager_DrawObjectResult(manager_, picture.Dc(), record);
+  EXPECT_EQ(0, picture.Count(kRed) + picture.Count(kGreen));
+  // A line record lacking its value is not drawn.
+  record->m_nToolType = 3;
+  record->m_arrValues.RemoveAll();
+  QV_ToolsManager_DrawObjectResult(manager_, picture.Dc(), record);
+  EXPECT_EQ(0, picture.Count(kRed) + picture.Count(kGreen));
+}
+
+
+// The Chinese build names the rows in its own texts.
+TEST(ChineseBuildTest, RowsOfTheThreeTools) {
+  HMODULE library = LoadLibraryW(L"Measurix_CH.dll");
+  ASSERT_NE(nullptr, library);
+  // Through void*: an export's address is a plain pointer until its type is given back.
+  auto get = [library](const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(library, name));
+  };
+  auto createManager = reinterpret_cast<decltype(&QV_ToolDll_CreateToolsManagerImage)>(
+      get("QV_ToolDll_CreateToolsManagerImage"));
+  auto createList =
+      reinterpret_cast<decltype(&QV_ToolDll_CreateResultList)>(get("QV_ToolDll_CreateResultList"));
+  auto deleteObject =
+      reinterpret_cast<decltype(&QV_ToolDll_DeleteObject)>(get("QV_ToolDll_DeleteObject"));
+  auto init = reinterpret_cast<decltype(&QV_ToolsManager_Init)>(get("QV_ToolsManager_Init"));
+  auto setInfo =
+      reinterpret_cast<decltype(&QV_ToolsManager_SetInfo)>(get("QV_ToolsManager_SetInfo"));
+  auto command =
+      reinterpret_cast<decltype(&QV_ToolsManager_OnCommand)>(get("QV_ToolsManager_OnCommand"));
+  auto down = reinterpret_cast<decltype(&QV_ToolsManager_OnLButtonDown)>(
+      get("QV_ToolsManager_OnLButtonDown"));
+  auto up = reinterpret_cast<decltype(&QV_ToolsManager_OnLButtonUp)>(
+      get("QV_ToolsManager_OnLButtonUp"));
+  auto process =
+      reinterpret_cast<decltype(&QV_ToolsManager_Process)>(get("QV_ToolsManager_Process"));
+  auto getAt = reinterpret_cast<decltype(&QV_ResultList_GetAt)>(get("QV_ResultList_GetAt"));
+  ASSERT_TRUE(createManager && createList && deleteObject && init && setInfo && command && down &&
+              up && process && getAt);
+
+  const HTOOLOBJECT manager = createManager();
+  const HTOOLOBJECT list = createList();
+  init(manager, nullptr, 0, list);
+  setInfo(manager, kRed, kGreen, 10, 1.0, 1.0, CString(L"um"));
+  command(manager, kLineCommand);
+  down(manager, CPoint(0, 0));
+  up(manager, CPoint(6, 8));
+  command(manager, kPointLineCommand);
+  down(manager, CPoint(0, 0));
+  up(manager, CPoint(100, 0));
+  down(manager, CPoint(50, 20));
+  up(manager, CPoint(50, 20));
+  command(manager, kPolylineCommand);
+  for (CPoint vertex : {CPoint(0, 0), CPoint(3, 4)}) {
+    down(manager, vertex);
+    up(manager, vertex);
+  }
+  EXPECT_TRUE(process(manager));
+
+  const wchar_t* names[] = {L"直线", L"点线距离", L"折线"};
+  const wchar_t* rows[] = {L"线长度", L"点线距离", L"折线长度"};
+  const wchar_t* values[] = {L"10.000", L"20.000", L"5.000"};
+  for (int i = 0; i < 3; ++i) {
+    CObjectResult* r = getAt(list, i);
+    ASSERT_NE(nullptr, r) << i;
+    ExpectRows(*r, {{L"模式", names[i]}, {L"单位", L"um"}, {rows[i], values[i]}});
+  }
+  deleteObject(manager);
+  deleteObject(list);
+  FreeLibrary(library);
+}
+
+}  // namespace
