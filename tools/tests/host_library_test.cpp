@@ -70,6 +70,29 @@ TEST(HostLibraryTest, ChineseBuildNamesItselfAndSharesTheCode) {
   FreeLibrary(chinese);
 }
 
+TEST(HostLibraryTest, MenuBitmapsLiveUntilTheLibraryUnloads) {
+  HMODULE chinese = LoadLibraryW(BesideThisProgram(L"Measurix_CH.dll").c_str());
+  ASSERT_NE(chinese, nullptr);
+  auto describeMenu = reinterpret_cast<void (*)(CMenu*)>(
+      reinterpret_cast<void*>(GetProcAddress(chinese, "QV_ToolDll_DescribeMenu")));
+  ASSERT_NE(describeMenu, nullptr);
+  CMenu menu;
+  ASSERT_TRUE(menu.Attach(LoadMenuW(chinese, MAKEINTRESOURCEW(170))));
+  describeMenu(&menu);
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_CHECKMARKS;
+  ASSERT_TRUE(GetMenuItemInfoW(menu.GetSafeHmenu(), 0, TRUE, &info));
+  BITMAP bitmap{};
+  ASSERT_EQ(GetObjectW(info.hbmpChecked, sizeof bitmap, &bitmap), static_cast<int>(sizeof bitmap));
+  EXPECT_EQ(bitmap.bmWidth, 12);
+  EXPECT_EQ(bitmap.bmHeight, 12);
+  menu.DestroyMenu();
+  FreeLibrary(chinese);
+  EXPECT_EQ(GetObjectW(info.hbmpChecked, sizeof bitmap, &bitmap), 0);
+  EXPECT_EQ(GetObjectW(info.hbmpUnchecked, sizeof bitmap, &bitmap), 0);
+}
+
 TEST(HostLibraryTest, CommandRangesAreInclusive) {
   EXPECT_EQ(QV_ToolDll_GetImageBeginCommandID(), 40000u);
   EXPECT_EQ(QV_ToolDll_GetImageEndCommandID(), 42011u);

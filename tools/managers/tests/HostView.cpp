@@ -1,0 +1,196 @@
+#include "HostView.h"
+
+#include <algorithm>
+
+HostView::HostView(HTOOLOBJECT manager, HTOOLOBJECT resultList, const wchar_t* className, int x,
+                   int y)
+    : manager_(manager), list_(resultList) {
+  WNDCLASSW wc{};
+  if (!GetClassInfoW(GetModuleHandleW(nullptr), className, &wc)) {
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);
+  }
+  hwnd_ = CreateWindowExW(WS_EX_TOPMOST, className, L"tools", WS_POPUP | WS_VISIBLE, x, y, 400,
+                          300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  wnd_.Attach(hwnd_);
+  SetForegroundWindow(hwnd_);
+  Pump(100);
+  QV_ToolsManager_Init(manager_, &wnd_, 0, list_);
+}
+
+HostView::~HostView() {
+  wnd_.Detach();
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  DestroyWindow(hwnd_);
+  Pump(20);
+}
+
+HCURSOR HostView::ClassCursor() const {
+  return reinterpret_cast<HCURSOR>(GetClassLongPtrW(hwnd_, GCLP_HCURSOR));
+}
+
+void HostView::Pump(int ms) {
+  const DWORD end = GetTickCount() + ms;
+  MSG msg;
+  do {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(2);
+  } while (static_cast<int>(end - GetTickCount()) > 0);
+}
+
+void HostView::Send(CPoint client, DWORD flags, UINT message) {
+  POINT screen = client;
+  ClientToScreen(hwnd_, &screen);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+  lastMessage_ = 0;
+  SendInput(1, &input, sizeof(input));
+  const DWORD end = GetTickCount() + 3000;
+  MSG msg;
+  while (!(lastMessage_ == message && lastPoint_ == client) &&
+         static_cast<int>(end - GetTickCount()) > 0) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(1);
+  }
+}
+
+void HostView::Press(CPoint client) {
+  MoveTo(client);
+  Send(client, MOUSEEVENTF_LEFTDOWN, WM_LBUTTONDOWN);
+}
+
+void HostView::MoveTo(CPoint client) {
+  POINT screen = client, cursor{};
+  ClientToScreen(hwnd_, &screen);
+  // No move message comes for a pointer that is already there.
+  if (GetCursorPos(&cursor) && cursor.x == screen.x && cursor.y == screen.y) return;
+  Send(client, 0, WM_MOUSEMOVE);
+}
+
+void HostView::Release(CPoint client) {
+  MoveTo(client);
+  Send(client, MOUSEEVENTF_LEFTUP, WM_LBUTTONUP);
+}
+
+void HostView::Drag(CPoint from, CPoint to) {
+  Press(from);
+  MoveTo(CPoint((from.x + to.x) / 2, (from.y + to.y) / 2 + 1));
+  Release(to);
+}
+
+void HostView::Click(CPoint at) {
+  Press(at);
+  Release(at);
+}
+
+LRESULT CALLBACK HostView::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* view = reinterpret_cast<HostView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (view != nullptr) return view->Handle(msg, wp, lp);
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT HostView::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  const CPoint pt(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      QV_ToolsManager_OnLButtonDown(manager_, pt);
+      break;
+    case WM_LBUTTONUP:
+      QV_ToolsManager_OnLButtonUp(manager_, pt);
+      break;
+    case WM_MOUSEMOVE: {
+      HDC hdc = GetDC(hwnd_);
+      CDC dc;
+      dc.Attach(hdc);
+      QV_ToolsManager_OnMouseMove(manager_, &dc, pt.x, pt.y, 0);
+      dc.Detach();
+      ReleaseDC(hwnd_, hdc);
+      break;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hwnd_, &ps);
+      CDC dc;
+      dc.Attach(hdc);
+      QV_ToolsManager_OnDraw(manager_, &dc);
+      const int count = QV_ResultList_GetSize(list_);
+      for (int i = 0; i < count; ++i) {
+        QV_ToolsManager_DrawObjectResult(manager_, &dc, QV_ResultList_GetAt(list_, i));
+      }
+      dc.Detach();
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    default:
+      return DefWindowProcW(hwnd_, msg, wp, lp);
+  }
+  lastMessage_ = msg;
+  lastPoint_ = pt;
+  return 0;
+}
+
+TestPicture::TestPicture(int width, int height) : width_(width), height_(height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bits_ = static_cast<uint32_t*>(bits);
+  hdc_ = CreateCompatibleDC(nullptr);
+  previous_ = SelectObject(hdc_, bitmap_);
+  dc_.Attach(hdc_);
+  Fill(RGB(255, 255, 255));
+}
+
+TestPicture::~TestPicture() {
+  dc_.Detach();
+  SelectObject(hdc_, previous_);
+  DeleteDC(hdc_);
+  DeleteObject(bitmap_);
+}
+
+void TestPicture::Fill(COLORREF cr) {
+  GdiFlush();
+  const uint32_t pixel = (GetRValue(cr) << 16) | (GetGValue(cr) << 8) | GetBValue(cr);
+  std::fill(bits_, bits_ + width_ * height_, pixel);
+}
+
+COLORREF TestPicture::At(int x, int y) const {
+  GdiFlush();
+  const uint32_t p = bits_[y * width_ + x];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+int TestPicture::Count(COLORREF cr) const {
+  int n = 0;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) n += At(x, y) == cr;
+  return n;
+}
+
+std::vector<uint32_t> TestPicture::Pixels() const {
+  GdiFlush();
+  return std::vector<uint32_t>(bits_, bits_ + width_ * height_);
+}
+
+HCURSOR LibraryIcon(UINT id) {
+  return LoadIconW(GetModuleHandleW(L"Measurix_EN.dll"), MAKEINTRESOURCEW(id));
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Test hosts for the tools: a real window on the virtual display that passes its mouse and
+// paint messages to a tools manager as the application's views do, driven by synthetic
+// mouse input; and a 32-bit picture in memory for checking what the tools draw.
+
+#include <framework/framework.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "api/ResultListApi.h"
+#include "api/ToolDllApi.h"
+#include "api/ToolsManagerApi.h"
+
+class HostView {
+ public:
+  // A window of `className` (one class per name, so that class cursors can be told apart)
+  // at the given screen position; the manager is initialised with it and the list.
+  HostView(HTOOLOBJECT manager, HTOOLOBJECT resultList, const wchar_t* className = L"ToolHostView",
+           int x = 100, int y = 100);
+  ~HostView();
+  HostView(const HostView&) = delete;
+  HostView& operator=(const HostView&) = delete;
+
+  HWND Hwnd() const { return hwnd_; }
+  CWnd* Wnd() { return &wnd_; }
+  HCURSOR ClassCursor() const;
+
+  // Mouse input as a person gives it, at client points of the window.
+  void Press(CPoint client);
+  void MoveTo(CPoint client);
+  void Release(CPoint client);
+  void Drag(CPoint from, CPoint to);
+  void Click(CPoint at);
+
+  // Handles what is queued for the window for about `ms` milliseconds.
+  static void Pump(int ms);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  // Sends one input event and waits until the window has seen `message` at that point.
+  void Send(CPoint client, DWORD flags, UINT message);
+
+  HTOOLOBJECT manager_;
+  HTOOLOBJECT list_;
+  HWND hwnd_ = nullptr;
+  CWnd wnd_;
+  UINT lastMessage_ = 0;
+  CPoint lastPoint_;
+};
+
+// A top-down 32-bit picture with a memory device context drawing into it.
+class TestPicture {
+ public:
+  TestPicture(int width, int height);
+  ~TestPicture();
+  TestPicture(const TestPicture&) = delete;
+  TestPicture& operator=(const TestPicture&) = delete;
+
+  CDC* Dc() { return &dc_; }
+  void Fill(COLORREF cr);
+  COLORREF At(int x, int y) const;
+  int Count(COLORREF cr) const;
+  std::vector<uint32_t> Pixels() const;
+
+ private:
+  int width_, height_;
+  HBITMAP bitmap_ = nullptr;
+  uint32_t* bits_ = nullptr;
+  HDC hdc_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+  CDC dc_;
+};
+
+// The handle of Measurix_EN.dll's icon `id`, as the managers load it.
+HCURSOR LibraryIcon(UINT id);
