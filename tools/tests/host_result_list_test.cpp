@@ -157,6 +157,13 @@ TEST_F(HostResultListTest, DuringRemoveTheRecordIsAlreadyOutOfTheList) {
   EXPECT_FALSE(foundDuringRemove);
 }
 
+TEST_F(HostResultListTest, NullCallbackIsNotRegistered) {
+  QV_ResultList_AddEventHandleFun(list_, nullptr, nullptr);
+  Listen();
+  AddRecord();
+  EXPECT_EQ(events_, (std::vector<Event>{{RLEVENT_ADD, 1, nullptr, 1}}));
+}
+
 TEST_F(HostResultListTest, SameCallbackAndUserOnceDifferentUsersEachInOrder) {
   int a = 0, b = 0;
   Listen(&a);
