@@ -1,8 +1,8 @@
 #include "record/ObjectResult.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 
 #include "record/ArchiveIo.h"
 #include "record/ImageBuffers.h"
@@ -37,6 +37,7 @@ BYTE* ReadPixels(CArchive& ar, std::uint64_t bytes) {
 
 // Reads and drops the bytes of a picture element that keeps no pixels.
 void SkipPixels(CArchive& ar, std::uint64_t bytes) {
+  ar.EnsureBytesRemaining(bytes);
   std::uint8_t scratch[kPixelChunk];
   while (bytes > 0) {
     const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, kPixelChunk));

@@ -1,0 +1,18 @@
+// The rows of the tool classes the managers embed. A new tool class joins both managers by
+// its row here (its place in the dispatch order comes from its type).
+#include "linetools/ToolCurveLength.h"
+#include "linetools/ToolHandLine.h"
+#include "linetools/ToolHandPointLine.h"
+#include "managers/ManagedTools.h"
+
+namespace measurix {
+namespace {
+
+const ManagedToolRegistration kManagedToolRows({
+    {3, &MakeManagedTool<CToolHandLine>},
+    {9, &MakeManagedTool<CToolHandPointLine>},
+    {7, &MakeManagedTool<CToolCurveLength>},
+});
+
+}  // namespace
+}  // namespace measurix
