@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define ZENTRA3_JPEG_SSE2_IDCT 1
+#else
+#define ZENTRA3_JPEG_SSE2_IDCT 0
+#endif
+
 namespace zentra3::jpeg {
 namespace {
 
@@ -125,6 +132,8 @@ void TransformBlock(const std::int16_t* block, std::uint8_t* output, std::ptrdif
 
 }  // namespace
 
+namespace portable {
+
 void InverseDct(const std::int16_t* block, std::uint8_t* output, std::ptrdiff_t stride) {
   TransformBlock<false>(block, output, stride);
 }
@@ -133,6 +142,189 @@ void InverseDctLowFrequencies(const std::int16_t* block, std::uint8_t* output,
                               std::ptrdiff_t stride) {
   TransformBlock<true>(block, output, stride);
 }
+
+}  // namespace portable
+
+#if ZENTRA3_JPEG_SSE2_IDCT
+namespace {
+
+// The vector form: eight 16-bit lanes, one per column in the first pass and one per row in the
+// second. Every product and sum of the transform above is a fixed linear combination of the
+// eight inputs, so it is regrouped into pairs for the multiply-add instruction (two 16-bit
+// products summed into 32 bits); the 32-bit results are the same integers. The first pass
+// saturates to 16 bits when it packs, which is LimitPass1; the second saturates to -128..127
+// and flips the sign bit, which is LimitSample.
+
+// Weights of the inputs in each result, from the constants above.
+constexpr std::int32_t kOddK1175 = kFix_1_175875602;
+constexpr std::int32_t kTmp0D1 = kOddK1175 - kFix_0_899976223;
+constexpr std::int32_t kTmp0D3 = kOddK1175 - kFix_1_961570560;
+constexpr std::int32_t kTmp0D5 = kOddK1175;
+constexpr std::int32_t kTmp0D7 =
+    kFix_0_298631336 - kFix_0_899976223 - kFix_1_961570560 + kOddK1175;
+constexpr std::int32_t kTmp1D1 = kOddK1175 - kFix_0_390180644;
+constexpr std::int32_t kTmp1D3 = kOddK1175 - kFix_2_562915447;
+constexpr std::int32_t kTmp1D5 =
+    kFix_2_053119869 - kFix_2_562915447 - kFix_0_390180644 + kOddK1175;
+constexpr std::int32_t kTmp1D7 = kOddK1175;
+constexpr std::int32_t kTmp2D1 = kOddK1175;
+constexpr std::int32_t kTmp2D3 =
+    kFix_3_072711026 - kFix_2_562915447 - kFix_1_961570560 + kOddK1175;
+constexpr std::int32_t kTmp2D5 = kOddK1175 - kFix_2_562915447;
+constexpr std::int32_t kTmp2D7 = kOddK1175 - kFix_1_961570560;
+constexpr std::int32_t kTmp3D1 =
+    kFix_1_501321110 - kFix_0_899976223 - kFix_0_390180644 + kOddK1175;
+constexpr std::int32_t kTmp3D3 = kOddK1175;
+constexpr std::int32_t kTmp3D5 = kOddK1175 - kFix_0_390180644;
+constexpr std::int32_t kTmp3D7 = kOddK1175 - kFix_0_899976223;
+constexpr std::int32_t kTmp3eD2 = kFix_0_541196100 + kFix_0_765366865;
+constexpr std::int32_t kTmp3eD6 = kFix_0_541196100;
+constexpr std::int32_t kTmp2eD2 = kFix_0_541196100;
+constexpr std::int32_t kTmp2eD6 = kFix_0_541196100 - kFix_1_847759065;
+
+// Eight 32-bit values: lanes 0..3 and 4..7 of a 16-bit vector.
+struct Wide {
+  __m128i lo;
+  __m128i hi;
+};
+
+inline Wide operator+(Wide a, Wide b) { return {_mm_add_epi32(a.lo, b.lo), _mm_add_epi32(a.hi, b.hi)}; }
+inline Wide operator-(Wide a, Wide b) { return {_mm_sub_epi32(a.lo, b.lo), _mm_sub_epi32(a.hi, b.hi)}; }
+
+template <std::int32_t kA, std::int32_t kB>
+inline Wide WeightedSum(__m128i a, __m128i b) {
+  static_assert(kA >= -32767 && kA <= 32767 && kB >= -32767 && kB <= 32767);
+  const __m128i weights = _mm_set_epi16(kB, kA, kB, kA, kB, kA, kB, kA);
+  return {_mm_madd_epi16(_mm_unpacklo_epi16(a, b), weights),
+          _mm_madd_epi16(_mm_unpackhi_epi16(a, b), weights)};
+}
+
+// a * 2^kConstBits, widened with its sign.
+inline Wide ScaledUp(__m128i a) {
+  const __m128i zero = _mm_setzero_si128();
+  return {_mm_srai_epi32(_mm_unpacklo_epi16(zero, a), 16 - kConstBits),
+          _mm_srai_epi32(_mm_unpackhi_epi16(zero, a), 16 - kConstBits)};
+}
+
+template <int kBits>
+inline __m128i DescaleAndPack(Wide value) {
+  const __m128i round = _mm_set1_epi32(1 << (kBits - 1));
+  return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(value.lo, round), kBits),
+                         _mm_srai_epi32(_mm_add_epi32(value.hi, round), kBits));
+}
+
+// The 8-point transform of Transform() on all lanes, descaled by kBits and saturated to 16
+// bits. With kFirstFourOnly, d[4..7] are taken as zero.
+template <bool kFirstFourOnly, int kBits>
+inline void TransformLanes(const __m128i* d, __m128i* out) {
+  Wide tmp0e;
+  Wide tmp1e;
+  if constexpr (kFirstFourOnly) {
+    tmp0e = tmp1e = ScaledUp(d[0]);
+  } else {
+    tmp0e = WeightedSum<1 << kConstBits, 1 << kConstBits>(d[0], d[4]);
+    tmp1e = WeightedSum<1 << kConstBits, -(1 << kConstBits)>(d[0], d[4]);
+  }
+  const __m128i d6 = kFirstFourOnly ? _mm_setzero_si128() : d[6];
+  const Wide tmp3e = WeightedSum<kTmp3eD2, kTmp3eD6>(d[2], d6);
+  const Wide tmp2e = WeightedSum<kTmp2eD2, kTmp2eD6>(d[2], d6);
+  const Wide tmp10 = tmp0e + tmp3e;
+  const Wide tmp13 = tmp0e - tmp3e;
+  const Wide tmp11 = tmp1e + tmp2e;
+  const Wide tmp12 = tmp1e - tmp2e;
+
+  Wide tmp0 = WeightedSum<kTmp0D1, kTmp0D3>(d[1], d[3]);
+  Wide tmp1 = WeightedSum<kTmp1D1, kTmp1D3>(d[1], d[3]);
+  Wide tmp2 = WeightedSum<kTmp2D1, kTmp2D3>(d[1], d[3]);
+  Wide tmp3 = WeightedSum<kTmp3D1, kTmp3D3>(d[1], d[3]);
+  if constexpr (!kFirstFourOnly) {
+    tmp0 = tmp0 + WeightedSum<kTmp0D5, kTmp0D7>(d[5], d[7]);
+    tmp1 = tmp1 + WeightedSum<kTmp1D5, kTmp1D7>(d[5], d[7]);
+    tmp2 = tmp2 + WeightedSum<kTmp2D5, kTmp2D7>(d[5], d[7]);
+    tmp3 = tmp3 + WeightedSum<kTmp3D5, kTmp3D7>(d[5], d[7]);
+  }
+
+  out[0] = DescaleAndPack<kBits>(tmp10 + tmp3);
+  out[7] = DescaleAndPack<kBits>(tmp10 - tmp3);
+  out[1] = DescaleAndPack<kBits>(tmp11 + tmp2);
+  out[6] = DescaleAndPack<kBits>(tmp11 - tmp2);
+  out[2] = DescaleAndPack<kBits>(tmp12 + tmp1);
+  out[5] = DescaleAndPack<kBits>(tmp12 - tmp1);
+  out[3] = DescaleAndPack<kBits>(tmp13 + tmp0);
+  out[4] = DescaleAndPack<kBits>(tmp13 - tmp0);
+}
+
+// Rows of 16-bit lanes become columns, in place.
+inline void Transpose(__m128i* v) {
+  const __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]);
+  const __m128i a1 = _mm_unpacklo_epi16(v[2], v[3]);
+  const __m128i a2 = _mm_unpacklo_epi16(v[4], v[5]);
+  const __m128i a3 = _mm_unpacklo_epi16(v[6], v[7]);
+  const __m128i a4 = _mm_unpackhi_epi16(v[0], v[1]);
+  const __m128i a5 = _mm_unpackhi_epi16(v[2], v[3]);
+  const __m128i a6 = _mm_unpackhi_epi16(v[4], v[5]);
+  const __m128i a7 = _mm_unpackhi_epi16(v[6], v[7]);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a1);  // columns 0, 1 of rows 0..3
+  const __m128i b1 = _mm_unpackhi_epi32(a0, a1);  // columns 2, 3 of rows 0..3
+  const __m128i b2 = _mm_unpacklo_epi32(a2, a3);  // columns 0, 1 of rows 4..7
+  const __m128i b3 = _mm_unpackhi_epi32(a2, a3);
+  const __m128i b4 = _mm_unpacklo_epi32(a4, a5);  // columns 4, 5 of rows 0..3
+  const __m128i b5 = _mm_unpackhi_epi32(a4, a5);
+  const __m128i b6 = _mm_unpacklo_epi32(a6, a7);
+  const __m128i b7 = _mm_unpackhi_epi32(a6, a7);
+  v[0] = _mm_unpacklo_epi64(b0, b2);
+  v[1] = _mm_unpackhi_epi64(b0, b2);
+  v[2] = _mm_unpacklo_epi64(b1, b3);
+  v[3] = _mm_unpackhi_epi64(b1, b3);
+  v[4] = _mm_unpacklo_epi64(b4, b6);
+  v[5] = _mm_unpackhi_epi64(b4, b6);
+  v[6] = _mm_unpacklo_epi64(b5, b7);
+  v[7] = _mm_unpackhi_epi64(b5, b7);
+}
+
+template <bool kFirstFourOnly>
+void TransformBlockSse2(const std::int16_t* block, std::uint8_t* output, std::ptrdiff_t stride) {
+  __m128i rows[8];
+  for (int row = 0; row < 8; ++row) {
+    rows[row] = (kFirstFourOnly && row >= 4)
+                    ? _mm_setzero_si128()
+                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + row * 8));
+  }
+  __m128i workspace[8];
+  TransformLanes<kFirstFourOnly, kConstBits - kPass1Bits>(rows, workspace);  // columns
+  Transpose(workspace);
+  __m128i samples[8];
+  TransformLanes<kFirstFourOnly, kConstBits + kPass1Bits + 3>(workspace, samples);  // rows
+  Transpose(samples);
+  const __m128i signFlip = _mm_set1_epi8(static_cast<char>(0x80));
+  for (int row = 0; row < 8; row += 2) {
+    const __m128i pair = _mm_xor_si128(_mm_packs_epi16(samples[row], samples[row + 1]), signFlip);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(output + row * stride), pair);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(output + (row + 1) * stride),
+                     _mm_unpackhi_epi64(pair, pair));
+  }
+}
+
+}  // namespace
+
+void InverseDct(const std::int16_t* block, std::uint8_t* output, std::ptrdiff_t stride) {
+  TransformBlockSse2<false>(block, output, stride);
+}
+
+void InverseDctLowFrequencies(const std::int16_t* block, std::uint8_t* output,
+                              std::ptrdiff_t stride) {
+  TransformBlockSse2<true>(block, output, stride);
+}
+#else
+void InverseDct(const std::int16_t* block, std::uint8_t* output, std::ptrdiff_t stride) {
+  portable::InverseDct(block, output, stride);
+}
+
+void InverseDctLowFrequencies(const std::int16_t* block, std::uint8_t* output,
+                              std::ptrdiff_t stride) {
+  portable::InverseDctLowFrequencies(block, output, stride);
+}
+#endif
 
 void InverseDctDcOnly(std::int16_t dc, std::uint8_t* output, std::ptrdiff_t stride) {
   const std::int32_t scaled = LimitPass1(dc * (1 << kPass1Bits));

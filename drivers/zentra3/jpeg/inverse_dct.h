@@ -18,4 +18,13 @@ constexpr int kLowFrequencyZigzagEnd = 10;
 // The same transform for a block whose only non-zero coefficient is the DC one.
 void InverseDctDcOnly(std::int16_t dc, std::uint8_t* output, std::ptrdiff_t stride);
 
+// The plain 32-bit form of the two transforms above. Where the processor has 16-bit vector
+// multiply-adds (x86-64), InverseDct and InverseDctLowFrequencies use those instead, and must
+// give exactly these samples for every block; elsewhere they are these.
+namespace portable {
+void InverseDct(const std::int16_t* block, std::uint8_t* output, std::ptrdiff_t stride);
+void InverseDctLowFrequencies(const std::int16_t* block, std::uint8_t* output,
+                              std::ptrdiff_t stride);
+}  // namespace portable
+
 }  // namespace zentra3::jpeg

@@ -78,6 +78,42 @@ TEST(InverseDct, LowFrequencyFormEqualsTheFullTransform) {
   }
 }
 
+// The vector form (where built) must give the plain form's samples for any block, including
+// coefficients at the ends of the 16-bit range, where the first pass saturates.
+TEST(InverseDct, EqualsThePlainFormOverTheWholeCoefficientRange) {
+  std::mt19937 random(13);
+  std::uniform_int_distribution<int> anyCoefficient(-32768, 32767);
+  std::uniform_int_distribution<int> pictureCoefficient(-1500, 1500);
+  std::uniform_int_distribution<int> extreme(0, 1);
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::int16_t block[64] = {};
+    const bool lowOnly = trial % 2 == 1;
+    for (int i = 0; i < 64; ++i) {
+      if (lowOnly && (i / 8 >= 4 || i % 8 >= 4)) continue;
+      if (static_cast<int>(random() % 64) > trial % 64) continue;  // from sparse to full
+      int value = 0;
+      switch (trial % 3) {
+        case 0: value = pictureCoefficient(random); break;
+        case 1: value = anyCoefficient(random); break;
+        default: value = extreme(random) ? 32767 : -32768; break;
+      }
+      block[i] = static_cast<std::int16_t>(value);
+    }
+    std::uint8_t plain[8 * 12];
+    std::uint8_t fast[8 * 12];
+    std::fill(std::begin(plain), std::end(plain), 0x5A);
+    std::fill(std::begin(fast), std::end(fast), 0x5A);
+    if (lowOnly) {
+      portable::InverseDctLowFrequencies(block, plain, 12);
+      InverseDctLowFrequencies(block, fast, 12);
+    } else {
+      portable::InverseDct(block, plain, 12);
+      InverseDct(block, fast, 12);
+    }
+    ASSERT_TRUE(std::equal(std::begin(plain), std::end(plain), fast)) << "trial " << trial;
+  }
+}
+
 TEST(InverseDct, WritesOnlyItsBlockWithTheStride) {
   std::int16_t block[64] = {};
   block[0] = 80;   // +10

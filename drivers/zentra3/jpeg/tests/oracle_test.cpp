@@ -96,10 +96,14 @@ TEST_P(DecoderMatchesLibjpeg, YuvPlanesAreByteForByteEqual) {
 
 INSTANTIATE_TEST_SUITE_P(
     RealPictures, DecoderMatchesLibjpeg,
-    ::testing::Values(OracleCase{"rose.jpg", 0}, OracleCase{"rose.jpg", 3},
-                      OracleCase{"rose.jpg", 6}, OracleCase{"rose.jpg", 15},
-                      OracleCase{"granite.jpg", 0}, OracleCase{"granite.jpg", 3},
-                      OracleCase{"granite.jpg", 9}, OracleCase{"granite.jpg", 15}),
+    ::testing::ValuesIn([] {
+      // Every set on one picture: each set scales the coefficients, so each reaches other
+      // ranges of the transform.
+      std::vector<OracleCase> cases;
+      for (int set = 0; set < 16; ++set) cases.push_back(OracleCase{"rose.jpg", set});
+      for (int set : {0, 3, 9, 15}) cases.push_back(OracleCase{"granite.jpg", set});
+      return cases;
+    }()),
     [](const ::testing::TestParamInfo<OracleCase>& info) {
       std::string name = info.param.picture;
       name = name.substr(0, name.find('.'));
