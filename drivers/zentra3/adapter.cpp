@@ -40,8 +40,8 @@ Zentra3Device* Zentra3Driver::DeviceOf(void* extension) { return extension ? Slo
 NTSTATUS Zentra3Driver::DriverEntry(DriverObject& driver) {
   HwInitializationData data;
   data.ReceivePacket = [this](StreamRequestBlock& srb) { AdapterReceivePacket(srb); };
-  data.CancelPacket = [](StreamRequestBlock&) {};
-  data.RequestTimeoutHandler = [](StreamRequestBlock&) {};
+  data.CancelPacket = [this](StreamRequestBlock& srb) { CancelPacket(srb); };
+  data.RequestTimeoutHandler = [this](StreamRequestBlock& srb) { RequestTimedOut(srb); };
   data.DeviceExtensionSize = sizeof(Zentra3Device*);
   data.PerRequestExtensionSize = kPerRequestFramework + kRequestExtensionSize;
   data.PerStreamExtensionSize = kPerStreamExtension;
@@ -94,11 +94,31 @@ void Zentra3Driver::StreamControl(StreamRequestBlock& srb) {
                    ? STATUS_SUCCESS
                    : STATUS_NO_MATCH;
       break;
+    case SrbCommand::GetDataFormat:
+      break;
     default:
-      break;  // stream state, stream properties and the master clock belong to the streaming side
+      // Stream state, stream properties and the master clock belong to the stream, which
+      // completes the request itself.
+      if (device && device->stream && device->stream->IsOpen()) return device->stream->ReceiveControlPacket(srb);
+      status = STATUS_INVALID_PARAMETER;
+      break;
   }
   srb.Status = status;
   StreamClassStreamNotification(StreamNotification::StreamRequestComplete, srb.Stream, &srb);
+}
+
+void Zentra3Driver::CancelPacket(StreamRequestBlock& srb) {
+  Zentra3Device* device = DeviceOf(srb.HwDeviceExtension);
+  if (device && device->stream) device->stream->CancelPacket(srb);
+}
+
+void Zentra3Driver::RequestTimedOut(StreamRequestBlock& srb) {
+  Zentra3Device* device = DeviceOf(srb.HwDeviceExtension);
+  if (device && device->stream) device->stream->RequestTimedOut(srb);
+}
+
+void Zentra3Driver::CloseOpenStream(Zentra3Device& device) {
+  if (device.stream) device.stream->Close();
 }
 
 NTSTATUS Zentra3Driver::OpenStream(Zentra3Device& device, StreamRequestBlock& srb) {
@@ -107,21 +127,35 @@ NTSTATUS Zentra3Driver::OpenStream(Zentra3Device& device, StreamRequestBlock& sr
   if (!FormatFitsStream(srb.Stream->StreamNumber, srb.Format, device.camera.OfferedFormats())) {
     return STATUS_INVALID_PARAMETER;
   }
+  usbcamera::UsbCameraDevice& framework = device.camera.Framework();
+  if (!framework.Lower()) return STATUS_INVALID_PARAMETER;
+  device.camera.ReportStreamOpen(true);
+  if (!device.stream) {
+    device.stream = std::unique_ptr<usbcamera::VideoStream>(new (std::nothrow) usbcamera::VideoStream(
+        framework, *framework.Lower(), device.camera, device.camera));
+  }
+  if (!device.stream || !NT_SUCCESS(device.stream->Open(srb.Format))) {
+    // No stream is left open, so no close will come to take the flag back.
+    device.camera.ReportStreamOpen(false);
+    return STATUS_INVALID_PARAMETER;
+  }
   srb.Stream->ReceiveControlPacket = [this](StreamRequestBlock& request) { StreamControl(request); };
   srb.Stream->ReceiveDataPacket = [](StreamRequestBlock& request) {
-    request.Status = STATUS_NOT_IMPLEMENTED;
+    Zentra3Device* owner = DeviceOf(request.HwDeviceExtension);
+    if (owner && owner->stream) return owner->stream->ReceiveDataPacket(request);
+    request.Status = STATUS_INVALID_PARAMETER;
     StreamClassStreamNotification(StreamNotification::StreamRequestComplete, request.Stream, &request);
   };
   srb.Stream->Pio = true;
   srb.Stream->StreamHeaderMediaSpecific = sizeof(ks::KsFrameInfo);
   device.openFormat.assign(srb.Format.begin(), srb.Format.end());
   device.camera.SetStreamOpen(true);
-  device.camera.Framework().SetOpenStreams(1);
-  device.camera.ReportStreamOpen(true);
+  framework.SetOpenStreams(1);
   return STATUS_SUCCESS;
 }
 
 NTSTATUS Zentra3Driver::CloseStream(Zentra3Device& device, StreamRequestBlock& srb) {
+  CloseOpenStream(device);
   device.camera.SetStreamOpen(false);
   device.camera.Framework().SetOpenStreams(0);
   device.openFormat.clear();
@@ -167,11 +201,13 @@ void Zentra3Driver::AdapterReceivePacket(StreamRequestBlock& srb) {
     case SrbCommand::ChangePowerState:
       return Complete(srb, framework.ChangePowerState(srb.Power));
     case SrbCommand::UninitializeDevice:
+      CloseOpenStream(*device);
       framework.Uninitialize();
       Release(srb.HwDeviceExtension);
       return Complete(srb, STATUS_SUCCESS);
     case SrbCommand::SurpriseRemoval:
       framework.SurpriseRemoval();
+      CloseOpenStream(*device);
       return Complete(srb, STATUS_SUCCESS);
     case SrbCommand::PagingOutDriver:
       return Complete(srb, STATUS_SUCCESS);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "drivers/zentra3/stream/video_stream.h"
 #include "drivers/zentra3/zentra3_camera.h"
 #include "kernel/stream.h"
 
@@ -23,6 +24,9 @@ struct Zentra3Device {
   CameraParts parts;
   Zentra3Camera camera;
   std::vector<std::uint8_t> openFormat;
+  // The capture pin's stream, made at the first open and kept (closed) between streams so that
+  // a late cancel or time-out of the stream class never meets a freed stream.
+  std::unique_ptr<usbcamera::VideoStream> stream;
 };
 
 // The driver: its shared state and the routines it registers.
@@ -46,6 +50,10 @@ class Zentra3Driver {
   kernel::NTSTATUS OpenStream(Zentra3Device& device, kernel::stream::StreamRequestBlock& srb);
   kernel::NTSTATUS CloseStream(Zentra3Device& device, kernel::stream::StreamRequestBlock& srb);
   void StreamControl(kernel::stream::StreamRequestBlock& srb);
+  void CancelPacket(kernel::stream::StreamRequestBlock& srb);
+  void RequestTimedOut(kernel::stream::StreamRequestBlock& srb);
+  // Ends a stream still open when the device goes (uninitialise, surprise removal).
+  void CloseOpenStream(Zentra3Device& device);
   void Release(void* deviceExtension);
 
   CameraPartsFactory parts_;

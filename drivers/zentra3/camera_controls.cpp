@@ -165,7 +165,7 @@ NTSTATUS CameraControls::GetCameraControl(std::uint32_t id, ControlValue& out) {
       out = Reported(facts_.sensorCode, kFlagManual, kFlagManual);
       return STATUS_SUCCESS;
     case kCamFrameCount:
-      out = Reported(static_cast<std::int32_t>(facts_.frameCount & 0xFFFF), kFlagManual, kFlagManual);
+      out = Reported(static_cast<std::int32_t>((facts_.frameCount ? facts_.frameCount() : 0u) & 0xFFFF), kFlagManual, kFlagManual);
       return STATUS_SUCCESS;
     case kCamQueryAudio:
       out = Reported(facts_.microphone ? 1 : 0, kFlagManual, kFlagManual);

@@ -2,6 +2,7 @@
 // The camera's controls: the stored values and flags, the central setter behind the camera-
 // control and proc-amp sets, the getters, and the command channel (camera-control id 1291).
 #include <cstdint>
+#include <functional>
 
 #include "drivers/zentra3/chip_port.h"
 #include "drivers/zentra3/control_contract.h"
@@ -66,7 +67,8 @@ struct CameraFacts {
   int sensorCode = 0;
   bool microphone = false;
   std::int32_t outputWidth = 0;  // of the open stream
-  std::uint32_t frameCount = 0;  // frames received since the capture started
+  // Frames received since the capture started; read while the completion thread counts them.
+  std::function<std::uint32_t()> frameCount;
 };
 
 class CameraControls {

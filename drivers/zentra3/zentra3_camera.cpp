@@ -22,7 +22,9 @@ constexpr std::uint32_t kRawFrame320 = 153'600;
 }  // namespace
 
 Zentra3Camera::Zentra3Camera(DriverState& driver, CameraOperations& operations, ControlEffects& effects)
-    : driver_(driver), operations_(operations), effects_(effects), controls_(driver.controls, settings_, chip_, effects) {}
+    : driver_(driver), operations_(operations), effects_(effects), controls_(driver.controls, settings_, chip_, effects) {
+  controls_.Facts().frameCount = [this] { return road_.FrameCounter() - frameCountBase_.load(); };
+}
 
 const FormatList& Zentra3Camera::OfferedFormats() {
   return FormatListFor((variant_ & kVariantQvgaOnly) != 0, SensorResolution());
@@ -93,7 +95,7 @@ NTSTATUS Zentra3Camera::Initialize() {
   operations_.LoadGammaFile();
   settingsApplied_ = false;
   streamOpen_ = false;
-  controls_.Facts().frameCount = 0;
+  frameCountBase_ = road_.FrameCounter();
   controls_.State().snapshotRequested = false;
   controls_.State().monochrome = false;
   if (!counted_) {
@@ -192,7 +194,7 @@ NTSTATUS Zentra3Camera::StartCapture() {
   operations_.ProgramDeviceParameters(1);
   NTSTATUS status = STATUS_SUCCESS;
   if (!settingsApplied_) status = ApplyStoredSettings();
-  controls_.Facts().frameCount = 0;
+  frameCountBase_ = road_.FrameCounter();
   effects_.ProgramSensorFlip();
   if (controls_.State().autoWhiteBalance) controls_.State().whiteBalance = 6500;
   effects_.ProgramEdgeEnhancement();

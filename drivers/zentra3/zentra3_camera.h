@@ -2,6 +2,7 @@
 // The camera layer of one Zentra3 camera: the callbacks the framework calls to configure,
 // initialise, reserve bandwidth, start and stop capture and keep state over power changes,
 // with the camera's controls.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -103,6 +104,9 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks, public usbcamera:
   bool counted_ = false;
   bool settingsApplied_ = false;
   bool streamOpen_ = false;
+  // The frame road's count when the capture last started; the frame count reported is the
+  // road's count since then.
+  std::atomic<std::uint32_t> frameCountBase_{0};
 };
 
 }  // namespace zentrax

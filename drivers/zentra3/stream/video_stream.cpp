@@ -40,7 +40,11 @@ NTSTATUS VideoStream::Open(std::span<const std::uint8_t> format) {
 
   std::uint32_t rawFrameLength = 0;
   NTSTATUS status = camera_.AllocateBandwidth(format, rawFrameLength);
-  if (!NT_SUCCESS(status)) return kernel::STATUS_INVALID_PARAMETER;
+  if (!NT_SUCCESS(status)) {
+    // What the camera did reserve (sensor power, alternate setting) is given back.
+    camera_.FreeBandwidth();
+    return kernel::STATUS_INVALID_PARAMETER;
+  }
   const PipeRoles& roles = device_.Roles();
   const auto& pipes = device_.Pipes();
   if (roles.videoPipe < 0 || static_cast<std::size_t>(roles.videoPipe) >= pipes.size()) {

@@ -229,7 +229,7 @@ TEST(CameraControlsTest, SnapshotRequestChoosesTheHeight) {
 
 TEST(CameraControlsTest, GetRequests) {
   ControlFixture f;
-  f.controls.Facts().frameCount = 0x12345;
+  f.controls.Facts().frameCount = [] { return 0x12345u; };
   f.controls.Facts().microphone = true;
   f.camera.BridgeChip().WriteRegister(0xB9, 0x5A);
   f.camera.BridgeChip().SetCustomWord(0xBEEF);

@@ -313,18 +313,33 @@ TEST_F(DeviceTest, CaptureStartAndStopProgramTheChip) {
   }
 }
 
+// Opening the stream reserves bandwidth and starts the capture, which pause on the clock, so
+// opens and closes run on a system thread while the clock moves.
 TEST_F(DeviceTest, OpenStreamTakesOnlyOfferedFormats) {
   auto camera = Plug(0x0303);  // the 320 x 240-only camera: no 1280 x 1024
   ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
   registry.changes.clear();
   StreamObject* stream = nullptr;
-  EXPECT_EQ(camera->adapter.OpenStream(0, FormatOf(RGB24_SXGA()), stream), STATUS_INVALID_PARAMETER);
-  EXPECT_EQ(camera->adapter.OpenStream(1, FormatOf(RGB24_VGA()), stream), STATUS_INVALID_PARAMETER);
+  NTSTATUS status = STATUS_PENDING;
+  WithClockRunning([&] { status = camera->adapter.OpenStream(0, FormatOf(RGB24_SXGA()), stream); });
+  EXPECT_EQ(status, STATUS_INVALID_PARAMETER);
+  WithClockRunning([&] { status = camera->adapter.OpenStream(1, FormatOf(RGB24_VGA()), stream); });
+  EXPECT_EQ(status, STATUS_INVALID_PARAMETER);
   EXPECT_TRUE(registry.changes.empty());
-  ASSERT_EQ(camera->adapter.OpenStream(0, FormatOf(RGB24_SVGA()), stream), STATUS_SUCCESS);
-  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"TWAINRunning", 1u}}));
+  EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& c) { return c.VideoAlternateSetting(); }), 0);
+
+  // The stream is marked running first; the 320 x 240 window of this camera keeps its snapshot
+  // height and takes alternate setting 6.
+  WithClockRunning([&] { status = camera->adapter.OpenStream(0, FormatOf(RGB24_SVGA()), stream); });
+  ASSERT_EQ(status, STATUS_SUCCESS);
+  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"TWAINRunning", 1u},
+                                                           {kCapture, 0, u"Resolution", 240u}}));
+  EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& c) { return c.VideoAlternateSetting(); }), 6);
+  EXPECT_EQ(camera->Camera().SensorWindowWidth(), 320);
+  EXPECT_TRUE(camera->Camera().StreamOpen());
   StreamObject* again = nullptr;
-  EXPECT_EQ(camera->adapter.OpenStream(0, FormatOf(RGB24_SVGA()), again), STATUS_INVALID_PARAMETER);
+  WithClockRunning([&] { status = camera->adapter.OpenStream(0, FormatOf(RGB24_SVGA()), again); });
+  EXPECT_EQ(status, STATUS_INVALID_PARAMETER);
 
   StreamRequestBlock propose;
   propose.Command = SrbCommand::ProposeDataFormat;
@@ -336,12 +351,45 @@ TEST_F(DeviceTest, OpenStreamTakesOnlyOfferedFormats) {
   StreamRequestBlock get;
   get.Command = SrbCommand::GetDataFormat;
   EXPECT_EQ(camera->adapter.Control(stream, get), STATUS_NOT_IMPLEMENTED);
+  StreamRequestBlock state;
+  state.Command = SrbCommand::GetStreamState;
+  EXPECT_EQ(camera->adapter.Control(stream, state), STATUS_SUCCESS);
+  EXPECT_EQ(state.State, KsState::Stop);
 
   registry.changes.clear();
-  ASSERT_EQ(camera->adapter.CloseStream(stream), STATUS_SUCCESS);
-  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"SnapShotStatus", 0u},
+  WithClockRunning([&] { status = camera->adapter.CloseStream(stream); });
+  ASSERT_EQ(status, STATUS_SUCCESS);
+  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"Resolution", 0u},
+                                                           {kCapture, 0, u"SnapShotStatus", 0u},
                                                            {kCapture, 0, u"ImgEffDlgStatus", 0u},
                                                            {kCapture, 0, u"TWAINRunning", 0u}}));
+  EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& c) { return c.VideoAlternateSetting(); }), 0);
+  EXPECT_FALSE(camera->Camera().StreamOpen());
+}
+
+// A stream that cannot reserve bandwidth is not opened and does not stay marked as running:
+// no close will come for it. The camera can open a stream later.
+TEST_F(DeviceTest, AStreamWithoutBandwidthIsNotOpened) {
+  auto camera = Plug();
+  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  camera->usb.With([](sim::zentra3::Camera& c) {
+    for (int alternate = 1; alternate <= 6; ++alternate) c.RefuseAlternateSetting(alternate);
+    return 0;
+  });
+  registry.changes.clear();
+  StreamObject* stream = nullptr;
+  NTSTATUS status = STATUS_PENDING;
+  WithClockRunning([&] { status = camera->adapter.OpenStream(0, FormatOf(RGB24_VGA()), stream); });
+  EXPECT_EQ(status, STATUS_INVALID_PARAMETER);
+  EXPECT_EQ(stream, nullptr);
+  EXPECT_FALSE(camera->Camera().StreamOpen());
+  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"TWAINRunning", 1u},
+                                                           {kCapture, 0, u"SnapShotSize", 480u},
+                                                           {kCapture, 0, u"Resolution", 480u},
+                                                           {kCapture, 0, u"Resolution", 0u},
+                                                           {kCapture, 0, u"TWAINRunning", 0u}}));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "PowerSensor off");  // the sensor powered for the stream is powered down
 }
 
 // Property requests as the capture filter sends them: the 40-byte structure in both buffers.
