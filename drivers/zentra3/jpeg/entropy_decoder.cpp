@@ -41,6 +41,11 @@ int DecodeBlock(BitReader& reader, ComponentDecoding& component, std::int16_t* b
     const std::int32_t fast = ac.FastAc(reader.Peek(HuffmanTable::kLookaheadBits));
     if (fast != 0) {
       reader.Skip(fast & 0x0F);
+      if ((fast >> 8) == 0) {  // a symbol of size 0
+        if ((fast & 0xF0) != 0xF0) break;  // end of block
+        k += 16;
+        continue;
+      }
       k += (fast >> 4) & 0x0F;
       if (k > 63) break;
       block[kZigzagToNatural[k]] = Dequantise(fast >> 8, quant[k]);

@@ -45,7 +45,11 @@ void HuffmanTable::BuildFastAc() {
     const int length = entry >> 8;
     const int run = (entry >> 4) & 0x0F;
     const int size = entry & 0x0F;
-    if (size == 0 || length + size > kLookaheadBits) continue;
+    if (size == 0) {
+      fastAc_[bits] = (run << 4) + length;
+      continue;
+    }
+    if (length + size > kLookaheadBits) continue;
     const std::uint32_t extra =
         (static_cast<std::uint32_t>(bits) >> (kLookaheadBits - length - size)) & ((1u << size) - 1);
     const int value = ExtendReceived(extra, size);

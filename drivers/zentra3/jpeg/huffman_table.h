@@ -12,7 +12,10 @@ namespace zentra3::jpeg {
 // per-length limits for the longer ones.
 class HuffmanTable {
  public:
-  static constexpr int kLookaheadBits = 9;
+  // Codes and extra bits of up to this many bits decode with one table look-up (4096
+  // entries); the tables of a scan stay well inside the first-level cache.
+  static constexpr int kLookaheadBits = 11;
+  static_assert(kLookaheadBits <= 15, "the total bits of a fast AC entry are kept in 4 bits");
 
   // False when the spec is not a valid prefix code.
   bool Build(const HuffmanSpec& spec);
@@ -30,6 +33,8 @@ class HuffmanTable {
 
   // For AC tables: a run/size symbol whose code and extra bits fit in the lookahead bits,
   // already decoded: value << 8 | run << 4 | total bits; 0 when the slow path is needed.
+  // A symbol of size 0 (end of block, or a run of sixteen zeros when its run is 15) has the
+  // value 0, which no coefficient has.
   std::int32_t FastAc(std::uint32_t lookahead) const { return fastAc_[lookahead]; }
 
  private:

@@ -78,18 +78,59 @@ TEST(HuffmanTable, FastAcEntriesAgreeWithTheSlowPath) {
   HuffmanTable table;
   ASSERT_TRUE(table.Build(AcLuminanceSpec()));
   // "01" is symbol 0x02 (size 2); extra bits "10" are the value 2 and "01" the value -2.
-  const std::int32_t positive = table.FastAc(0b011000000);
+  // The bits are written as the first nine of the lookahead.
+  const auto fastAc = [&table](std::uint32_t firstNine) {
+    return table.FastAc(firstNine << (HuffmanTable::kLookaheadBits - 9));
+  };
+  const std::int32_t positive = fastAc(0b011000000);
   EXPECT_EQ(positive >> 8, 2);
   EXPECT_EQ((positive >> 4) & 0x0F, 0);
   EXPECT_EQ(positive & 0x0F, 4);
-  const std::int32_t negative = table.FastAc(0b010100000);
+  const std::int32_t negative = fastAc(0b010100000);
   EXPECT_EQ(negative >> 8, -2);
   // "1011" is 0x11: run 1, size 1; extra "0" is -1.
-  const std::int32_t run = table.FastAc(0b101100000);
+  const std::int32_t run = fastAc(0b101100000);
   EXPECT_EQ(run >> 8, -1);
   EXPECT_EQ((run >> 4) & 0x0F, 1);
   EXPECT_EQ(run & 0x0F, 5);
-  EXPECT_EQ(table.FastAc(0b101000000), 0);  // end of block takes the slow path
+  // "1010" is end of block: value 0, run 0, four bits.
+  EXPECT_EQ(fastAc(0b101000000), 4);
+}
+
+// Every lookahead of both AC tables: an entry, when there is one, says what the slow path
+// (symbol, then its extra bits) reads from the same bits, and uses as many of them.
+TEST(HuffmanTable, EveryFastAcEntryEqualsTheSlowPath) {
+  constexpr int kBits = HuffmanTable::kLookaheadBits;
+  constexpr std::uint32_t kSentinel = 0xA5;
+  for (const HuffmanSpec* spec : {&AcLuminanceSpec(), &AcChrominanceSpec()}) {
+    HuffmanTable table;
+    ASSERT_TRUE(table.Build(*spec));
+    int fastEntries = 0;
+    int sizeZeroEntries = 0;
+    for (std::uint32_t lookahead = 0; lookahead < (1u << kBits); ++lookahead) {
+      const std::int32_t fast = table.FastAc(lookahead);
+      if (fast == 0) continue;
+      ++fastEntries;
+      testing::BitWriter writer;
+      for (int bit = kBits - 1; bit >= 0; --bit) writer.Bit((lookahead >> bit) & 1);
+      for (int bit = 7; bit >= 0; --bit) writer.Bit((kSentinel >> bit) & 1);
+      const std::vector<std::uint8_t> data = writer.Finish();
+      BitReader reader(data.data(), data.size());
+      reader.EnsureBits(32);
+      const int symbol = table.DecodeSymbol(reader);
+      ASSERT_GE(symbol, 0) << lookahead;
+      const int size = symbol & 0x0F;
+      const int value = size ? ExtendReceived(reader.Take(size), size) : 0;
+      if (size == 0) ++sizeZeroEntries;
+      EXPECT_EQ(fast >> 8, value) << lookahead;
+      EXPECT_EQ((fast >> 4) & 0x0F, symbol >> 4) << lookahead;
+      const int left = kBits - (fast & 0x0F);  // lookahead bits the entry leaves unread
+      const std::uint32_t unread = lookahead & ((1u << left) - 1);
+      EXPECT_EQ(reader.Peek(left + 8), (unread << 8) | kSentinel) << lookahead;
+    }
+    EXPECT_GT(fastEntries, 1 << (kBits - 1));  // most bit patterns take the fast path
+    EXPECT_GT(sizeZeroEntries, 0);             // end of block among them
+  }
 }
 
 TEST(HuffmanTable, RejectsTablesThatAreNoPrefixCode) {
