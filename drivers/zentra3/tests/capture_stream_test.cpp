@@ -1,0 +1,255 @@
+// A capture program's stream through the stream class's adapter: open with an offered format,
+// run, reads of the simulated camera's scene, stop, close; and an unplug while streaming.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "drivers/zentra3/stream_formats.h"
+#include "drivers/zentra3/tests/device_fixture.h"
+#include "sim/zentra3/frames/frame_source.h"
+
+namespace zentrax {
+namespace {
+
+using namespace kernel;
+using namespace kernel::stream;
+using testing::SettingChange;
+
+std::vector<std::uint8_t> FormatOf(const ks::KsDataRangeVideo& range) {
+  ks::KsDataFormatVideoInfoHeader f{};
+  f.DataFormat = range.DataRange;
+  f.DataFormat.FormatSize = sizeof(f);
+  f.VideoInfoHeader = range.VideoInfoHeader;
+  std::vector<std::uint8_t> bytes(sizeof f);
+  std::memcpy(bytes.data(), &f, sizeof f);
+  return bytes;
+}
+
+// One read of the capture pin with its frame buffer; the completion may come on any thread.
+struct Read {
+  explicit Read(std::size_t size) : data(size), srb(std::make_shared<StreamRequestBlock>()) {
+    header.Data = data.data();
+    header.FrameExtent = static_cast<std::uint32_t>(size);
+    srb->Command = SrbCommand::Read;
+    srb->Buffers = {&header};
+  }
+  bool Done() {
+    std::lock_guard<std::mutex> guard(mutex);
+    return status != STATUS_PENDING;
+  }
+  NTSTATUS Status() {
+    std::lock_guard<std::mutex> guard(mutex);
+    return status;
+  }
+  std::vector<std::uint8_t> data;
+  StreamHeader header;
+  std::shared_ptr<StreamRequestBlock> srb;
+  std::mutex mutex;
+  NTSTATUS status = STATUS_PENDING;  // mutex
+  std::uint32_t used = 0;            // mutex
+};
+
+class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture {
+ protected:
+  void SetUp() override {
+    camera = Plug();
+    ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+    camera->usb.With([&](sim::zentra3::Camera& chip) {
+      source.Attach(chip.Video());
+      return 0;
+    });
+  }
+
+  NTSTATUS Open(const ks::KsDataRangeVideo& format) {
+    NTSTATUS status = STATUS_PENDING;
+    const std::vector<std::uint8_t> bytes = FormatOf(format);
+    WithClockRunning([&] { status = camera->adapter.OpenStream(0, bytes, stream); });
+    return status;
+  }
+  NTSTATUS SetState(KsState state) {
+    StreamRequestBlock srb;
+    srb.Command = SrbCommand::SetStreamState;
+    srb.State = state;
+    NTSTATUS status = STATUS_PENDING;
+    WithClockRunning([&] { status = camera->adapter.Control(stream, srb); });
+    return status;
+  }
+  NTSTATUS Close() {
+    NTSTATUS status = STATUS_PENDING;
+    WithClockRunning([&] { status = camera->adapter.CloseStream(stream); });
+    return status;
+  }
+  std::unique_ptr<Read> Submit(std::size_t size) {
+    auto read = std::make_unique<Read>(size);
+    Read* r = read.get();
+    camera->adapter.SubmitData(stream, read->srb, [r](StreamRequestBlock& done) {
+      std::lock_guard<std::mutex> guard(r->mutex);
+      r->used = r->header.DataUsed;
+      r->status = done.Status;
+    });
+    return read;
+  }
+  // Moves the clock in frame-sized steps until every read has completed or `limit` passed.
+  void AdvanceUntilDone(const std::vector<std::unique_ptr<Read>>& reads, Duration limit) {
+    const TimePoint end = clock.Now() + limit;
+    auto allDone = [&] {
+      for (const auto& read : reads) {
+        if (!read->Done()) return false;
+      }
+      return true;
+    };
+    while (!allDone() && clock.Now() < end) clock.Advance(Milliseconds(10));
+  }
+
+  sim::zentra3::FrameSource source{640, 480};
+  std::unique_ptr<testing::PluggedCamera> camera;
+  StreamObject* stream = nullptr;
+};
+
+// Mean absolute difference between the delivered picture's luma and the scene's, with the
+// picture's rows taken bottom first (`bottomUp`) or top first.
+double LumaDifference(const std::vector<std::uint8_t>& bgr, const sim::zentra3::YuvPicture& scene, bool bottomUp) {
+  double sum = 0;
+  for (int y = 0; y < scene.height; ++y) {
+    const int row = bottomUp ? scene.height - 1 - y : y;
+    for (int x = 0; x < scene.width; ++x) {
+      const std::uint8_t* p = &bgr[(static_cast<std::size_t>(row) * scene.width + x) * 3];
+      const double luma = 0.114 * p[0] + 0.587 * p[1] + 0.299 * p[2];
+      sum += std::abs(luma - scene.Y()[static_cast<std::size_t>(y) * scene.width + x]);
+    }
+  }
+  return sum / (static_cast<double>(scene.width) * scene.height);
+}
+
+TEST_F(CaptureStreamTest, RunDeliversTheSceneAsRgb24BottomRowFirst) {
+  constexpr std::uint32_t kVgaBytes = 640 * 480 * 3;
+  ASSERT_EQ(Open(RGB24_VGA()), STATUS_SUCCESS);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->Pio);
+  EXPECT_EQ(stream->StreamHeaderMediaSpecific, sizeof(ks::KsFrameInfo));
+
+  KernelMasterClock master;
+  StreamRequestBlock indicate;
+  indicate.Command = SrbCommand::IndicateMasterClock;
+  indicate.Clock = &master;
+  ASSERT_EQ(camera->adapter.Control(stream, indicate), STATUS_SUCCESS);
+
+  // A read of a stopped stream completes at once without data.
+  {
+    auto stopped = Submit(kVgaBytes);
+    ASSERT_TRUE(stopped->Done());
+    EXPECT_EQ(stopped->Status(), STATUS_SUCCESS);
+    EXPECT_EQ(stopped->used, 0u);
+  }
+  ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+
+  std::vector<std::unique_ptr<Read>> reads;
+  for (int i = 0; i < 4; ++i) reads.push_back(Submit(kVgaBytes));
+  AdvanceUntilDone(reads, Seconds(2));
+  const sim::zentra3::YuvPicture scene = source.Scene().Render(0);
+  std::int64_t previousTime = -1;
+  for (const auto& read : reads) {
+    ASSERT_TRUE(read->Done());
+    EXPECT_EQ(read->Status(), STATUS_SUCCESS);
+    EXPECT_EQ(read->used, kVgaBytes);
+    EXPECT_EQ(read->srb->ActualBytesTransferred, kVgaBytes);
+    // With a master clock every frame carries a valid, rising time.
+    EXPECT_NE(read->header.OptionsFlags & ks::KSSTREAM_HEADER_OPTIONSF_TIMEVALID, 0u);
+    EXPECT_GT(read->header.PresentationTime.Time, previousTime);
+    previousTime = read->header.PresentationTime.Time;
+    // The picture is the scene with its bottom row first: far closer to the scene flipped than
+    // as it stands (the ticks stand above the ruler's base line).
+    const double flipped = LumaDifference(read->data, scene, true);
+    const double upright = LumaDifference(read->data, scene, false);
+    EXPECT_LT(flipped, 10.0);
+    EXPECT_LT(flipped * 2, upright);
+    // The light's warm tint: red above blue over the picture, so blue comes first in a pixel.
+    std::int64_t redMinusBlue = 0;
+    for (std::size_t at = 0; at < read->data.size(); at += 3) redMinusBlue += read->data[at + 2] - read->data[at];
+    EXPECT_GT(redMinusBlue / static_cast<std::int64_t>(640 * 480), 4);
+  }
+
+  // The frame count of camera control 1298 follows the frames the road processed.
+  ks::KsPropertyControl control{};
+  control.Property = {ks::PROPSETID_VIDCAP_CAMERACONTROL, kCamFrameCount, ks::KSPROPERTY_TYPE_GET};
+  std::vector<std::uint8_t> property(sizeof control), data(sizeof control);
+  std::memcpy(property.data(), &control, sizeof control);
+  PropertyRequest request{ks::PROPSETID_VIDCAP_CAMERACONTROL, kCamFrameCount, ks::KSPROPERTY_TYPE_GET, property, data};
+  StreamRequestBlock get;
+  get.Command = SrbCommand::GetDeviceProperty;
+  get.Property = &request;
+  ASSERT_EQ(camera->adapter.Call(get), STATUS_SUCCESS);
+  std::memcpy(&control, data.data(), sizeof control);
+  EXPECT_GE(control.Value, 4);
+
+  // Stop: a read queued afterwards completes at once without data; nothing stays outstanding.
+  ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
+  auto afterStop = Submit(kVgaBytes);
+  ASSERT_TRUE(afterStop->Done());
+  EXPECT_EQ(afterStop->used, 0u);
+  EXPECT_EQ(camera->adapter.OutstandingData(), 0u);
+
+  registry.changes.clear();
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
+  EXPECT_EQ(registry.changes.back(), (SettingChange{SettingsKey::Capture, 0, u"TWAINRunning", 0u}));
+  EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& c) { return c.VideoAlternateSetting(); }), 0);
+  EXPECT_FALSE(camera->Camera().StreamOpen());
+}
+
+// Reads still waiting when the stream is closed complete cancelled, and a cancelled read ends
+// at once.
+TEST_F(CaptureStreamTest, CancelAndCloseEndWaitingReads) {
+  ASSERT_EQ(Open(RGB24_QVGA()), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  std::vector<std::unique_ptr<Read>> reads;
+  for (int i = 0; i < 3; ++i) reads.push_back(Submit(320 * 240 * 3));
+  camera->adapter.Cancel(*reads[2]->srb);
+  EXPECT_EQ(reads[2]->Status(), STATUS_CANCELLED);
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
+  for (const auto& read : reads) {
+    ASSERT_TRUE(read->Done());
+    EXPECT_NE(read->Status(), STATUS_PENDING);
+  }
+  EXPECT_EQ(camera->adapter.OutstandingData(), 0u);
+}
+
+TEST_F(CaptureStreamTest, UnplugWhileStreamingEndsTheStreamCleanly) {
+  constexpr std::uint32_t kVgaBytes = 640 * 480 * 3;
+  ASSERT_EQ(Open(RGB24_VGA()), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  std::vector<std::unique_ptr<Read>> first;
+  first.push_back(Submit(kVgaBytes));
+  AdvanceUntilDone(first, Seconds(1));
+  ASSERT_EQ(first[0]->Status(), STATUS_SUCCESS);
+
+  std::vector<std::unique_ptr<Read>> waiting;
+  for (int i = 0; i < 3; ++i) waiting.push_back(Submit(kVgaBytes));
+  camera->usb.Unplug();
+  StreamRequestBlock removal;
+  removal.Command = SrbCommand::SurpriseRemoval;
+  NTSTATUS removed = STATUS_PENDING;
+  WithClockRunning([&] { removed = camera->adapter.Call(removal); });
+  ASSERT_EQ(removed, STATUS_SUCCESS);
+  for (const auto& read : waiting) {
+    ASSERT_TRUE(read->Done());
+    EXPECT_EQ(read->Status(), STATUS_CANCELLED);
+  }
+  EXPECT_EQ(camera->adapter.OutstandingData(), 0u);
+  EXPECT_EQ(camera->usb.HeldTransfers(), 0u);
+
+  // The host still closes its stream and uninitialises the device; neither waits on the camera.
+  registry.changes.clear();
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
+  EXPECT_EQ(registry.changes.back(), (SettingChange{SettingsKey::Capture, 0, u"TWAINRunning", 0u}));
+  StreamRequestBlock uninitialize;
+  uninitialize.Command = SrbCommand::UninitializeDevice;
+  ASSERT_EQ(camera->adapter.Call(uninitialize), STATUS_SUCCESS);
+  EXPECT_EQ(camera->Device(), nullptr);
+}
+
+}  // namespace
+}  // namespace zentrax
