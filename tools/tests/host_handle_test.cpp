@@ -148,6 +148,19 @@ TEST(HostHandleTest, ListUnderItsOwnKindIsServed) {
   QV_ToolDll_DeleteObject(list);
 }
 
+TEST(HostHandleTest, ManagerUnderItsOwnKindIsServed) {
+  const HTOOLOBJECT manager = QV_ToolDll_CreateToolsManagerImage();
+  ASSERT_NE(manager.pObject, nullptr);
+  for (int event = 0; event <= 3; ++event) {
+    CToolHandleArray* tools = QV_ToolsManager_IsNeedImage(manager, event);
+    ASSERT_NE(tools, nullptr) << event;
+    EXPECT_EQ(tools->GetSize(), 0) << event;
+  }
+  EXPECT_EQ(QV_ToolsManager_IsNeedImage(HTOOLOBJECT{manager.pObject, kToolKindResultList}, 0),
+            nullptr);
+  QV_ToolDll_DeleteObject(manager);
+}
+
 TEST(HostHandleTest, FactoriesGiveTheirKinds) {
   const HTOOLOBJECT drawTool = QV_ToolDll_CreateDrawTool();
   EXPECT_EQ(drawTool.pObject, nullptr);
