@@ -10,6 +10,7 @@
 
 #include "RecordingTool.h"
 #include "api/DrawToolApi.h"
+#include "api/ToolDllApi.h"
 #include "library/ToolDescribe.h"
 
 using measurix_test::RecordingTool;
@@ -278,6 +279,16 @@ TEST(DrawToolExportsTest, EveryOtherHandleIsRejectedWithTheNeutralResult) {
   EXPECT_EQ(tool.GetType(), -1);
   EXPECT_EQ(tool.Times(), 1.0);
   EXPECT_EQ(tool.GetAppendValue(), 10);
+}
+
+// A kind-1 handle points to a tool that its manager owns (or, here, that lives on the stack):
+// deleting it through the library would destroy an object the library never handed out.
+TEST(DrawToolExportsTest, DeleteLeavesToolsTheFactoriesDidNotMake) {
+  RecordingTool tool;
+  for (int kind : {kToolKindDrawTool, kToolKindCalibTool})
+    QV_ToolDll_DeleteObject(HTOOLOBJECT{static_cast<CDrawTool*>(&tool), kind});
+  QV_DrawTool_Reset(HTOOLOBJECT{static_cast<CDrawTool*>(&tool), kToolKindDrawTool});
+  EXPECT_EQ(tool.calls, (std::vector<std::string>{"Reset(0,0,0)"}));
 }
 
 }  // namespace
