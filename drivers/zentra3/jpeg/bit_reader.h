@@ -16,7 +16,7 @@ class BitReader {
   static constexpr int kMaxEnsured = 57;
 
   void EnsureBits(int count) {
-    if (bits_ < count) Fill();
+    if (bits_ < count && !FillEightPlainBytes()) Fill();
   }
   // The next count (1..32) bits, without taking them; EnsureBits(count) must come first.
   std::uint32_t Peek(int count) const { return static_cast<std::uint32_t>(buffer_ >> (64 - count)); }
@@ -38,8 +38,34 @@ class BitReader {
   bool EndsWithEndMarkerHere() const;
 
  private:
+  // Byte by byte, taking stuffed FF and stopping at a marker or the end of the data.
   void Fill();
-  bool FillEightPlainBytes();
+  // The common case, inline: the next eight bytes are all in the data and none is FF; as
+  // many whole bytes of them as the buffer has room for are taken.
+  bool FillEightPlainBytes() {
+    if (stopped_ || length_ - position_ < 8) return false;
+    const std::uint64_t next = LoadBigEndian64(data_ + position_);
+    if (HasByteFF(next)) return false;
+    const int bytes = (64 - bits_) >> 3;
+    const int spare = 64 - bits_ - 8 * bytes;  // bits of a partial byte that must stay out
+    std::uint64_t chunk = bits_ ? next >> bits_ : next;
+    chunk &= ~((std::uint64_t{1} << spare) - 1);
+    buffer_ |= chunk;
+    bits_ += 8 * bytes;
+    position_ += static_cast<std::size_t>(bytes);
+    return true;
+  }
+  static std::uint64_t LoadBigEndian64(const std::uint8_t* bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value = (value << 8) | bytes[i];
+    return value;
+  }
+  static bool HasByteFF(std::uint64_t value) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::uint64_t inverted = ~value;  // a byte FF becomes a zero byte
+    return ((inverted - kOnes) & value & kHighs) != 0;
+  }
 
   const std::uint8_t* data_;
   std::size_t length_;
