@@ -64,6 +64,8 @@ class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture 
   }
 
   NTSTATUS Open(const ks::KsDataRangeVideo& format) {
+    // The chip codes the sensor window the driver picks for the format: 320 x 240 below 640.
+    if (format.VideoInfoHeader.bmiHeader.biWidth < 640) source.SetWindow(320, 240);
     NTSTATUS status = STATUS_PENDING;
     const std::vector<std::uint8_t> bytes = FormatOf(format);
     WithClockRunning([&] { status = camera->adapter.OpenStream(0, bytes, stream); });
@@ -215,6 +217,52 @@ TEST_F(CaptureStreamTest, CancelAndCloseEndWaitingReads) {
     EXPECT_NE(read->Status(), STATUS_PENDING);
   }
   EXPECT_EQ(camera->adapter.OutstandingData(), 0u);
+}
+
+// A read the camera leaves unanswered past its stream-class time-out resets the pipe and has
+// its time-out reloaded instead of failing; it completes with a picture once frames come again
+// (a frame cut by the reset gives the last good picture).
+TEST_F(CaptureStreamTest, AReadTimeOutResetsThePipeAndTheReadWaitsOn) {
+  constexpr std::uint32_t kQvgaBytes = 320 * 240 * 3;
+  ASSERT_EQ(Open(RGB24_QVGA()), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  {
+    std::vector<std::unique_ptr<Read>> first;
+    first.push_back(Submit(kQvgaBytes));
+    AdvanceUntilDone(first, Seconds(1));
+    ASSERT_EQ(first[0]->Status(), STATUS_SUCCESS);
+    ASSERT_EQ(first[0]->used, kQvgaBytes);
+  }
+  camera->usb.With([](sim::zentra3::Camera& chip) {
+    chip.Video().SetFrameProvider({});  // the sensor goes quiet
+    return 0;
+  });
+  auto read = std::make_unique<Read>(kQvgaBytes);
+  read->srb->TimeoutCounter = 2;
+  Read* r = read.get();
+  camera->adapter.SubmitData(stream, read->srb, [r](StreamRequestBlock& done) {
+    std::lock_guard<std::mutex> guard(r->mutex);
+    r->used = r->header.DataUsed;
+    r->status = done.Status;
+  });
+  const usbcamera::IsoChannel& channel = camera->Device()->stream->Channel();
+  for (int i = 0; i < 300 && channel.ResetsDone() == 0; ++i) clock.Advance(Milliseconds(10));
+  EXPECT_EQ(channel.ResetsDone(), 1);
+  EXPECT_FALSE(read->Done());
+  EXPECT_EQ(read->srb->TimeoutOriginal, 2u);
+  EXPECT_GT(read->srb->TimeoutCounter, 0u);
+
+  camera->usb.With([&](sim::zentra3::Camera& chip) {
+    source.Attach(chip.Video());
+    return 0;
+  });
+  std::vector<std::unique_ptr<Read>> reads;
+  reads.push_back(std::move(read));
+  AdvanceUntilDone(reads, Seconds(1));
+  ASSERT_TRUE(reads[0]->Done());
+  EXPECT_EQ(reads[0]->Status(), STATUS_SUCCESS);
+  EXPECT_EQ(reads[0]->used, kQvgaBytes);
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
 }
 
 TEST_F(CaptureStreamTest, UnplugWhileStreamingEndsTheStreamCleanly) {
