@@ -1,5 +1,5 @@
 #pragma once
-// Test helper of the native build: makes camera frames from real pictures with libjpeg-turbo
+// Test support of the native build: makes camera frames from real pictures with libjpeg-turbo
 // (the camera's tables and 4:2:2 sampling, headers stripped into the camera's frame form) and
 // decodes the same data with libjpeg-turbo as the reference.
 #include <cstdint>
