@@ -2,6 +2,7 @@
 // The capture pin's stream as the stream class sees it: open and close, the stream control
 // requests (state, connection and dropped-frames properties, master clock) and the reads, over
 // the video channel. Time stamps and frame counts are kept here.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,9 +58,10 @@ class VideoStream {
   CameraCallbacks& camera_;
   IsoChannel channel_;
   kernel::ks::KsDataFormatVideoInfoHeader format_{};
-  bool open_ = false;
+  // Reads arrive on other threads than the control requests that change these.
+  std::atomic<bool> open_{false};
   bool prepared_ = false;
-  kernel::stream::KsState state_ = kernel::stream::KsState::Stop;
+  std::atomic<kernel::stream::KsState> state_{kernel::stream::KsState::Stop};
 
   // Control requests are handled one at a time, in the order they take this.
   kernel::Mutex controlMutex_;

@@ -106,6 +106,21 @@ class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture 
     while (!allDone() && clock.Now() < end) clock.Advance(Milliseconds(10));
   }
 
+  // Camera control 1298 read through the adapter.
+  std::int32_t FrameCount() {
+    ks::KsPropertyControl control{};
+    control.Property = {ks::PROPSETID_VIDCAP_CAMERACONTROL, kCamFrameCount, ks::KSPROPERTY_TYPE_GET};
+    std::vector<std::uint8_t> property(sizeof control), data(sizeof control);
+    std::memcpy(property.data(), &control, sizeof control);
+    PropertyRequest request{ks::PROPSETID_VIDCAP_CAMERACONTROL, kCamFrameCount, ks::KSPROPERTY_TYPE_GET, property, data};
+    StreamRequestBlock get;
+    get.Command = SrbCommand::GetDeviceProperty;
+    get.Property = &request;
+    EXPECT_EQ(camera->adapter.Call(get), STATUS_SUCCESS);
+    std::memcpy(&control, data.data(), sizeof control);
+    return control.Value;
+  }
+
   sim::zentra3::FrameSource source{640, 480};
   std::unique_ptr<testing::PluggedCamera> camera;
   StreamObject* stream = nullptr;
@@ -176,17 +191,7 @@ TEST_F(CaptureStreamTest, RunDeliversTheSceneAsRgb24BottomRowFirst) {
   }
 
   // The frame count of camera control 1298 follows the frames the road processed.
-  ks::KsPropertyControl control{};
-  control.Property = {ks::PROPSETID_VIDCAP_CAMERACONTROL, kCamFrameCount, ks::KSPROPERTY_TYPE_GET};
-  std::vector<std::uint8_t> property(sizeof control), data(sizeof control);
-  std::memcpy(property.data(), &control, sizeof control);
-  PropertyRequest request{ks::PROPSETID_VIDCAP_CAMERACONTROL, kCamFrameCount, ks::KSPROPERTY_TYPE_GET, property, data};
-  StreamRequestBlock get;
-  get.Command = SrbCommand::GetDeviceProperty;
-  get.Property = &request;
-  ASSERT_EQ(camera->adapter.Call(get), STATUS_SUCCESS);
-  std::memcpy(&control, data.data(), sizeof control);
-  EXPECT_GE(control.Value, 4);
+  EXPECT_GE(FrameCount(), 4);
 
   // Stop: a read queued afterwards completes at once without data; nothing stays outstanding.
   ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
@@ -200,6 +205,11 @@ TEST_F(CaptureStreamTest, RunDeliversTheSceneAsRgb24BottomRowFirst) {
   EXPECT_EQ(registry.changes.back(), (SettingChange{SettingsKey::Capture, 0, u"TWAINRunning", 0u}));
   EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& c) { return c.VideoAlternateSetting(); }), 0);
   EXPECT_FALSE(camera->Camera().StreamOpen());
+
+  // The count starts again with the next capture.
+  ASSERT_EQ(Open(RGB24_VGA()), STATUS_SUCCESS);
+  EXPECT_EQ(FrameCount(), 0);
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
 }
 
 // Reads still waiting when the stream is closed complete cancelled, and a cancelled read ends
