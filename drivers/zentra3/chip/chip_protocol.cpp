@@ -26,17 +26,6 @@ constexpr std::uint8_t kControlWrite = 1;
 constexpr std::uint8_t kControlRead = 2;
 constexpr std::uint8_t kControlSyncWrite = 4;
 
-class Hold {
- public:
-  explicit Hold(kernel::Mutex& mutex) : mutex_(mutex) { mutex_.Wait(); }
-  ~Hold() { mutex_.Release(); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  kernel::Mutex& mutex_;
-};
-
 bool IsPowerDownActiveHigh(int code) { return code == 3 || code == 23; }
 bool HasPowerDownLine(int code) {
   switch (code) {
@@ -82,7 +71,7 @@ ChipProtocol::PollResult ChipProtocol::PollBridge() {
 
 NTSTATUS ChipProtocol::BridgeRead(std::uint8_t busAddress, std::uint8_t reg, std::uint8_t* first,
                                   std::uint8_t* second) {
-  Hold hold(bridgeLock_);
+  kernel::WaitGuard hold(bridgeLock_);
   port_.WriteRegister(chip::kBridgeAddress, busAddress);
   port_.WriteRegister(chip::kBridgeRegister, reg);
   port_.WriteRegister(chip::kBridgeControl, kControlRead);
@@ -119,13 +108,13 @@ NTSTATUS ChipProtocol::StartPolledWrite(std::uint8_t busAddress, std::uint8_t re
 }
 
 NTSTATUS ChipProtocol::WriteI2C(std::uint8_t busAddress, std::uint8_t reg, std::uint8_t value) {
-  Hold hold(bridgeLock_);
+  kernel::WaitGuard hold(bridgeLock_);
   const NTSTATUS started = StartPolledWrite(busAddress, reg, value, kControlWrite);
   return PollBridge().busy ? STATUS_TIMEOUT : started;
 }
 
 NTSTATUS ChipProtocol::WriteI2C2(std::uint8_t busAddress, std::uint8_t reg, std::uint8_t value) {
-  Hold hold(bridgeLock_);
+  kernel::WaitGuard hold(bridgeLock_);
   StartPolledWrite(busAddress, reg, value, kControlWrite);
   std::uint8_t status = 0xFF;
   port_.ReadRegister(chip::kBridgeControl, status);
@@ -139,7 +128,7 @@ NTSTATUS ChipProtocol::WriteI2C2(std::uint8_t busAddress, std::uint8_t reg, std:
 }
 
 NTSTATUS ChipProtocol::WriteI2CSync(std::uint8_t busAddress, std::uint8_t reg, std::uint8_t value) {
-  Hold hold(bridgeLock_);
+  kernel::WaitGuard hold(bridgeLock_);
   const NTSTATUS started = StartPolledWrite(busAddress, reg, value, kControlSyncWrite);
   std::uint8_t status = 0xFF;
   for (int poll = 0; poll < kSyncPolls; ++poll) {
@@ -149,7 +138,7 @@ NTSTATUS ChipProtocol::WriteI2CSync(std::uint8_t busAddress, std::uint8_t reg, s
 }
 
 NTSTATUS ChipProtocol::WriteExposureI2C(std::uint8_t reg, std::uint8_t value) {
-  Hold hold(bridgeLock_);
+  kernel::WaitGuard hold(bridgeLock_);
   port_.WriteRegister(chip::kBridgeRegister, reg);
   port_.WriteRegister(chip::kBridgeData0, value);
   const NTSTATUS started = port_.WriteRegister(chip::kBridgeControl, kControlWrite);
@@ -160,7 +149,7 @@ NTSTATUS ChipProtocol::WriteExposureI2C(std::uint8_t reg, std::uint8_t value) {
 }
 
 NTSTATUS ChipProtocol::WriteI2C_Word(const std::array<std::uint8_t, 4>& bytes) {
-  Hold hold(bridgeLock_);
+  kernel::WaitGuard hold(bridgeLock_);
   // The CCD of sensor code 1 has no bus address: its four bytes start at the register byte.
   const std::uint8_t first = sensorCode_ == 1 ? chip::kBridgeRegister : chip::kBridgeAddress;
   port_.WriteRegister(chip::kBridgeControl, kControlClear);
@@ -194,7 +183,7 @@ NTSTATUS ChipProtocol::WriteGamma(const GammaCurve& curve, int channel) {
   constexpr int kFullPackets = 16;
   constexpr int kEntriesPerPacket = 31;
   constexpr int kLastEntries = 16;
-  Hold hold(bridgeLock_);
+  kernel::WaitGuard hold(bridgeLock_);
   NTSTATUS status = STATUS_SUCCESS;
   int level = 0;  // the even levels 0, 2, ..., 1022 in order
   for (int packet = 0; packet <= kFullPackets; ++packet) {
@@ -220,7 +209,7 @@ NTSTATUS ChipProtocol::SetDefaultGamma() {
 }
 
 NTSTATUS ChipProtocol::DropFrames(int count) {
-  Hold hold(bridgeLock_);
+  kernel::WaitGuard hold(bridgeLock_);
   std::uint8_t target = 0;
   std::uint8_t quality = 0;
   port_.ReadRegister(chip::kQualityTarget, target);
@@ -232,7 +221,7 @@ NTSTATUS ChipProtocol::DropFrames(int count) {
 }
 
 void ChipProtocol::SetHWAutoQuality(bool automatic, int target, int step) {
-  Hold hold(bridgeLock_);
+  kernel::WaitGuard hold(bridgeLock_);
   std::uint8_t targetRegister = 0;
   std::uint8_t quality = 0;
   port_.ReadRegister(chip::kQualityTarget, targetRegister);
@@ -252,7 +241,7 @@ NTSTATUS ChipProtocol::ChangeBit(std::uint8_t reg, std::uint8_t bit, bool set) {
 }
 
 NTSTATUS ChipProtocol::SetPowerStatus(bool on) {
-  Hold hold(bridgeLock_);
+  kernel::WaitGuard hold(bridgeLock_);
   ChangeBit(chip::kPort, 0x40, !on);
   NTSTATUS status = ChangeBit(chip::kSensorPower, 0x10, !on);
   if (HasPowerDownLine(sensorCode_)) {

@@ -21,17 +21,6 @@ constexpr QvgaOutput kQvgaScaled[] = {
     {160, 57'600}, {176, 76'032}, {352, 304'128}, {640, 921'600}, {800, 1'440'000},
 };
 
-class SemaphoreHold {
- public:
-  explicit SemaphoreHold(kernel::Semaphore& semaphore) : semaphore_(semaphore) { semaphore_.Wait(); }
-  ~SemaphoreHold() { semaphore_.Release(); }
-  SemaphoreHold(const SemaphoreHold&) = delete;
-  SemaphoreHold& operator=(const SemaphoreHold&) = delete;
-
- private:
-  kernel::Semaphore& semaphore_;
-};
-
 }  // namespace
 
 FrameRoad::FrameRoad(FrameRoadShared& shared, PictureStages* stages)
@@ -94,7 +83,7 @@ std::size_t FrameRoad::ProcessRawFrame(std::span<std::uint8_t> output,
                                        std::size_t collected) {
   ++frameCounter_;
   lastCollected_ = collected;
-  SemaphoreHold hold(shared_.frameSemaphore);
+  kernel::WaitGuard hold(shared_.frameSemaphore);
   if (!started_) return 0;
   if (!DecodeOrReuse(rawBuffer, collected)) return 0;
   stages_->OnYuv(decoded_.data(), geometry_.windowWidth, geometry_.windowHeight);

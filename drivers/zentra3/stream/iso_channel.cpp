@@ -21,17 +21,6 @@ constexpr kernel::Duration kPipeRequestLimit = kernel::Seconds(5);
 constexpr kernel::Duration kDrainStep = kernel::Milliseconds(100);
 constexpr std::uint32_t kResetWorkTag = 0x74655252;  // 'RRet'
 
-class Hold {
- public:
-  explicit Hold(kernel::Mutex& mutex) : mutex_(mutex) { mutex_.Wait(); }
-  ~Hold() { mutex_.Release(); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  kernel::Mutex& mutex_;
-};
-
 }  // namespace
 
 IsoChannel::IsoChannel(kernel::usb::UsbStack& stack, StreamCallbacks& camera)
@@ -52,7 +41,7 @@ IsoChannel::~IsoChannel() {
 
 NTSTATUS IsoChannel::Prepare(kernel::usb::PipeHandle pipe, std::uint16_t maximumPacketSize,
                              std::uint32_t rawFrameLength) {
-  Hold hold(channelMutex_);
+  kernel::WaitGuard hold(channelMutex_);
   if (rawFrameLength == 0 || maximumPacketSize == 0) return kernel::STATUS_DEVICE_DATA_ERROR;
   if (prepared_) return kernel::STATUS_SUCCESS;
   pipe_ = pipe;
@@ -80,7 +69,7 @@ NTSTATUS IsoChannel::Prepare(kernel::usb::PipeHandle pipe, std::uint16_t maximum
 }
 
 NTSTATUS IsoChannel::Start() {
-  Hold hold(channelMutex_);
+  kernel::WaitGuard hold(channelMutex_);
   if (!prepared_) return kernel::STATUS_INVALID_PARAMETER;
   if (disconnected_) return kernel::STATUS_DEVICE_NOT_CONNECTED;
   if (running_) return kernel::STATUS_SUCCESS;
@@ -202,7 +191,7 @@ bool IsoChannel::DrainTransfers() {
 }
 
 void IsoChannel::Stop() {
-  Hold hold(channelMutex_);
+  kernel::WaitGuard hold(channelMutex_);
   if (running_) {
     running_ = false;
     DrainTransfers();
@@ -212,7 +201,7 @@ void IsoChannel::Stop() {
 }
 
 void IsoChannel::Unprepare() {
-  Hold hold(channelMutex_);
+  kernel::WaitGuard hold(channelMutex_);
   Stop();
   if (completionThread_) {
     {
@@ -339,7 +328,7 @@ NTSTATUS IsoChannel::SetPipeState(bool stopped) {
 }
 
 NTSTATUS IsoChannel::ChangePipeState(bool stopped) {
-  Hold hold(channelMutex_);
+  kernel::WaitGuard hold(channelMutex_);
   if (stoppedByRequest_.load() == stopped) return kernel::STATUS_INVALID_PARAMETER;
   if (stopped) {
     stoppedByRequest_ = true;
@@ -385,7 +374,7 @@ void IsoChannel::MarkDisconnected() {
 }
 
 void IsoChannel::RunReset() {
-  Hold hold(channelMutex_);
+  kernel::WaitGuard hold(channelMutex_);
   if (!prepared_) return;
   if (disconnected_) {
     camera_.ReportDisconnected();

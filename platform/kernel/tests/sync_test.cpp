@@ -86,6 +86,27 @@ TEST_F(SyncTest, MutexIsReentrantForItsOwnerAndExcludesOthers) {
   EXPECT_EQ(other.load(), STATUS_SUCCESS);
 }
 
+TEST_F(SyncTest, WaitGuardHoldsItsObjectForTheScopeOnly) {
+  Mutex m;
+  Semaphore s(1, 1);
+  std::atomic<NTSTATUS> other{STATUS_PENDING};
+  SystemThread t;
+  {
+    WaitGuard holdMutex(m);
+    WaitGuard holdSemaphore(s);
+    EXPECT_EQ(s.Count(), 0);
+    t.Start([&] {
+      other = m.Wait(Seconds(2));
+      if (other == STATUS_SUCCESS) m.Release();
+    });
+    clock_.Settle();
+    EXPECT_EQ(other.load(), STATUS_PENDING);
+  }
+  clock_.Settle();
+  EXPECT_EQ(other.load(), STATUS_SUCCESS);
+  EXPECT_EQ(s.Count(), 1);
+}
+
 TEST_F(SyncTest, WaitForAnyTakesTheFirstSignalledObject) {
   Event stop(EventType::Notification);
   Semaphore work(0, 10);

@@ -97,4 +97,18 @@ class SpinLockGuard {
   Irql previous_;
 };
 
+// Holds a mutex or a semaphore for a scope: waits for it without time-out on entry (so at
+// passive level only) and releases it on leaving.
+template <typename Object>
+class WaitGuard {
+ public:
+  explicit WaitGuard(Object& object) : object_(object) { object_.Wait(); }
+  ~WaitGuard() { object_.Release(); }
+  WaitGuard(const WaitGuard&) = delete;
+  WaitGuard& operator=(const WaitGuard&) = delete;
+
+ private:
+  Object& object_;
+};
+
 }  // namespace kernel
