@@ -1,11 +1,11 @@
 #include "linetools/ToolCurveLength.h"
 
 #include "drawing/DrawingPrimitives.h"
-#include "library/LibraryModule.h"
 #include "linetools/LineToolStrings.h"
 #include "linetools/MeasuringTools.h"
 
-CToolCurveLength::CToolCurveLength() : m_bReady(FALSE), m_bProcessed(FALSE), m_ptMouse(0, 0) {}
+CToolCurveLength::CToolCurveLength()
+    : CSingleValueTool(IDS_CURVE_LENGTH_FALLBACK_NAME, IDS_ROW_CURVE_LENGTH) {}
 
 CToolCurveLength::~CToolCurveLength() = default;
 
@@ -56,13 +56,7 @@ BOOL CToolCurveLength::Process() {
   if (!linetools::IsStorableValue(total)) return FALSE;
   m_result.Clear();
   for (INT_PTR i = 0; i < m_arrVertices.GetSize(); ++i) m_result.m_arrPoints.Add(m_arrVertices[i]);
-  m_result.m_arrValues.Add(total);
-  m_result.m_arrColors.Add(m_crLine);
-  m_result.m_arrColors.Add(m_crMark);
-  m_result.m_nToolType = m_nType;
-  DescribeResult(&m_result);
-  m_bProcessed = TRUE;
-  if (m_pResultList) m_pResultList->Add(&m_result);
+  StoreRecord(total);
   Reset();
   return TRUE;
 }
@@ -97,18 +91,4 @@ void CToolCurveLength::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
   }
 }
 
-CObjectResult* CToolCurveLength::GetObjectResult() { return &m_result; }
-
-void CToolCurveLength::DescribeResult(CObjectResult* pResult) {
-  if (pResult == nullptr || pResult->m_nToolType != m_nType) return;
-  AddModeRow(pResult, measurix::LoadLibraryString(IDS_CURVE_LENGTH_FALLBACK_NAME));
-  AddUnitRow(pResult);
-  if (pResult->m_arrValues.GetSize() >= 1) {
-    AddValueRow(pResult, measurix::LoadLibraryString(IDS_ROW_CURVE_LENGTH),
-                pResult->m_arrValues[0]);
-  }
-}
-
 BOOL CToolCurveLength::IsNeedProcess() { return TRUE; }
-
-BOOL CToolCurveLength::IsNeedImage(int) { return FALSE; }

@@ -2,9 +2,9 @@
 // The polyline tool: one vertex per click, finished only when the host calls Process, which
 // adds the total length and starts the tool empty again.
 
-#include "library/DrawTool.h"
+#include "linetools/SingleValueTool.h"
 
-class CToolCurveLength : public CDrawTool {
+class CToolCurveLength : public CSingleValueTool {
  public:
   CToolCurveLength();
   ~CToolCurveLength() override;
@@ -18,10 +18,7 @@ class CToolCurveLength : public CDrawTool {
   void UnDo() override;
   void Reset() override;
   void DrawObjectResult(CDC* pDC, CObjectResult* pResult) override;
-  CObjectResult* GetObjectResult() override;
-  void DescribeResult(CObjectResult* pResult) override;
   BOOL IsNeedProcess() override;
-  BOOL IsNeedImage(int nEvent) override;
   // Switching tools abandons a polyline in progress.
   void SetTypeFlag(int nActiveType) override;
 
@@ -30,7 +27,4 @@ class CToolCurveLength : public CDrawTool {
   void DrawBand(CDC* pDC);
 
   CArray<CPoint, CPoint> m_arrVertices;  // picture coordinates
-  BOOL m_bReady;
-  BOOL m_bProcessed;
-  CPoint m_ptMouse;
 };

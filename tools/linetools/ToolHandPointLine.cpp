@@ -31,14 +31,8 @@ double DistanceFromLine(CPoint s, CPoint e, CPoint p, double dUnitX, double dUni
 }  // namespace
 
 CToolHandPointLine::CToolHandPointLine()
-    : m_ptPoint(0, 0),
-      m_ptStart(0, 0),
-      m_ptEnd(0, 0),
-      m_bDown(FALSE),
-      m_bReady(FALSE),
-      m_bProcessed(FALSE),
-      m_ptMouse(0, 0),
-      m_ptAnchor(0, 0),
+    : CDimensionLineTool(IDS_POINT_LINE_FALLBACK_NAME, IDS_ROW_POINT_LINE_DISTANCE),
+      m_ptPoint(0, 0),
       m_nStep(0) {}
 
 CToolHandPointLine::~CToolHandPointLine() = default;
@@ -73,14 +67,12 @@ void CToolHandPointLine::OnLButtonUp(CPoint pt) {
 
 void CToolHandPointLine::OnMouseMove(CDC* pDC, int x, int y, int nFlag) {
   if (!IsActive() || m_nStep != 0 || !m_bDown) return;
-  if (nFlag == 0) linetools::DrawLineBand(pDC, m_ptAnchor, m_ptMouse);
-  m_ptMouse = CPoint(x, y);
-  linetools::DrawLineBand(pDC, m_ptAnchor, m_ptMouse);
+  MoveBand(pDC, x, y, nFlag);
 }
 
 void CToolHandPointLine::MouseMoveRefresh(CDC* pDC, int nFlag) {
   if (!IsActive() || m_nStep != 0 || !m_bDown || nFlag == 0) return;
-  linetools::DrawLineBand(pDC, m_ptAnchor, m_ptMouse);
+  DrawBand(pDC);
 }
 
 void CToolHandPointLine::OnDraw(CDC* pDC) {
@@ -104,15 +96,7 @@ BOOL CToolHandPointLine::Process() {
       DistanceFromLine(m_ptStart, m_ptEnd, m_ptPoint, m_dUnitX, m_dUnitY) / m_dTimes;
   if (!linetools::IsStorableValue(distance)) return FALSE;
   const CPoint foot = geometry::FindPlumbPoint(m_ptStart, m_ptEnd, m_ptPoint);
-  m_result.Clear();
-  m_result.m_arrLines.Add(S_ObjectLine{DestToSrcPo(m_ptPoint), DestToSrcPo(foot)});
-  m_result.m_arrValues.Add(distance);
-  m_result.m_arrColors.Add(m_crLine);
-  m_result.m_arrColors.Add(m_crMark);
-  m_result.m_nToolType = m_nType;
-  DescribeResult(&m_result);
-  m_bProcessed = TRUE;
-  if (m_pResultList) m_pResultList->Add(&m_result);
+  StoreLine(m_ptPoint, foot, distance);
   return TRUE;
 }
 
@@ -127,33 +111,6 @@ void CToolHandPointLine::UnDo() {
 }
 
 void CToolHandPointLine::Reset() {
-  m_bReady = FALSE;
-  m_bDown = FALSE;
-  m_bProcessed = FALSE;
+  CDimensionLineTool::Reset();
   m_nStep = 0;
-  m_strError.Empty();
-  m_result.Clear();
 }
-
-void CToolHandPointLine::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
-  if (pResult == nullptr || pResult->m_nToolType != m_nType) return;
-  if (!linetools::HasDimensionLine(*pResult)) return;
-  const S_ObjectLine& line = pResult->m_arrLines[0];
-  linetools::DrawDimensionLine(pDC, *pResult, SrcToDestPo(line.ptStart), SrcToDestPo(line.ptEnd));
-}
-
-CObjectResult* CToolHandPointLine::GetObjectResult() { return &m_result; }
-
-void CToolHandPointLine::DescribeResult(CObjectResult* pResult) {
-  if (pResult == nullptr || pResult->m_nToolType != m_nType) return;
-  AddModeRow(pResult, measurix::LoadLibraryString(IDS_POINT_LINE_FALLBACK_NAME));
-  AddUnitRow(pResult);
-  if (pResult->m_arrValues.GetSize() >= 1) {
-    AddValueRow(pResult, measurix::LoadLibraryString(IDS_ROW_POINT_LINE_DISTANCE),
-                pResult->m_arrValues[0]);
-  }
-}
-
-BOOL CToolHandPointLine::IsNeedProcess() { return FALSE; }
-
-BOOL CToolHandPointLine::IsNeedImage(int) { return FALSE; }

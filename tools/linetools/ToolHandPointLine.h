@@ -2,9 +2,9 @@
 // The point-to-line tool: a line is dragged first (step 0), then a point is placed (step 1);
 // the record holds the distance of the point from the infinite line.
 
-#include "library/DrawTool.h"
+#include "linetools/DimensionLineTool.h"
 
-class CToolHandPointLine : public CDrawTool {
+class CToolHandPointLine : public CDimensionLineTool {
  public:
   CToolHandPointLine();
   ~CToolHandPointLine() override;
@@ -17,20 +17,8 @@ class CToolHandPointLine : public CDrawTool {
   BOOL Process() override;
   void UnDo() override;
   void Reset() override;
-  void DrawObjectResult(CDC* pDC, CObjectResult* pResult) override;
-  CObjectResult* GetObjectResult() override;
-  void DescribeResult(CObjectResult* pResult) override;
-  BOOL IsNeedProcess() override;
-  BOOL IsNeedImage(int nEvent) override;
 
  protected:
   CPoint m_ptPoint;
-  CPoint m_ptStart;
-  CPoint m_ptEnd;
-  BOOL m_bDown;
-  BOOL m_bReady;
-  BOOL m_bProcessed;
-  CPoint m_ptMouse;
-  CPoint m_ptAnchor;
   int m_nStep;
 };

@@ -1,0 +1,45 @@
+#include "linetools/DimensionLineTool.h"
+
+#include "linetools/MeasuringTools.h"
+
+CDimensionLineTool::CDimensionLineTool(UINT nNameId, UINT nValueRowId)
+    : CSingleValueTool(nNameId, nValueRowId),
+      m_ptStart(0, 0),
+      m_ptEnd(0, 0),
+      m_bDown(FALSE),
+      m_ptAnchor(0, 0) {}
+
+void CDimensionLineTool::UnDo() {
+  if (IsActive()) Reset();
+}
+
+void CDimensionLineTool::Reset() {
+  m_bReady = FALSE;
+  m_bDown = FALSE;
+  m_bProcessed = FALSE;
+  m_strError.Empty();
+  m_result.Clear();
+}
+
+void CDimensionLineTool::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
+  if (pResult == nullptr || pResult->m_nToolType != m_nType) return;
+  if (!linetools::HasDimensionLine(*pResult)) return;
+  const S_ObjectLine& line = pResult->m_arrLines[0];
+  linetools::DrawDimensionLine(pDC, *pResult, SrcToDestPo(line.ptStart), SrcToDestPo(line.ptEnd));
+}
+
+BOOL CDimensionLineTool::IsNeedProcess() { return FALSE; }
+
+void CDimensionLineTool::MoveBand(CDC* pDC, int x, int y, int nFlag) {
+  if (nFlag == 0) DrawBand(pDC);
+  m_ptMouse = CPoint(x, y);
+  DrawBand(pDC);
+}
+
+void CDimensionLineTool::DrawBand(CDC* pDC) { linetools::DrawLineBand(pDC, m_ptAnchor, m_ptMouse); }
+
+void CDimensionLineTool::StoreLine(CPoint ptFrom, CPoint ptTo, double value) {
+  m_result.Clear();
+  m_result.m_arrLines.Add(S_ObjectLine{DestToSrcPo(ptFrom), DestToSrcPo(ptTo)});
+  StoreRecord(value);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The part of a measuring tool whose record is one line drawn as a dimension line: the line
+// dragged from m_ptStart towards m_ptEnd with its rubber band from m_ptAnchor, the drawing of
+// its records, Reset, and UnDo as Reset. The tools built on it process themselves.
+
+#include "linetools/SingleValueTool.h"
+
+class CDimensionLineTool : public CSingleValueTool {
+ public:
+  void UnDo() override;
+  void Reset() override;
+  void DrawObjectResult(CDC* pDC, CObjectResult* pResult) override;
+  BOOL IsNeedProcess() override;
+
+ protected:
+  CDimensionLineTool(UINT nNameId, UINT nValueRowId);
+
+  // The band follows the mouse to (x, y): the previous band is erased first unless nFlag is
+  // nonzero (the host has repainted it away).
+  void MoveBand(CDC* pDC, int x, int y, int nFlag);
+  // The band to m_ptMouse, drawn once.
+  void DrawBand(CDC* pDC);
+  // Clears m_result and puts in the record's line (view points), then stores the value.
+  void StoreLine(CPoint ptFrom, CPoint ptTo, double value);
+
+  CPoint m_ptStart;
+  CPoint m_ptEnd;
+  BOOL m_bDown;
+  CPoint m_ptAnchor;
+};
