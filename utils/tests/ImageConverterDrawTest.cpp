@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr DWORD kBackground = 0x123456;
+constexpr DWORD kBackground = 0x123456;  // as Pixel reads it
+constexpr COLORREF kBackgroundColour = RGB(0x12, 0x34, 0x56);
 
 class ImageConverterDraw : public ::testing::Test {
  protected:
@@ -17,12 +18,8 @@ class ImageConverterDraw : public ::testing::Test {
     const TestDib quad = MakeQuadDib();
     ASSERT_TRUE(converter.LoadFromDIB(quad.Info(), quad.bits.data()));
   }
-  BOOL DrawOn(MemoryCanvas& canvas, CRect source, CRect dest) {
-    CDC dc;
-    dc.Attach(canvas.Dc());
-    const BOOL drawn = converter.Draw(&dc, source, dest);
-    dc.Detach();
-    return drawn;
+  BOOL DrawOn(testsupport::DibCanvas& canvas, CRect source, CRect dest) {
+    return converter.Draw(canvas.Dc(), source, dest);
   }
   CImageConverter converter;
 };
@@ -32,7 +29,7 @@ TEST_F(ImageConverterDraw, SourcePartIsEnlargedIntoTheDestination) {
   // larger, 10 pixels in from the canvas's corner.
   const TestDib quarters = MakeQuarterDib();
   ASSERT_TRUE(converter.LoadFromDIB(quarters.Info(), quarters.bits.data()));
-  MemoryCanvas canvas(84, 84, kBackground);
+  testsupport::DibCanvas canvas(84, 84, kBackgroundColour);
   ASSERT_TRUE(DrawOn(canvas, CRect(8, 8, 24, 24), CRect(10, 10, 74, 74)));
   struct Probe {
     int x, y;    // on the canvas
@@ -50,7 +47,7 @@ TEST_F(ImageConverterDraw, SourcePartIsEnlargedIntoTheDestination) {
 }
 
 TEST_F(ImageConverterDraw, WholePictureAtItsOwnSize) {
-  MemoryCanvas canvas(8, 8, kBackground);
+  testsupport::DibCanvas canvas(8, 8, kBackgroundColour);
   ASSERT_TRUE(DrawOn(canvas, CRect(0, 0, 4, 4), CRect(2, 3, 6, 7)));
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)

@@ -19,11 +19,8 @@ void ExpectEmpty(CImageConverter& converter, const TempFolder& folder) {
   EXPECT_FALSE(converter.m_bValid);
   EXPECT_FALSE(converter.SaveToFile((folder / L"after_failure.bmp").c_str()));
   EXPECT_FALSE(PathExists(folder / L"after_failure.bmp"));
-  MemoryCanvas canvas(8, 8, 0x123456);
-  CDC dc;
-  dc.Attach(canvas.Dc());
-  EXPECT_FALSE(converter.Draw(&dc, CRect(0, 0, 4, 4), CRect(0, 0, 8, 8)));
-  dc.Detach();
+  testsupport::DibCanvas canvas(8, 8, RGB(0x12, 0x34, 0x56));
+  EXPECT_FALSE(converter.Draw(canvas.Dc(), CRect(0, 0, 4, 4), CRect(0, 0, 8, 8)));
   EXPECT_EQ(canvas.Pixel(4, 4), 0x123456u) << "a failed load left something drawable";
 }
 

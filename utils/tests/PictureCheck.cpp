@@ -20,33 +20,6 @@ DecodedFile DecodeFile(const std::wstring& path) {
   return decoded;
 }
 
-MemoryCanvas::MemoryCanvas(int width, int height, DWORD fill) : m_width(width) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  m_dc = CreateCompatibleDC(nullptr);
-  m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  m_pixels = static_cast<DWORD*>(bits);
-  m_old = SelectObject(m_dc, m_bitmap);
-  for (int i = 0; i < width * height; ++i) m_pixels[i] = fill;
-}
-
-MemoryCanvas::~MemoryCanvas() {
-  SelectObject(m_dc, m_old);
-  DeleteObject(m_bitmap);
-  DeleteDC(m_dc);
-}
-
-DWORD MemoryCanvas::Pixel(int x, int y) const {
-  GdiFlush();
-  return m_pixels[y * m_width + x] & 0x00FFFFFF;
-}
-
 bool ColourNear(DWORD actual, DWORD expected, int tolerance) {
   for (int shift : {0, 8, 16}) {
     const int a = static_cast<int>(actual >> shift & 0xFF);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "testsupport/DibCanvas.h"
+
 // What GDI+ itself reads back from a written file, as an oracle apart from the converter.
 struct DecodedFile {
   bool ok = false;
@@ -19,25 +21,6 @@ struct DecodedFile {
 };
 
 DecodedFile DecodeFile(const std::wstring& path);
-
-// A 32-bit top-down DIB section selected into a memory DC, filled with one colour.
-class MemoryCanvas {
- public:
-  MemoryCanvas(int width, int height, DWORD fill);
-  ~MemoryCanvas();
-  MemoryCanvas(const MemoryCanvas&) = delete;
-  MemoryCanvas& operator=(const MemoryCanvas&) = delete;
-
-  HDC Dc() const { return m_dc; }
-  DWORD Pixel(int x, int y) const;  // 0x00RRGGBB
-
- private:
-  int m_width;
-  HDC m_dc = nullptr;
-  HBITMAP m_bitmap = nullptr;
-  HGDIOBJ m_old = nullptr;
-  DWORD* m_pixels = nullptr;
-};
 
 // Colour channels each within tolerance.
 bool ColourNear(DWORD actual, DWORD expected, int tolerance);

@@ -10,6 +10,7 @@
 
 #include "api/DrawingApi.h"
 #include "drawing/DrawingPrimitives.h"
+#include "testsupport/DibCanvas.h"
 
 namespace {
 
@@ -24,59 +25,21 @@ struct Box {
   int count = 0;
 };
 
-// A top-down 32-bit picture with a memory device context drawing into it.
-class Picture {
+// A white picture in memory, with the queries the drawing checks ask of it.
+class Picture : public testsupport::DibCanvas {
  public:
-  Picture(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bits_ = static_cast<uint32_t*>(bits);
-    hdc_ = CreateCompatibleDC(nullptr);
-    previousBitmap_ = SelectObject(hdc_, bitmap_);
-    dc_.Attach(hdc_);
-    Fill(kWhite);
-  }
-  ~Picture() {
-    dc_.Detach();
-    SelectObject(hdc_, previousBitmap_);
-    DeleteDC(hdc_);
-    DeleteObject(bitmap_);
-  }
+  Picture(int width, int height) : DibCanvas(width, height, kWhite) {}
 
-  CDC* Dc() { return &dc_; }
-  HDC Hdc() const { return hdc_; }
-
-  void Fill(COLORREF cr) {
-    GdiFlush();
-    std::fill(bits_, bits_ + width_ * height_, ToPixel(cr));
-  }
   // A pattern in which every pixel differs from its neighbours, so that no figure drawn
   // twice can restore it by accident.
   void FillPattern() {
-    GdiFlush();
-    for (int i = 0; i < width_ * height_; ++i) bits_[i] = (i * 2654435761u) & 0xFFFFFF;
-  }
-  std::vector<uint32_t> Pixels() const {
-    GdiFlush();
-    return std::vector<uint32_t>(bits_, bits_ + width_ * height_);
-  }
-
-  COLORREF At(int x, int y) const {
-    GdiFlush();
-    const uint32_t p = bits_[y * width_ + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    uint32_t* bits = Bits();
+    for (int i = 0; i < Width() * Height(); ++i) bits[i] = (i * 2654435761u) & 0xFFFFFF;
   }
   Box BoxOf(COLORREF cr) const {
     Box box;
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < Height(); ++y) {
+      for (int x = 0; x < Width(); ++x) {
         if (At(x, y) != cr) continue;
         box.left = std::min(box.left, x);
         box.right = std::max(box.right, x);
@@ -89,21 +52,10 @@ class Picture {
   }
   int CountInRow(COLORREF cr, int y) const {
     int n = 0;
-    for (int x = 0; x < width_; ++x) n += At(x, y) == cr;
+    for (int x = 0; x < Width(); ++x) n += At(x, y) == cr;
     return n;
   }
-  bool AllWhite() const { return BoxOf(kWhite).count == width_ * height_; }
-
- private:
-  static uint32_t ToPixel(COLORREF cr) {
-    return (GetRValue(cr) << 16) | (GetGValue(cr) << 8) | GetBValue(cr);
-  }
-  int width_, height_;
-  HBITMAP bitmap_ = nullptr;
-  uint32_t* bits_ = nullptr;
-  HDC hdc_ = nullptr;
-  HGDIOBJ previousBitmap_ = nullptr;
-  CDC dc_;
+  bool AllWhite() const { return Count(kWhite) == Width() * Height(); }
 };
 
 TEST(RubberBandTest, EveryFigureDrawnTwiceRestoresThePicture) {

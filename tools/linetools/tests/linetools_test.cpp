@@ -183,7 +183,7 @@ TEST_F(LineToolsTest, PolylineWaitsForProcessAndStartsEmptyAgain) {
   EXPECT_DOUBLE_EQ(11.0, r.m_arrValues[0]);  // 5 + 6, not closed
   ExpectRows(r, {{L"Mode", L"Polyline"}, {L"Unit", L"um"}, {L"Polyline length", L"11.000"}});
   // Drawn as its open chain of segments, in the line colour, without a label.
-  TestPicture picture(40, 40);
+  testsupport::DibCanvas picture(40, 40);
   QV_ToolsManager_DrawObjectResult(manager_, picture.Dc(), Record(0));
   EXPECT_EQ(kRed, picture.At(13, 17));
   EXPECT_EQ(kRed, picture.At(10, 10));
@@ -236,7 +236,7 @@ TEST_F(LineToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
 
 TEST_F(LineToolsTest, RubberBandFollowsTheMouseAndErasesItself) {
   QV_ToolsManager_OnCommand(manager_, kLineCommand);
-  TestPicture picture(120, 120);
+  testsupport::DibCanvas picture(120, 120);
   const std::vector<uint32_t> blank = picture.Pixels();
   QV_ToolsManager_OnLButtonDown(manager_, CPoint(20, 20));
   QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 80, 20, 0);
@@ -255,7 +255,7 @@ TEST_F(LineToolsTest, RubberBandFollowsTheMouseAndErasesItself) {
 
 TEST_F(LineToolsTest, PolylineBandFollowsTheMouseWithTheButtonUp) {
   QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
-  TestPicture picture(120, 120);
+  testsupport::DibCanvas picture(120, 120);
   QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 60, 60, 0);  // no vertex: no band
   EXPECT_EQ(0, picture.Count(RGB(0, 0, 0)));
   QV_ToolsManager_OnLButtonDown(manager_, CPoint(10, 10));
@@ -270,7 +270,7 @@ TEST_F(LineToolsTest, PolylineBandFollowsTheMouseWithTheButtonUp) {
 
 TEST_F(LineToolsTest, PointToLineShowsItsLineWhileThePointIsAwaited) {
   QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
-  TestPicture picture(120, 120);
+  testsupport::DibCanvas picture(120, 120);
   QV_ToolsManager_OnLButtonDown(manager_, CPoint(10, 50));
   QV_ToolsManager_OnLButtonUp(manager_, CPoint(110, 50));
   QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 60, 90, 0);  // nothing follows the mouse
@@ -285,7 +285,7 @@ TEST_F(LineToolsTest, RecordsAreDrawnOnlyByTheirOwnTool) {
   view_->Drag(CPoint(20, 40), CPoint(70, 40));
   ASSERT_EQ(1, Size());
   CObjectResult* record = Record(0);
-  TestPicture picture(160, 120);
+  testsupport::DibCanvas picture(160, 120);
   QV_ToolsManager_DrawObjectResult(manager_, picture.Dc(), record);
   EXPECT_EQ(kRed, picture.At(45, 40));    // the line
   EXPECT_EQ(kGreen, picture.At(20, 33));  // an end bar, in the mark colour

@@ -1,7 +1,5 @@
 #include "HostView.h"
 
-#include <algorithm>
-
 HostView::HostView(HTOOLOBJECT manager, HTOOLOBJECT resultList, const wchar_t* className, int x,
                    int y)
     : manager_(manager), list_(resultList) {
@@ -141,54 +139,6 @@ LRESULT HostView::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   lastMessage_ = msg;
   lastPoint_ = pt;
   return 0;
-}
-
-TestPicture::TestPicture(int width, int height) : width_(width), height_(height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bits_ = static_cast<uint32_t*>(bits);
-  hdc_ = CreateCompatibleDC(nullptr);
-  previous_ = SelectObject(hdc_, bitmap_);
-  dc_.Attach(hdc_);
-  Fill(RGB(255, 255, 255));
-}
-
-TestPicture::~TestPicture() {
-  dc_.Detach();
-  SelectObject(hdc_, previous_);
-  DeleteDC(hdc_);
-  DeleteObject(bitmap_);
-}
-
-void TestPicture::Fill(COLORREF cr) {
-  GdiFlush();
-  const uint32_t pixel = (GetRValue(cr) << 16) | (GetGValue(cr) << 8) | GetBValue(cr);
-  std::fill(bits_, bits_ + width_ * height_, pixel);
-}
-
-COLORREF TestPicture::At(int x, int y) const {
-  GdiFlush();
-  const uint32_t p = bits_[y * width_ + x];
-  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
-int TestPicture::Count(COLORREF cr) const {
-  int n = 0;
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) n += At(x, y) == cr;
-  return n;
-}
-
-std::vector<uint32_t> TestPicture::Pixels() const {
-  GdiFlush();
-  return std::vector<uint32_t>(bits_, bits_ + width_ * height_);
 }
 
 HCURSOR LibraryIcon(UINT id) {

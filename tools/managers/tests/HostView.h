@@ -1,16 +1,14 @@
 #pragma once
-// Test hosts for the tools: a real window on the virtual display that passes its mouse and
+// Test host for the tools: a real window on the virtual display that passes its mouse and
 // paint messages to a tools manager as the application's views do, driven by synthetic
-// mouse input; and a 32-bit picture in memory for checking what the tools draw.
+// mouse input. What the tools draw is checked in a testsupport::DibCanvas.
 
 #include <framework/framework.h>
-
-#include <cstdint>
-#include <vector>
 
 #include "api/ResultListApi.h"
 #include "api/ToolDllApi.h"
 #include "api/ToolsManagerApi.h"
+#include "testsupport/DibCanvas.h"
 
 class HostView {
  public:
@@ -48,29 +46,6 @@ class HostView {
   CWnd wnd_;
   UINT lastMessage_ = 0;
   CPoint lastPoint_;
-};
-
-// A top-down 32-bit picture with a memory device context drawing into it.
-class TestPicture {
- public:
-  TestPicture(int width, int height);
-  ~TestPicture();
-  TestPicture(const TestPicture&) = delete;
-  TestPicture& operator=(const TestPicture&) = delete;
-
-  CDC* Dc() { return &dc_; }
-  void Fill(COLORREF cr);
-  COLORREF At(int x, int y) const;
-  int Count(COLORREF cr) const;
-  std::vector<uint32_t> Pixels() const;
-
- private:
-  int width_, height_;
-  HBITMAP bitmap_ = nullptr;
-  uint32_t* bits_ = nullptr;
-  HDC hdc_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-  CDC dc_;
 };
 
 // The handle of Measurix_EN.dll's icon `id`, as the managers load it.

@@ -125,7 +125,7 @@ TEST_P(ManagerTest, SuspendedManagerIgnoresInputButStillDraws) {
 
   // Drawing goes on while suspended: records are drawn by their tool.
   QV_ToolsManager_HangTools(manager_);
-  TestPicture picture(120, 60);
+  testsupport::DibCanvas picture(120, 60);
   QV_ToolsManager_DrawObjectResult(manager_, picture.Dc(), QV_ResultList_GetAt(list_, 0));
   EXPECT_EQ(RGB(255, 0, 0), picture.At(50, 20));
 }
@@ -182,7 +182,7 @@ TEST_P(ManagerTest, WithoutResultListTheToolDrawsItsOwnLastRecord) {
   QV_ToolsManager_OnCommand(manager_, kLineCommand);
   view_->Drag(CPoint(20, 20), CPoint(80, 20));
   EXPECT_EQ(0, Size());
-  TestPicture picture(120, 60);
+  testsupport::DibCanvas picture(120, 60);
   QV_ToolsManager_OnDraw(manager_, picture.Dc());
   EXPECT_EQ(RGB(255, 0, 0), picture.At(50, 20));
 }
@@ -214,7 +214,7 @@ TEST_P(ManagerTest, ZoomReachesTheToolsAndRecordsStayInPictureCoordinates) {
 
   // Zoomed out again, the same record is drawn at its picture place.
   QV_ToolsManager_SetTimes(manager_, 1.0);
-  TestPicture picture(120, 80);
+  testsupport::DibCanvas picture(120, 80);
   QV_ToolsManager_DrawObjectResult(manager_, picture.Dc(), QV_ResultList_GetAt(list_, 0));
   EXPECT_EQ(RGB(255, 0, 0), picture.At(25, 35));
 }

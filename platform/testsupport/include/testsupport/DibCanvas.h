@@ -1,0 +1,41 @@
+#pragma once
+// A top-down 32-bit DIB section selected into a memory device context: tests draw into it
+// through the device context and read back what landed, pixel by pixel.
+
+#include <framework/framework.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+class DibCanvas {
+ public:
+  DibCanvas(int width, int height, COLORREF fill = RGB(255, 255, 255));
+  ~DibCanvas();
+  DibCanvas(const DibCanvas&) = delete;
+  DibCanvas& operator=(const DibCanvas&) = delete;
+
+  CDC* Dc() { return &dc_; }
+  HDC Hdc() const { return hdc_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  void Fill(COLORREF cr);
+  COLORREF At(int x, int y) const;
+  DWORD Pixel(int x, int y) const;  // 0x00RRGGBB
+  int Count(COLORREF cr) const;     // pixels of that colour
+  std::vector<uint32_t> Pixels() const;
+  // The pixels themselves (rows top to bottom), once GDI has finished drawing.
+  uint32_t* Bits();
+
+ private:
+  int width_, height_;
+  HBITMAP bitmap_ = nullptr;
+  uint32_t* bits_ = nullptr;
+  HDC hdc_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+  CDC dc_;
+};
+
+}  // namespace testsupport
