@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <vector>
 
 namespace kernel {
@@ -12,8 +13,11 @@ namespace {
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Test cases run as parallel processes whose fixtures can sit at the same address: the
+    // folder name must differ between processes.
     root_ = std::filesystem::temp_directory_path() /
-            ("kernel-file-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+            ("kernel-file-test-" + std::to_string(std::random_device{}()) + "-" +
+             std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "C" / "Work" / "Resource");
     scope_.emplace(root_);
