@@ -10,6 +10,7 @@
 
 #include "HostView.h"
 #include "ProbeTool.h"
+#include "RecordingCmdUI.h"
 #include "api/DrawToolApi.h"
 #include "exports/ObjectHandles.h"
 #include "library/LibraryModule.h"
@@ -43,21 +44,6 @@ constexpr UINT kRingCommand = 40007;      // in the picture menu, but no tool ha
 constexpr UINT kLineCommand = 41000;      // type 3: a tool with no row in this table
 
 HCURSOR Icon(UINT id) { return LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)); }
-
-class RecordingCmdUI : public CCmdUI {
- public:
-  explicit RecordingCmdUI(UINT id) { m_nID = id; }
-  void Enable(BOOL bOn = TRUE) override { enabled = bOn; }
-  void SetCheck(int nCheck = 1) override { checked = nCheck; }
-  int enabled = -1;  // -1: not asked
-  int checked = -1;
-};
-
-RecordingCmdUI Update(HTOOLOBJECT manager, UINT id) {
-  RecordingCmdUI ui(id);
-  QV_ToolsManager_OnCommandUpdate(manager, &ui);
-  return ui;
-}
 
 // The managed tool table holds probes of types 8, 1, 14 and 2 (added in that order, so the
 // dispatch order cannot come from the order of the rows); the library's own rows are put

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "HostView.h"
+#include "RecordingCmdUI.h"
 
 namespace {
 
@@ -17,22 +18,6 @@ constexpr UINT kMagnifierCommand = 40006;
 constexpr UINT kRingCommand = 40007;  // in the picture menu, but no tool has it
 constexpr UINT kArrowIcon = 172;
 constexpr UINT kLineIcon = 174;
-
-// Notes what a manager asks of a menu item or button.
-class RecordingCmdUI : public CCmdUI {
- public:
-  explicit RecordingCmdUI(UINT id) { m_nID = id; }
-  void Enable(BOOL bOn = TRUE) override { enabled = bOn; }
-  void SetCheck(int nCheck = 1) override { checked = nCheck; }
-  int enabled = -1;  // -1: not asked
-  int checked = -1;
-};
-
-RecordingCmdUI Update(HTOOLOBJECT manager, UINT id) {
-  RecordingCmdUI ui(id);
-  QV_ToolsManager_OnCommandUpdate(manager, &ui);
-  return ui;
-}
 
 class ManagerTest : public ::testing::TestWithParam<bool> {
  protected:
