@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include "drivers/zentra3/stream_formats.h"
+#include "drivers/zentra3/testsupport/read_request.h"
+#include "drivers/zentra3/testsupport/video_format.h"
 #include "drivers/zentra3/tests/device_fixture.h"
 #include "sim/zentra3/frames/frame_source.h"
 
@@ -17,40 +18,8 @@ namespace {
 using namespace kernel;
 using namespace kernel::stream;
 using testing::SettingChange;
-
-std::vector<std::uint8_t> FormatOf(const ks::KsDataRangeVideo& range) {
-  ks::KsDataFormatVideoInfoHeader f{};
-  f.DataFormat = range.DataRange;
-  f.DataFormat.FormatSize = sizeof(f);
-  f.VideoInfoHeader = range.VideoInfoHeader;
-  std::vector<std::uint8_t> bytes(sizeof f);
-  std::memcpy(bytes.data(), &f, sizeof f);
-  return bytes;
-}
-
-// One read of the capture pin with its frame buffer; the completion may come on any thread.
-struct Read {
-  explicit Read(std::size_t size) : data(size), srb(std::make_shared<StreamRequestBlock>()) {
-    header.Data = data.data();
-    header.FrameExtent = static_cast<std::uint32_t>(size);
-    srb->Command = SrbCommand::Read;
-    srb->Buffers = {&header};
-  }
-  bool Done() {
-    std::lock_guard<std::mutex> guard(mutex);
-    return status != STATUS_PENDING;
-  }
-  NTSTATUS Status() {
-    std::lock_guard<std::mutex> guard(mutex);
-    return status;
-  }
-  std::vector<std::uint8_t> data;
-  StreamHeader header;
-  std::shared_ptr<StreamRequestBlock> srb;
-  std::mutex mutex;
-  NTSTATUS status = STATUS_PENDING;  // mutex
-  std::uint32_t used = 0;            // mutex
-};
+using usbcamera::testing::FormatOf;
+using usbcamera::testing::ReadRequest;
 
 class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture {
  protected:
@@ -84,22 +53,18 @@ class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture 
     WithClockRunning([&] { status = camera->adapter.CloseStream(stream); });
     return status;
   }
-  std::unique_ptr<Read> Submit(std::size_t size) {
-    auto read = std::make_unique<Read>(size);
-    Read* r = read.get();
-    camera->adapter.SubmitData(stream, read->srb, [r](StreamRequestBlock& done) {
-      std::lock_guard<std::mutex> guard(r->mutex);
-      r->used = r->header.DataUsed;
-      r->status = done.Status;
-    });
+  std::unique_ptr<ReadRequest> Submit(std::size_t size) {
+    auto read = std::make_unique<ReadRequest>(size);
+    ReadRequest* r = read.get();
+    camera->adapter.SubmitData(stream, read->srb, [r](StreamRequestBlock& done) { r->Complete(done); });
     return read;
   }
   // Moves the clock in frame-sized steps until every read has completed or `limit` passed.
-  void AdvanceUntilDone(const std::vector<std::unique_ptr<Read>>& reads, Duration limit) {
+  void AdvanceUntilDone(const std::vector<std::unique_ptr<ReadRequest>>& reads, Duration limit) {
     const TimePoint end = clock.Now() + limit;
     auto allDone = [&] {
       for (const auto& read : reads) {
-        if (!read->Done()) return false;
+        if (!read->Completed()) return false;
       }
       return true;
     };
@@ -157,22 +122,22 @@ TEST_F(CaptureStreamTest, RunDeliversTheSceneAsRgb24BottomRowFirst) {
   // A read of a stopped stream completes at once without data.
   {
     auto stopped = Submit(kVgaBytes);
-    ASSERT_TRUE(stopped->Done());
+    ASSERT_TRUE(stopped->Completed());
     EXPECT_EQ(stopped->Status(), STATUS_SUCCESS);
-    EXPECT_EQ(stopped->used, 0u);
+    EXPECT_EQ(stopped->Used(), 0u);
   }
   ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
 
-  std::vector<std::unique_ptr<Read>> reads;
+  std::vector<std::unique_ptr<ReadRequest>> reads;
   for (int i = 0; i < 4; ++i) reads.push_back(Submit(kVgaBytes));
   AdvanceUntilDone(reads, Seconds(2));
   const sim::zentra3::YuvPicture scene = source.Scene().Render(0);
   std::int64_t previousTime = -1;
   for (const auto& read : reads) {
-    ASSERT_TRUE(read->Done());
+    ASSERT_TRUE(read->Completed());
     EXPECT_EQ(read->Status(), STATUS_SUCCESS);
-    EXPECT_EQ(read->used, kVgaBytes);
+    EXPECT_EQ(read->Used(), kVgaBytes);
     EXPECT_EQ(read->srb->ActualBytesTransferred, kVgaBytes);
     // With a master clock every frame carries a valid, rising time.
     EXPECT_NE(read->header.OptionsFlags & ks::KSSTREAM_HEADER_OPTIONSF_TIMEVALID, 0u);
@@ -196,8 +161,8 @@ TEST_F(CaptureStreamTest, RunDeliversTheSceneAsRgb24BottomRowFirst) {
   // Stop: a read queued afterwards completes at once without data; nothing stays outstanding.
   ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
   auto afterStop = Submit(kVgaBytes);
-  ASSERT_TRUE(afterStop->Done());
-  EXPECT_EQ(afterStop->used, 0u);
+  ASSERT_TRUE(afterStop->Completed());
+  EXPECT_EQ(afterStop->Used(), 0u);
   EXPECT_EQ(camera->adapter.OutstandingData(), 0u);
 
   registry.changes.clear();
@@ -217,13 +182,13 @@ TEST_F(CaptureStreamTest, RunDeliversTheSceneAsRgb24BottomRowFirst) {
 TEST_F(CaptureStreamTest, CancelAndCloseEndWaitingReads) {
   ASSERT_EQ(Open(RGB24_QVGA()), STATUS_SUCCESS);
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
-  std::vector<std::unique_ptr<Read>> reads;
+  std::vector<std::unique_ptr<ReadRequest>> reads;
   for (int i = 0; i < 3; ++i) reads.push_back(Submit(320 * 240 * 3));
   camera->adapter.Cancel(*reads[2]->srb);
   EXPECT_EQ(reads[2]->Status(), STATUS_CANCELLED);
   ASSERT_EQ(Close(), STATUS_SUCCESS);
   for (const auto& read : reads) {
-    ASSERT_TRUE(read->Done());
+    ASSERT_TRUE(read->Completed());
     EXPECT_NE(read->Status(), STATUS_PENDING);
   }
   EXPECT_EQ(camera->adapter.OutstandingData(), 0u);
@@ -237,28 +202,24 @@ TEST_F(CaptureStreamTest, AReadTimeOutResetsThePipeAndTheReadWaitsOn) {
   ASSERT_EQ(Open(RGB24_QVGA()), STATUS_SUCCESS);
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
   {
-    std::vector<std::unique_ptr<Read>> first;
+    std::vector<std::unique_ptr<ReadRequest>> first;
     first.push_back(Submit(kQvgaBytes));
     AdvanceUntilDone(first, Seconds(1));
     ASSERT_EQ(first[0]->Status(), STATUS_SUCCESS);
-    ASSERT_EQ(first[0]->used, kQvgaBytes);
+    ASSERT_EQ(first[0]->Used(), kQvgaBytes);
   }
   camera->usb.With([](sim::zentra3::Camera& chip) {
     chip.Video().SetFrameProvider({});  // the sensor goes quiet
     return 0;
   });
-  auto read = std::make_unique<Read>(kQvgaBytes);
+  auto read = std::make_unique<ReadRequest>(kQvgaBytes);
   read->srb->TimeoutCounter = 2;
-  Read* r = read.get();
-  camera->adapter.SubmitData(stream, read->srb, [r](StreamRequestBlock& done) {
-    std::lock_guard<std::mutex> guard(r->mutex);
-    r->used = r->header.DataUsed;
-    r->status = done.Status;
-  });
+  ReadRequest* r = read.get();
+  camera->adapter.SubmitData(stream, read->srb, [r](StreamRequestBlock& done) { r->Complete(done); });
   const usbcamera::IsoChannel& channel = camera->Device()->stream->Channel();
   for (int i = 0; i < 300 && channel.ResetsDone() == 0; ++i) clock.Advance(Milliseconds(10));
   EXPECT_EQ(channel.ResetsDone(), 1);
-  EXPECT_FALSE(read->Done());
+  EXPECT_FALSE(read->Completed());
   EXPECT_EQ(read->srb->TimeoutOriginal, 2u);
   EXPECT_GT(read->srb->TimeoutCounter, 0u);
 
@@ -266,12 +227,12 @@ TEST_F(CaptureStreamTest, AReadTimeOutResetsThePipeAndTheReadWaitsOn) {
     source.Attach(chip.Video());
     return 0;
   });
-  std::vector<std::unique_ptr<Read>> reads;
+  std::vector<std::unique_ptr<ReadRequest>> reads;
   reads.push_back(std::move(read));
   AdvanceUntilDone(reads, Seconds(1));
-  ASSERT_TRUE(reads[0]->Done());
+  ASSERT_TRUE(reads[0]->Completed());
   EXPECT_EQ(reads[0]->Status(), STATUS_SUCCESS);
-  EXPECT_EQ(reads[0]->used, kQvgaBytes);
+  EXPECT_EQ(reads[0]->Used(), kQvgaBytes);
   ASSERT_EQ(Close(), STATUS_SUCCESS);
 }
 
@@ -279,12 +240,12 @@ TEST_F(CaptureStreamTest, UnplugWhileStreamingEndsTheStreamCleanly) {
   constexpr std::uint32_t kVgaBytes = 640 * 480 * 3;
   ASSERT_EQ(Open(RGB24_VGA()), STATUS_SUCCESS);
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
-  std::vector<std::unique_ptr<Read>> first;
+  std::vector<std::unique_ptr<ReadRequest>> first;
   first.push_back(Submit(kVgaBytes));
   AdvanceUntilDone(first, Seconds(1));
   ASSERT_EQ(first[0]->Status(), STATUS_SUCCESS);
 
-  std::vector<std::unique_ptr<Read>> waiting;
+  std::vector<std::unique_ptr<ReadRequest>> waiting;
   for (int i = 0; i < 3; ++i) waiting.push_back(Submit(kVgaBytes));
   camera->usb.Unplug();
   StreamRequestBlock removal;
@@ -293,7 +254,7 @@ TEST_F(CaptureStreamTest, UnplugWhileStreamingEndsTheStreamCleanly) {
   WithClockRunning([&] { removed = camera->adapter.Call(removal); });
   ASSERT_EQ(removed, STATUS_SUCCESS);
   for (const auto& read : waiting) {
-    ASSERT_TRUE(read->Done());
+    ASSERT_TRUE(read->Completed());
     EXPECT_EQ(read->Status(), STATUS_CANCELLED);
   }
   EXPECT_EQ(camera->adapter.OutstandingData(), 0u);

@@ -2,10 +2,11 @@
 // a started camera delivers RGB24 pictures of the open format's size.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <mutex>
+#include <memory>
 
 #include "drivers/zentra3/stream/video_stream.h"
+#include "drivers/zentra3/testsupport/read_request.h"
+#include "drivers/zentra3/testsupport/video_format.h"
 #include "drivers/zentra3/tests/device_fixture.h"
 #include "sim/zentra3/frames/frame_source.h"
 
@@ -14,40 +15,8 @@ namespace {
 
 using namespace kernel;
 using namespace kernel::stream;
-
-std::vector<std::uint8_t> FormatOf(const ks::KsDataRangeVideo& range) {
-  ks::KsDataFormatVideoInfoHeader f{};
-  f.DataFormat = range.DataRange;
-  f.DataFormat.FormatSize = sizeof(f);
-  f.VideoInfoHeader = range.VideoInfoHeader;
-  std::vector<std::uint8_t> bytes(sizeof f);
-  std::memcpy(bytes.data(), &f, sizeof f);
-  return bytes;
-}
-
-struct Read {
-  explicit Read(std::size_t size) : data(size) {
-    header.Data = data.data();
-    header.FrameExtent = static_cast<std::uint32_t>(size);
-    srb.Command = SrbCommand::Read;
-    srb.Buffers = {&header};
-    srb.ClassCompletion = [this](StreamRequestBlock& done) {
-      std::lock_guard<std::mutex> guard(mutex);
-      status = done.Status;
-      used = header.DataUsed;
-    };
-  }
-  std::pair<NTSTATUS, std::uint32_t> Result() {
-    std::lock_guard<std::mutex> guard(mutex);
-    return {status, used};
-  }
-  std::vector<std::uint8_t> data;
-  StreamHeader header;
-  StreamRequestBlock srb;
-  std::mutex mutex;
-  NTSTATUS status = STATUS_PENDING;
-  std::uint32_t used = 0;
-};
+using usbcamera::testing::FormatOf;
+using usbcamera::testing::ReadRequest;
 
 struct SizeCase {
   const ks::KsDataRangeVideo& (*format)();
@@ -82,14 +51,15 @@ TEST_P(CameraStreamTest, OpenStreamDeliversPicturesOfTheFormatSize) {
   stream.ReceiveControlPacket(run);
   ASSERT_EQ(ran, STATUS_SUCCESS);
 
-  std::vector<std::unique_ptr<Read>> reads;
+  std::vector<std::unique_ptr<ReadRequest>> reads;
   for (int i = 0; i < 3; ++i) {
-    reads.push_back(std::make_unique<Read>(c.bytes));
-    stream.ReceiveDataPacket(reads.back()->srb);
+    reads.push_back(std::make_unique<ReadRequest>(c.bytes));
+    stream.ReceiveDataPacket(*reads.back()->srb);
   }
   fixture.clock.Advance(Milliseconds(400));
   for (auto& read : reads) {
-    EXPECT_EQ(read->Result(), (std::pair<NTSTATUS, std::uint32_t>{STATUS_SUCCESS, c.bytes}));
+    EXPECT_EQ(read->Status(), STATUS_SUCCESS);
+    EXPECT_EQ(read->Used(), c.bytes);
   }
   // The ruler's base line lies across the middle of the picture, bottom row first.
   const std::vector<std::uint8_t>& picture = reads.back()->data;

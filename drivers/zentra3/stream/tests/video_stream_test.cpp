@@ -10,6 +10,8 @@
 
 #include "drivers/zentra3/road/frame_road.h"
 #include "drivers/zentra3/road/packet_routine.h"
+#include "drivers/zentra3/testsupport/quiet_camera.h"
+#include "drivers/zentra3/testsupport/read_request.h"
 #include "kernel/clock.h"
 #include "sim/zentra3/frames/frame_source.h"
 #include "sim/zentra3/usb_camera.h"
@@ -19,21 +21,13 @@ namespace {
 
 using namespace kernel;
 using namespace kernel::stream;
+using testing::ReadRequest;
 
 constexpr std::uint32_t kVgaBytes = 921'600;
 constexpr std::int64_t kFrameTime = 999'999;
 
-class TestCamera final : public CameraCallbacks, public StreamCallbacks {
+class TestCamera final : public testing::QuietCamera, public StreamCallbacks {
  public:
-  NTSTATUS Configure(usb::InterfaceInformation* interface, const usb::DeviceDescriptor*,
-                     std::vector<std::uint16_t>& pipeConfiguration) override {
-    if (interface == nullptr) return STATUS_SUCCESS;
-    pipeConfiguration.assign(interface->Pipes.size(), 0);
-    if (!pipeConfiguration.empty()) pipeConfiguration[0] = 0x0101;
-    return STATUS_SUCCESS;
-  }
-  NTSTATUS Initialize() override { return STATUS_SUCCESS; }
-  NTSTATUS Uninitialize() override { return STATUS_SUCCESS; }
   NTSTATUS AllocateBandwidth(std::span<const std::uint8_t>, std::uint32_t& rawFrameLength) override {
     log.push_back("AllocateBandwidth");
     rawFrameLength = 614'400;
@@ -53,10 +47,6 @@ class TestCamera final : public CameraCallbacks, public StreamCallbacks {
     log.push_back("StopCapture");
     return device->VendorRequest(0x0E, 0, 0x21, {}, false);
   }
-  NTSTATUS SaveState() override { return STATUS_SUCCESS; }
-  NTSTATUS RestoreState() override { return STATUS_SUCCESS; }
-  void ReportDeviceReady(bool) override {}
-  void ReportStreamOpen(bool) override {}
 
   PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override {
     const auto info = zentra3::road::ProcessUsbPacket(packet);
@@ -71,35 +61,6 @@ class TestCamera final : public CameraCallbacks, public StreamCallbacks {
   std::vector<std::string> log;
   zentra3::road::FrameRoadShared shared;
   zentra3::road::FrameRoad road{shared};
-};
-
-// One read request with its buffer; the completion is noted under a lock.
-struct ReadRequest {
-  explicit ReadRequest(std::size_t size) : data(size) {
-    header.Data = data.data();
-    header.FrameExtent = static_cast<std::uint32_t>(size);
-    srb.Command = SrbCommand::Read;
-    srb.Buffers = {&header};
-    srb.ClassCompletion = [this](StreamRequestBlock& done) {
-      std::lock_guard<std::mutex> guard(mutex);
-      status = done.Status;
-      completed = true;
-    };
-  }
-  bool Completed() {
-    std::lock_guard<std::mutex> guard(mutex);
-    return completed;
-  }
-  NTSTATUS Status() {
-    std::lock_guard<std::mutex> guard(mutex);
-    return status;
-  }
-  std::vector<std::uint8_t> data;
-  StreamHeader header;
-  StreamRequestBlock srb;
-  std::mutex mutex;
-  NTSTATUS status = STATUS_PENDING;
-  bool completed = false;
 };
 
 std::vector<std::uint8_t> VgaFormat() {
@@ -156,7 +117,7 @@ class VideoStreamTest : public ::testing::Test {
 
 TEST_F(VideoStreamTest, RunningStreamDeliversTimeStampedRgbFrames) {
   ReadRequest early(kVgaBytes);
-  stream_.ReceiveDataPacket(early.srb);  // stopped: at once, no data
+  stream_.ReceiveDataPacket(*early.srb);  // stopped: at once, no data
   EXPECT_EQ(early.Status(), STATUS_SUCCESS);
   EXPECT_EQ(early.header.DataUsed, 0u);
 
@@ -168,7 +129,7 @@ TEST_F(VideoStreamTest, RunningStreamDeliversTimeStampedRgbFrames) {
   std::vector<std::unique_ptr<ReadRequest>> reads;
   for (int i = 0; i < 3; ++i) {
     reads.push_back(std::make_unique<ReadRequest>(kVgaBytes));
-    stream_.ReceiveDataPacket(reads.back()->srb);
+    stream_.ReceiveDataPacket(*reads.back()->srb);
   }
   clock_.Advance(Milliseconds(400));
   std::int64_t previous = -1;
@@ -176,7 +137,7 @@ TEST_F(VideoStreamTest, RunningStreamDeliversTimeStampedRgbFrames) {
     ASSERT_TRUE(read->Completed());
     EXPECT_EQ(read->Status(), STATUS_SUCCESS);
     EXPECT_EQ(read->header.DataUsed, kVgaBytes);
-    EXPECT_EQ(read->srb.ActualBytesTransferred, kVgaBytes);
+    EXPECT_EQ(read->srb->ActualBytesTransferred, kVgaBytes);
     EXPECT_TRUE(read->header.OptionsFlags & ks::KSSTREAM_HEADER_OPTIONSF_TIMEVALID);
     EXPECT_EQ(read->header.Duration, kFrameTime);
     EXPECT_GT(read->header.PresentationTime.Time, previous);
@@ -222,12 +183,12 @@ TEST_F(VideoStreamTest, StreamStatesAndAllocatorFraming) {
 TEST_F(VideoStreamTest, ShortBuffersAreRefusedAndCancelledOrClosedReadsEnd) {
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
   ReadRequest small(kVgaBytes - 1);
-  stream_.ReceiveDataPacket(small.srb);
+  stream_.ReceiveDataPacket(*small.srb);
   EXPECT_EQ(small.Status(), STATUS_INSUFFICIENT_RESOURCES);
   ReadRequest cancelled(kVgaBytes), open(kVgaBytes);
-  stream_.ReceiveDataPacket(cancelled.srb);
-  stream_.ReceiveDataPacket(open.srb);
-  stream_.CancelPacket(cancelled.srb);
+  stream_.ReceiveDataPacket(*cancelled.srb);
+  stream_.ReceiveDataPacket(*open.srb);
+  stream_.CancelPacket(*cancelled.srb);
   EXPECT_EQ(cancelled.Status(), STATUS_CANCELLED);
   EXPECT_FALSE(open.Completed());
   camera_.log.clear();
@@ -240,11 +201,11 @@ TEST_F(VideoStreamTest, ShortBuffersAreRefusedAndCancelledOrClosedReadsEnd) {
 TEST_F(VideoStreamTest, ATimedOutReadResetsThePipeAndWaitsOn) {
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
   ReadRequest read(kVgaBytes);
-  read.srb.TimeoutOriginal = 10;
-  read.srb.TimeoutCounter = 0;
-  stream_.ReceiveDataPacket(read.srb);
-  stream_.RequestTimedOut(read.srb);
-  EXPECT_EQ(read.srb.TimeoutCounter, 10u);
+  read.srb->TimeoutOriginal = 10;
+  read.srb->TimeoutCounter = 0;
+  stream_.ReceiveDataPacket(*read.srb);
+  stream_.RequestTimedOut(*read.srb);
+  EXPECT_EQ(read.srb->TimeoutCounter, 10u);
   for (int i = 0; i < 100 && stream_.Channel().ResetsDone() == 0; ++i) clock_.Advance(Milliseconds(1));
   EXPECT_EQ(stream_.Channel().ResetsDone(), 1);
   clock_.Advance(Milliseconds(300));

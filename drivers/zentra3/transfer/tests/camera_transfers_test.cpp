@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "drivers/zentra3/chip/chip_protocol.h"
+#include "drivers/zentra3/testsupport/quiet_camera.h"
 #include "drivers/zentra3/usb_chip_port.h"
 #include "kernel/clock.h"
 #include "kernel/irql.h"
@@ -16,27 +17,6 @@ namespace usbcamera {
 namespace {
 
 using namespace kernel;
-
-class MinimalCamera final : public CameraCallbacks {
- public:
-  NTSTATUS Configure(usb::InterfaceInformation* interface, const usb::DeviceDescriptor*,
-                     std::vector<std::uint16_t>& pipeConfiguration) override {
-    if (interface == nullptr) return STATUS_SUCCESS;
-    pipeConfiguration.assign(interface->Pipes.size(), 0);
-    if (!pipeConfiguration.empty()) pipeConfiguration[0] = 0x0101;
-    return STATUS_SUCCESS;
-  }
-  NTSTATUS Initialize() override { return STATUS_SUCCESS; }
-  NTSTATUS Uninitialize() override { return STATUS_SUCCESS; }
-  NTSTATUS AllocateBandwidth(std::span<const std::uint8_t>, std::uint32_t&) override { return STATUS_SUCCESS; }
-  NTSTATUS FreeBandwidth() override { return STATUS_SUCCESS; }
-  NTSTATUS StartCapture() override { return STATUS_SUCCESS; }
-  NTSTATUS StopCapture() override { return STATUS_SUCCESS; }
-  NTSTATUS SaveState() override { return STATUS_SUCCESS; }
-  NTSTATUS RestoreState() override { return STATUS_SUCCESS; }
-  void ReportDeviceReady(bool) override {}
-  void ReportStreamOpen(bool) override {}
-};
 
 class CameraTransfersTest : public ::testing::Test {
  protected:
@@ -52,7 +32,7 @@ class CameraTransfersTest : public ::testing::Test {
   ScopedClock scope_{clock_};
   sim::zentra3::UsbCamera camera_{{0x2E1A, 0x0301, true}};
   usb::UsbStack stack_{camera_};
-  MinimalCamera callbacks_;
+  testing::QuietCamera callbacks_;
   UsbCameraDevice device_{callbacks_};
   CameraTransfers transfers_{device_};
 };
