@@ -17,6 +17,9 @@ class CToolHandLine : public CDimensionLineTool {
   BOOL Process() override;
 
  protected:
+  // For the drag tools built on this one: their own name and value-row texts.
+  CToolHandLine(UINT nNameId, UINT nValueRowId);
+
   // Strokes shorter than this many view pixels (squared: 100) are dropped.
   static constexpr int kMinStroke = 10;
 };
