@@ -304,7 +304,10 @@ TEST_F(IsoChannelTest, PipeStateChangesFromDispatchLevelAreDeferred) {
     EXPECT_EQ(channel_.SetPipeState(true), STATUS_PENDING);
     LowerIrql(previous);
   }
-  for (int i = 0; i < 100 && !channel_.PipeStoppedByRequest(); ++i) clock_.Settle();
+  // The flag goes up before the work item has drained the transfers: wait for both.
+  for (int i = 0; i < 100 && !(channel_.PipeStoppedByRequest() && camera_.HeldTransfers() == 0); ++i) {
+    clock_.Settle();
+  }
   EXPECT_TRUE(channel_.PipeStoppedByRequest());
   EXPECT_EQ(camera_.HeldTransfers(), 0u);
 }
