@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "sim/zentra3/chip.h"
@@ -20,6 +21,15 @@ Answer Read(Chip& chip, std::uint8_t busMode, std::uint8_t address, std::uint8_t
   chip.WriteRegister(0xC1, 2);
   const std::uint8_t status = chip.ReadRegister(0xC1);
   return {status, chip.ReadRegister(0xC7), chip.ReadRegister(0xC8)};
+}
+
+// Loads the bridge's bytes from register `first` on (0xC2 the bus address, 0xC3 the register,
+// then the data) and starts a write.
+void Write(Chip& chip, std::uint8_t busMode, std::uint8_t first, std::initializer_list<std::uint8_t> bytes) {
+  chip.WriteRegister(0xC0, busMode);
+  std::uint8_t reg = first;
+  for (std::uint8_t byte : bytes) chip.WriteRegister(reg++, byte);
+  chip.WriteRegister(0xC1, 1);
 }
 
 struct IdentityCase {
@@ -117,14 +127,9 @@ TEST(SensorBusTest, BusyReadsBeforeIdleAndAHungSensor) {
 TEST(SensorBusTest, WritesReachTheSensorInEachBusMode) {
   Chip chip;
   chip.Bus().SetSensor(SensorModelForCode(19));
-  // Word write (0x5D, 0x0D, 0x00, 0x09).
-  chip.WriteRegister(0xC0, 0x84);
+  // A word write, from a cleared control register as the driver starts one.
   chip.WriteRegister(0xC1, 0);
-  chip.WriteRegister(0xC2, 0x5D);
-  chip.WriteRegister(0xC3, 0x0D);
-  chip.WriteRegister(0xC4, 0x00);
-  chip.WriteRegister(0xC5, 0x09);
-  chip.WriteRegister(0xC1, 1);
+  Write(chip, 0x84, 0xC2, {0x5D, 0x0D, 0x00, 0x09});
   EXPECT_EQ(chip.ReadRegister(0xC1), 0);
   // The identity register cannot be overwritten.
   chip.WriteRegister(0xC3, 0x00);
@@ -137,22 +142,13 @@ TEST(SensorBusTest, WritesReachTheSensorInEachBusMode) {
   // Byte sensor: a written register reads back.
   Chip byteChip;
   byteChip.Bus().SetSensor(SensorModelForCode(8));
-  byteChip.WriteRegister(0xC0, 0x90);
-  byteChip.WriteRegister(0xC2, 0x21);
-  byteChip.WriteRegister(0xC3, 0x12);
-  byteChip.WriteRegister(0xC4, 0x80);
-  byteChip.WriteRegister(0xC1, 1);
+  Write(byteChip, 0x90, 0xC2, {0x21, 0x12, 0x80});
   EXPECT_EQ(Read(byteChip, 0x90, 0x21, 0x12).first, 0x80);
 
   // The CCD takes 0xC3..0xC6 without a bus address.
   Chip ccd;
   ccd.Bus().SetSensor(SensorModelForCode(1));
-  ccd.WriteRegister(0xC0, 0x83);
-  ccd.WriteRegister(0xC3, 0x01);
-  ccd.WriteRegister(0xC4, 0x02);
-  ccd.WriteRegister(0xC5, 0x03);
-  ccd.WriteRegister(0xC6, 0x04);
-  ccd.WriteRegister(0xC1, 1);
+  Write(ccd, 0x83, 0xC3, {0x01, 0x02, 0x03, 0x04});
   EXPECT_EQ(ccd.ReadRegister(0xC1), 0);
   EXPECT_EQ(ccd.Bus().Writes(), (std::vector<SensorWrite>{{0, 0x01, {0x02, 0x03, 0x04}}}));
 }
