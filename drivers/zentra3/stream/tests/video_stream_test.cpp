@@ -97,6 +97,20 @@ class VideoStreamTest : public ::testing::Test {
     stream_.ReceiveControlPacket(srb);
     return status;
   }
+  // Reads a stream property's value through a get-stream-property request.
+  template <typename Value>
+  Value GetProperty(const ks::Guid& set, std::uint32_t id) {
+    std::vector<std::uint8_t> data(sizeof(Value));
+    PropertyRequest property{set, id, ks::KSPROPERTY_TYPE_GET, {}, data};
+    StreamRequestBlock get;
+    get.Command = SrbCommand::GetStreamProperty;
+    get.Property = &property;
+    EXPECT_EQ(Control(get), STATUS_SUCCESS);
+    EXPECT_EQ(get.ActualBytesTransferred, sizeof(Value));
+    Value value{};
+    std::memcpy(&value, data.data(), sizeof value);
+    return value;
+  }
   NTSTATUS SetState(KsState state) {
     StreamRequestBlock srb;
     srb.Command = SrbCommand::SetStreamState;
@@ -145,14 +159,8 @@ TEST_F(VideoStreamTest, RunningStreamDeliversTimeStampedRgbFrames) {
     EXPECT_EQ(read->header.FrameInfo.PictureNumber, read->header.PresentationTime.Time / kFrameTime);
   }
 
-  std::vector<std::uint8_t> data(sizeof(ks::KsDroppedFrames));
-  PropertyRequest property{ks::PROPSETID_VIDCAP_DROPPEDFRAMES, KSPROPERTY_DROPPEDFRAMES_CURRENT, ks::KSPROPERTY_TYPE_GET, {}, data};
-  StreamRequestBlock get;
-  get.Command = SrbCommand::GetStreamProperty;
-  get.Property = &property;
-  ASSERT_EQ(Control(get), STATUS_SUCCESS);
-  ks::KsDroppedFrames dropped{};
-  std::memcpy(&dropped, data.data(), sizeof dropped);
+  const auto dropped =
+      GetProperty<ks::KsDroppedFrames>(ks::PROPSETID_VIDCAP_DROPPEDFRAMES, KSPROPERTY_DROPPEDFRAMES_CURRENT);
   EXPECT_EQ(dropped.PictureNumber, reads.back()->header.FrameInfo.PictureNumber);
   EXPECT_EQ(dropped.AverageFrameSize, kVgaBytes);
 }
@@ -164,14 +172,8 @@ TEST_F(VideoStreamTest, StreamStatesAndAllocatorFraming) {
   EXPECT_EQ(state.State, KsState::Stop);
   ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
   EXPECT_EQ(Control(state), STATUS_NO_DATA_DETECTED);
-  std::vector<std::uint8_t> data(sizeof(ks::KsAllocatorFraming));
-  PropertyRequest property{ks::KSPROPSETID_Connection, KSPROPERTY_CONNECTION_ALLOCATORFRAMING, ks::KSPROPERTY_TYPE_GET, {}, data};
-  StreamRequestBlock get;
-  get.Command = SrbCommand::GetStreamProperty;
-  get.Property = &property;
-  ASSERT_EQ(Control(get), STATUS_SUCCESS);
-  ks::KsAllocatorFraming framing{};
-  std::memcpy(&framing, data.data(), sizeof framing);
+  const auto framing =
+      GetProperty<ks::KsAllocatorFraming>(ks::KSPROPSETID_Connection, KSPROPERTY_CONNECTION_ALLOCATORFRAMING);
   EXPECT_EQ(framing.OptionsFlags, 0x80000003u);
   EXPECT_EQ(framing.Frames, 5u);
   EXPECT_EQ(framing.FrameSize, kVgaBytes);
