@@ -53,8 +53,10 @@ class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture 
     WithClockRunning([&] { status = camera->adapter.CloseStream(stream); });
     return status;
   }
-  std::unique_ptr<ReadRequest> Submit(std::size_t size) {
+  // Sends a read through the stream class, with a time-out in seconds when not 0.
+  std::unique_ptr<ReadRequest> Submit(std::size_t size, std::uint32_t timeoutSeconds = 0) {
     auto read = std::make_unique<ReadRequest>(size);
+    read->srb->TimeoutCounter = timeoutSeconds;
     ReadRequest* r = read.get();
     camera->adapter.SubmitData(stream, read->srb, [r](StreamRequestBlock& done) { r->Complete(done); });
     return read;
@@ -212,10 +214,7 @@ TEST_F(CaptureStreamTest, AReadTimeOutResetsThePipeAndTheReadWaitsOn) {
     chip.Video().SetFrameProvider({});  // the sensor goes quiet
     return 0;
   });
-  auto read = std::make_unique<ReadRequest>(kQvgaBytes);
-  read->srb->TimeoutCounter = 2;
-  ReadRequest* r = read.get();
-  camera->adapter.SubmitData(stream, read->srb, [r](StreamRequestBlock& done) { r->Complete(done); });
+  auto read = Submit(kQvgaBytes, 2);
   const usbcamera::IsoChannel& channel = camera->Device()->stream->Channel();
   for (int i = 0; i < 300 && channel.ResetsDone() == 0; ++i) clock.Advance(Milliseconds(10));
   EXPECT_EQ(channel.ResetsDone(), 1);
