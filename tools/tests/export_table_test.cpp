@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "PeExports.h"
+#include "testsupport/ProgramFolder.h"
 
 namespace {
+
+using testsupport::BesideThisProgram;
 
 // The 106 names of the interface, by family, as a host calls them.
 const std::vector<std::string>& InterfaceNames() {
@@ -50,13 +53,6 @@ const std::vector<std::string>& InterfaceNames() {
     return all;
   }();
   return names;
-}
-
-std::wstring BesideThisProgram(const wchar_t* file) {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1) + file;
 }
 
 class ExportTableTest : public ::testing::TestWithParam<const wchar_t*> {};

@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "api/ToolDllApi.h"
+#include "testsupport/ProgramFolder.h"
 
 namespace {
 
-std::wstring BesideThisProgram(const wchar_t* file) {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1) + file;
-}
+using testsupport::BesideThisProgram;
 
 HMODULE EnglishModule() { return GetModuleHandleW(L"Measurix_EN.dll"); }
 
