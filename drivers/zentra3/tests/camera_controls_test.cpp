@@ -132,7 +132,7 @@ TEST(CameraControlsTest, SetRequests) {
     EXPECT_EQ(c.stored(f.controls.State()), c.expectedStored);
     EXPECT_EQ(f.settings.changes, c.registry);
     EXPECT_EQ(f.camera.BridgeChip().WriteLog(), c.registers);
-    EXPECT_EQ(f.effects.calls, c.effects);
+    EXPECT_EQ(f.effectCalls, c.effects);
   }
 }
 
@@ -167,12 +167,12 @@ TEST(CameraControlsTest, ZoomFlagChangesWithoutAFactorChangeAndPanStaysInTheMarg
   EXPECT_EQ(f.controls.State().panX, -18);
 
   // Same factor with Flags 1: automatic zoom turns on, nothing else happens.
-  f.effects.calls.clear();
+  f.effectCalls.clear();
   ASSERT_EQ(f.controls.SetCameraControl(kCamZoom, 10, kFlagAuto), STATUS_SUCCESS);
   ControlValue got;
   ASSERT_EQ(f.controls.GetCameraControl(kCamZoom, got), STATUS_SUCCESS);
   EXPECT_EQ(got, (ControlValue{10, kFlagAuto, 3}));
-  EXPECT_TRUE(f.effects.calls.empty());
+  EXPECT_TRUE(f.effectCalls.empty());
 
   // A smaller zoom re-clamps the offsets and writes them.
   f.settings.changes.clear();
@@ -313,7 +313,7 @@ TEST(CameraControlsTest, PowerToggleAlternatesForAllCameras) {
   ASSERT_EQ(first.controls.SetCameraControl(kCamCmdChannel, 0, kCamCmdTogglePower), STATUS_SUCCESS);
   ASSERT_EQ(other.SetCameraControl(kCamCmdChannel, 0, kCamCmdTogglePower), STATUS_SUCCESS);
   ASSERT_EQ(first.controls.SetCameraControl(kCamCmdChannel, 0, kCamCmdTogglePower), STATUS_SUCCESS);
-  EXPECT_EQ(first.effects.calls, (Effects{"Power D3", "Power D0", "Power D3"}));
+  EXPECT_EQ(first.effectCalls, (Effects{"Power D3", "Power D0", "Power D3"}));
 }
 
 }  // namespace

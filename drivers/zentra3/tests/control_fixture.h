@@ -117,23 +117,27 @@ class SimChipPort final : public ChipPort {
   sim::zentra3::Camera& camera_;
 };
 
-class EffectRecorder final : public ControlEffects {
+// Notes each effect set off by name in `log`.
+class LoggedEffects final : public ControlEffects {
  public:
-  void ProgramColorMatrix() override { calls.push_back("ColorMatrix"); }
-  void ProgramEdgeEnhancement() override { calls.push_back("EdgeEnhancement"); }
-  void ProgramWhiteBalanceGains() override { calls.push_back("WhiteBalanceGains"); }
-  void ProgramHardwareQuality() override { calls.push_back("HardwareQuality"); }
-  void ForceGammaUpload() override { calls.push_back("GammaUpload"); }
-  void RerunExposure(int step) override { calls.push_back("Exposure " + std::to_string(step)); }
-  void ForgetSensorTiming() override { calls.push_back("ForgetTiming"); }
-  void ZoomWindowChanged() override { calls.push_back("ZoomWindow"); }
-  void LoadPhotoFrame(int index) override { calls.push_back("PhotoFrame " + std::to_string(index)); }
-  void ProgramSensorFlip() override { calls.push_back("SensorFlip"); }
+  explicit LoggedEffects(std::vector<std::string>& log) : log_(log) {}
+  void ProgramColorMatrix() override { log_.push_back("ColorMatrix"); }
+  void ProgramEdgeEnhancement() override { log_.push_back("EdgeEnhancement"); }
+  void ProgramWhiteBalanceGains() override { log_.push_back("WhiteBalanceGains"); }
+  void ProgramHardwareQuality() override { log_.push_back("HardwareQuality"); }
+  void ForceGammaUpload() override { log_.push_back("GammaUpload"); }
+  void RerunExposure(int step) override { log_.push_back("Exposure " + std::to_string(step)); }
+  void ForgetSensorTiming() override { log_.push_back("ForgetTiming"); }
+  void ZoomWindowChanged() override { log_.push_back("ZoomWindow"); }
+  void LoadPhotoFrame(int index) override { log_.push_back("PhotoFrame " + std::to_string(index)); }
+  void ProgramSensorFlip() override { log_.push_back("SensorFlip"); }
   void SaveSettings(SaveTarget t) override {
-    calls.push_back(t == SaveTarget::CurrentSetting ? "Save CurrentSetting" : "Save DefaultSetting");
+    log_.push_back(t == SaveTarget::CurrentSetting ? "Save CurrentSetting" : "Save DefaultSetting");
   }
-  void RequestPowerState(PowerState s) override { calls.push_back(s == PowerState::D3 ? "Power D3" : "Power D0"); }
-  std::vector<std::string> calls;
+  void RequestPowerState(PowerState s) override { log_.push_back(s == PowerState::D3 ? "Power D3" : "Power D0"); }
+
+ private:
+  std::vector<std::string>& log_;
 };
 
 struct ControlFixture {
@@ -146,7 +150,8 @@ struct ControlFixture {
   RecordingRegistry settings;
   kernel::ScopedRegistry registryScope{settings};
   SettingsStore store;
-  EffectRecorder effects;
+  std::vector<std::string> effectCalls;
+  LoggedEffects effects{effectCalls};
   DriverWideControls driver;
   CameraControls controls;
 };

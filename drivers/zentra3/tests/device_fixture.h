@@ -31,29 +31,6 @@ class OperationsRecorder final : public CameraOperations {
   int code_;
 };
 
-// Effects noted in the same log as the operations.
-class LoggedEffects final : public ControlEffects {
- public:
-  explicit LoggedEffects(std::vector<std::string>& log) : log_(log) {}
-  void ProgramColorMatrix() override { log_.push_back("ColorMatrix"); }
-  void ProgramEdgeEnhancement() override { log_.push_back("EdgeEnhancement"); }
-  void ProgramWhiteBalanceGains() override { log_.push_back("WhiteBalanceGains"); }
-  void ProgramHardwareQuality() override { log_.push_back("HardwareQuality"); }
-  void ForceGammaUpload() override { log_.push_back("GammaUpload"); }
-  void RerunExposure(int step) override { log_.push_back("Exposure " + std::to_string(step)); }
-  void ForgetSensorTiming() override { log_.push_back("ForgetTiming"); }
-  void ZoomWindowChanged() override { log_.push_back("ZoomWindow"); }
-  void LoadPhotoFrame(int index) override { log_.push_back("PhotoFrame " + std::to_string(index)); }
-  void ProgramSensorFlip() override { log_.push_back("SensorFlip"); }
-  void SaveSettings(SaveTarget t) override {
-    log_.push_back(t == SaveTarget::CurrentSetting ? "Save CurrentSetting" : "Save DefaultSetting");
-  }
-  void RequestPowerState(PowerState s) override { log_.push_back(s == PowerState::D3 ? "Power D3" : "Power D0"); }
-
- private:
-  std::vector<std::string>& log_;
-};
-
 constexpr int kSensorCode = 8;
 
 // One simulated camera on its bus with the stream class's adapter for it.
