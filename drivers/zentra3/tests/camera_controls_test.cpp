@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "drivers/zentra3/tests/control_fixture.h"
+#include "drivers/zentra3/testsupport/control_fixture.h"
 
 namespace zentrax {
 namespace {

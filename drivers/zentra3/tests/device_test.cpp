@@ -4,7 +4,7 @@
 
 #include "drivers/zentra3/property_requests.h"
 #include "drivers/zentra3/stream_formats.h"
-#include "drivers/zentra3/tests/device_fixture.h"
+#include "drivers/zentra3/testsupport/device_fixture.h"
 
 namespace zentrax {
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "drivers/zentra3/stream/video_stream.h"
+#include "drivers/zentra3/testsupport/device_fixture.h"
 #include "drivers/zentra3/testsupport/read_request.h"
 #include "drivers/zentra3/testsupport/video_format.h"
-#include "drivers/zentra3/tests/device_fixture.h"
 #include "sim/zentra3/frames/frame_source.h"
 
 namespace zentrax {

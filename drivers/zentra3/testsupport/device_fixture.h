@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "drivers/zentra3/adapter.h"
-#include "drivers/zentra3/tests/control_fixture.h"
+#include "drivers/zentra3/testsupport/control_fixture.h"
 #include "kernel/clock.h"
 #include "kernel/stream.h"
 #include "kernel/thread.h"
