@@ -9,8 +9,7 @@
 
 #include "drivers/zentra3/jpeg/jpeg_decoder.h"
 #include "drivers/zentra3/road/colour_conversion.h"
-#include "drivers/zentra3/road/frame_road.h"
-#include "drivers/zentra3/road/packet_routine.h"
+#include "drivers/zentra3/testsupport/road_frames.h"
 #include "kernel/clock.h"
 #include "kernel/irql.h"
 #include "sim/zentra3/frames/frame_source.h"
@@ -67,23 +66,13 @@ class FaultyBus final : public UsbDevice {
 };
 
 // The camera layer's side: the frame road behind the two routines.
-class RoadCallbacks final : public StreamCallbacks {
+class RoadCallbacks final : public testing::RoadFrames {
  public:
   RoadCallbacks() { road.StartStream({}, 8); }
-  PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override {
-    const zentra3::road::PacketInfo info = zentra3::road::ProcessUsbPacket(packet);
-    return {info.payloadLength, info.startsFrame};
-  }
-  std::size_t ProcessRawFrame(std::span<std::uint8_t> output, std::span<const std::uint8_t> raw,
-                              std::size_t collected) override {
-    return road.ProcessRawFrame(output, raw, collected);
-  }
   void BeforePipeRestart() override { ++stops; }
   void AfterPipeRestart() override { ++starts; }
   void ReportDisconnected() override { disconnected = true; }
 
-  zentra3::road::FrameRoadShared shared;
-  zentra3::road::FrameRoad road{shared};
   std::atomic<int> stops{0}, starts{0};
   std::atomic<bool> disconnected{false};
 };

@@ -4,14 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
-#include <mutex>
 
-#include "drivers/zentra3/road/frame_road.h"
-#include "drivers/zentra3/road/packet_routine.h"
 #include "drivers/zentra3/testsupport/quiet_camera.h"
 #include "drivers/zentra3/testsupport/read_request.h"
+#include "drivers/zentra3/testsupport/road_frames.h"
 #include "kernel/clock.h"
 #include "sim/zentra3/frames/frame_source.h"
 #include "sim/zentra3/usb_camera.h"
@@ -26,7 +23,7 @@ using testing::ReadRequest;
 constexpr std::uint32_t kVgaBytes = 921'600;
 constexpr std::int64_t kFrameTime = 999'999;
 
-class TestCamera final : public testing::QuietCamera, public StreamCallbacks {
+class TestCamera final : public testing::QuietCamera, public testing::RoadFrames {
  public:
   NTSTATUS AllocateBandwidth(std::span<const std::uint8_t>, std::uint32_t& rawFrameLength) override {
     log.push_back("AllocateBandwidth");
@@ -48,19 +45,8 @@ class TestCamera final : public testing::QuietCamera, public StreamCallbacks {
     return device->VendorRequest(0x0E, 0, 0x21, {}, false);
   }
 
-  PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override {
-    const auto info = zentra3::road::ProcessUsbPacket(packet);
-    return {info.payloadLength, info.startsFrame};
-  }
-  std::size_t ProcessRawFrame(std::span<std::uint8_t> output, std::span<const std::uint8_t> raw,
-                              std::size_t collected) override {
-    return road.ProcessRawFrame(output, raw, collected);
-  }
-
   UsbCameraDevice* device = nullptr;
   std::vector<std::string> log;
-  zentra3::road::FrameRoadShared shared;
-  zentra3::road::FrameRoad road{shared};
 };
 
 std::vector<std::uint8_t> VgaFormat() {
