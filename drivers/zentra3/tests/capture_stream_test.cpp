@@ -26,10 +26,7 @@ class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture 
   void SetUp() override {
     camera = Plug();
     ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
-    camera->usb.With([&](sim::zentra3::Camera& chip) {
-      source.Attach(chip.Video());
-      return 0;
-    });
+    source.Attach(camera->usb);
   }
 
   NTSTATUS Open(const ks::KsDataRangeVideo& format) {
@@ -222,10 +219,7 @@ TEST_F(CaptureStreamTest, AReadTimeOutResetsThePipeAndTheReadWaitsOn) {
   EXPECT_EQ(read->srb->TimeoutOriginal, 2u);
   EXPECT_GT(read->srb->TimeoutCounter, 0u);
 
-  camera->usb.With([&](sim::zentra3::Camera& chip) {
-    source.Attach(chip.Video());
-    return 0;
-  });
+  source.Attach(camera->usb);
   std::vector<std::unique_ptr<ReadRequest>> reads;
   reads.push_back(std::move(read));
   AdvanceUntilDone(reads, Seconds(1));

@@ -40,4 +40,11 @@ void FrameSource::Attach(IsoVideo& video, std::function<kernel::TimePoint()> now
   video.SetFrameProvider([this, now = std::move(now)] { return NextFrame(now()); });
 }
 
+void FrameSource::Attach(UsbCamera& camera) {
+  camera.With([this](Camera& chip) {
+    Attach(chip.Video());
+    return 0;
+  });
+}
+
 }  // namespace sim::zentra3

@@ -7,6 +7,7 @@
 #include "kernel/clock.h"
 #include "sim/zentra3/frames/scene.h"
 #include "sim/zentra3/iso_video.h"
+#include "sim/zentra3/usb_camera.h"
 
 namespace sim::zentra3 {
 
@@ -41,6 +42,9 @@ class FrameSource {
   // Makes this source the endpoint's frame provider, reading the time from `now` (the kernel
   // clock when not given). The source must outlive the endpoint's use of it.
   void Attach(IsoVideo& video, std::function<kernel::TimePoint()> now = {});
+  // The same for the video endpoint of a camera on the bus, on the kernel clock, under the
+  // camera's device lock.
+  void Attach(UsbCamera& camera);
 
  private:
   const std::vector<std::uint8_t>& CodedFrame(int phase);

@@ -32,10 +32,7 @@ TEST_P(CameraStreamTest, OpenStreamDeliversPicturesOfTheFormatSize) {
   auto camera = fixture.Plug();
   ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
   sim::zentra3::FrameSource source(c.window, c.window * 3 / 4);
-  camera->usb.With([&](sim::zentra3::Camera& chip) {
-    source.Attach(chip.Video());
-    return 0;
-  });
+  source.Attach(camera->usb);
   Zentra3Camera& layer = camera->Camera();
   usbcamera::VideoStream stream(layer.Framework(), camera->stack, layer, layer);
   NTSTATUS opened = STATUS_PENDING;

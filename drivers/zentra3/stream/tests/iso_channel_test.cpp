@@ -112,10 +112,7 @@ class IsoChannelTest : public ::testing::Test {
   }
 
   void StartWithSceneFrames() {
-    camera_.With([this](sim::zentra3::Camera& c) {
-      source_.Attach(c.Video());
-      return 0;
-    });
+    source_.Attach(camera_);
     ASSERT_EQ(channel_.Prepare(video_.Handle, video_.MaximumPacketSize, 614'400), STATUS_SUCCESS);
     ASSERT_EQ(channel_.Start(), STATUS_SUCCESS);
   }

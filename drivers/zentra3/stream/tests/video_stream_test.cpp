@@ -70,10 +70,7 @@ class VideoStreamTest : public ::testing::Test {
   void SetUp() override {
     camera_.device = &device_;
     ASSERT_EQ(device_.Start(&stack_), STATUS_SUCCESS);
-    usb_.With([this](sim::zentra3::Camera& c) {
-      source_.Attach(c.Video());
-      return 0;
-    });
+    source_.Attach(usb_);
     ASSERT_EQ(stream_.Open(VgaFormat()), STATUS_SUCCESS);
   }
 

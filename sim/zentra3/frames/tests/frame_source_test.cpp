@@ -77,5 +77,18 @@ TEST(FrameSource, AttachedEndpointSendsFramesAsPacketsAtTheFrameRate) {
   }
 }
 
+TEST(FrameSource, AttachedCameraSendsTheSceneOnItsVideoEndpoint) {
+  kernel::ManualClock clock;
+  kernel::ScopedClock scope{clock};
+  UsbCamera camera({0x2E1A, 0x0301, false});
+  FrameSource source(320, 240);
+  source.Attach(camera);
+  const IsoPacket first = camera.With([](Camera& chip) { return chip.Video().NextPacket(1023, true); });
+  ASSERT_GE(first.bytes.size(), 3u);
+  EXPECT_EQ(first.bytes[1], 0xFF);
+  EXPECT_EQ(first.bytes[2], 0xD8);
+  EXPECT_EQ(source.FramesMade(), 1);
+}
+
 }  // namespace
 }  // namespace sim::zentra3
