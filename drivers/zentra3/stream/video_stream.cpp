@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace usbcamera {
 namespace {
@@ -16,6 +17,16 @@ void Finish(StreamRequestBlock& srb, NTSTATUS status) {
   srb.Status = status;
   kernel::stream::StreamClassStreamNotification(kernel::stream::StreamNotification::StreamRequestComplete,
                                                 srb.Stream, &srb);
+}
+
+// Answers a property request with `value` when its data buffer has room for it.
+template <typename Value>
+NTSTATUS AnswerProperty(StreamRequestBlock& srb, const Value& value) {
+  const std::span<std::uint8_t> data = srb.Property->Data;
+  if (data.size() < sizeof value) return kernel::STATUS_BUFFER_TOO_SMALL;
+  std::memcpy(data.data(), &value, sizeof value);
+  srb.ActualBytesTransferred = sizeof value;
+  return kernel::STATUS_SUCCESS;
 }
 
 // Rounds a raw frame length up to whole packets of the video pipe.
@@ -115,19 +126,15 @@ NTSTATUS VideoStream::StreamProperty(StreamRequestBlock& srb) {
   const std::uint32_t frameSize = format_.VideoInfoHeader.bmiHeader.biSizeImage;
   if (property.Set == kernel::ks::KSPROPSETID_Connection &&
       property.Id == KSPROPERTY_CONNECTION_ALLOCATORFRAMING) {
-    if (property.Data.size() < sizeof(kernel::ks::KsAllocatorFraming)) return kernel::STATUS_BUFFER_TOO_SMALL;
     kernel::ks::KsAllocatorFraming framing{};
     framing.OptionsFlags = kAllocatorRequirements;
     framing.PoolType = kPagedPool;
     framing.Frames = kVideoStreamFrames;
     framing.FrameSize = frameSize;
-    std::memcpy(property.Data.data(), &framing, sizeof framing);
-    srb.ActualBytesTransferred = sizeof framing;
-    return kernel::STATUS_SUCCESS;
+    return AnswerProperty(srb, framing);
   }
   if (property.Set == kernel::ks::PROPSETID_VIDCAP_DROPPEDFRAMES &&
       property.Id == KSPROPERTY_DROPPEDFRAMES_CURRENT) {
-    if (property.Data.size() < sizeof(kernel::ks::KsDroppedFrames)) return kernel::STATUS_BUFFER_TOO_SMALL;
     kernel::ks::KsDroppedFrames dropped{};
     dropped.Property = {property.Set, property.Id, property.Flags};
     {
@@ -136,9 +143,7 @@ NTSTATUS VideoStream::StreamProperty(StreamRequestBlock& srb) {
       dropped.DropCount = dropCount_;
     }
     dropped.AverageFrameSize = frameSize;
-    std::memcpy(property.Data.data(), &dropped, sizeof dropped);
-    srb.ActualBytesTransferred = sizeof dropped;
-    return kernel::STATUS_SUCCESS;
+    return AnswerProperty(srb, dropped);
   }
   return kernel::STATUS_NOT_IMPLEMENTED;
 }

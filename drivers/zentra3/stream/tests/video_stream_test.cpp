@@ -165,6 +165,29 @@ TEST_F(VideoStreamTest, StreamStatesAndAllocatorFraming) {
   EXPECT_EQ(Control(other), STATUS_NOT_IMPLEMENTED);
 }
 
+TEST_F(VideoStreamTest, StreamPropertiesRefuseABufferTooSmallForTheirValue) {
+  struct Case {
+    ks::Guid set;
+    std::uint32_t id;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {ks::KSPROPSETID_Connection, KSPROPERTY_CONNECTION_ALLOCATORFRAMING, sizeof(ks::KsAllocatorFraming)},
+      {ks::PROPSETID_VIDCAP_DROPPEDFRAMES, KSPROPERTY_DROPPEDFRAMES_CURRENT, sizeof(ks::KsDroppedFrames)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<std::uint8_t> data(c.size - 1, 0xAA);
+    PropertyRequest property{c.set, c.id, ks::KSPROPERTY_TYPE_GET, {}, data};
+    StreamRequestBlock get;
+    get.Command = SrbCommand::GetStreamProperty;
+    get.Property = &property;
+    EXPECT_EQ(Control(get), STATUS_BUFFER_TOO_SMALL);
+    EXPECT_EQ(get.ActualBytesTransferred, 0u);
+    EXPECT_EQ(data, std::vector<std::uint8_t>(c.size - 1, 0xAA));
+  }
+}
+
 TEST_F(VideoStreamTest, ShortBuffersAreRefusedAndCancelledOrClosedReadsEnd) {
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
   ReadRequest small(kVgaBytes - 1);
