@@ -7,9 +7,9 @@
 
 namespace zentra3::jpeg {
 
-// Decoding form of one Huffman table: codes assigned from the spec as the JPEG standard
-// assigns them (Annex C), a lookahead table for codes of up to kLookaheadBits bits, and the
-// per-length limits for the longer ones.
+// Decoding form of one Huffman table: codes assigned from the table's bit counts and values
+// as the JPEG standard assigns them (Annex C), a lookahead table for codes of up to
+// kLookaheadBits bits, and the per-length limits for the longer ones.
 class HuffmanTable {
  public:
   // Codes and extra bits of up to this many bits decode with one table look-up (4096
@@ -17,7 +17,7 @@ class HuffmanTable {
   static constexpr int kLookaheadBits = 11;
   static_assert(kLookaheadBits <= 15, "the total bits of a fast AC entry are kept in 4 bits");
 
-  // False when the spec is not a valid prefix code.
+  // False when the bit counts and values do not make a valid prefix code.
   bool Build(const HuffmanSpec& spec);
 
   // The next symbol, or -1 when no code of 16 bits or less matches. The reader must hold at

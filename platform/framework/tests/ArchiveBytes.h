@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the archive tests: store through a CArchive into bytes, load from bytes.
+// Support of the archive tests: store through a CArchive into bytes, load from bytes.
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the framework's tests: readable CString output in failures.
+// Shared by the framework's tests: readable CString output in failures.
 
 #include <ostream>
 

@@ -69,7 +69,7 @@ std::optional<std::vector<std::u16string>> SplitRegistryPath(std::u16string_view
 // ASCII case folding of names, as the registry compares them.
 std::u16string FoldRegistryName(std::u16string_view name);
 
-// Value helpers of the drivers, on the current registry. Writes create the key. Reads answer
+// Value routines of the drivers, on the current registry. Writes create the key. Reads answer
 // nullopt for a missing value or one of another type or size (a DWORD is exactly 4 bytes).
 NTSTATUS WriteRegistryDword(std::u16string_view path, std::u16string_view name, std::uint32_t value);
 NTSTATUS WriteRegistryString(std::u16string_view path, std::u16string_view name,
