@@ -26,11 +26,6 @@ std::vector<PropertySet> PinPropertySets() {
           {ks::PROPSETID_VIDCAP_DROPPEDFRAMES, {{0, true, false, sizeof(ks::KsDroppedFrames), sizeof(ks::KsDroppedFrames), std::nullopt, nullptr}}}};
 }
 
-void Complete(StreamRequestBlock& srb, NTSTATUS status) {
-  srb.Status = status;
-  StreamClassDeviceNotification(DeviceNotification::DeviceRequestComplete, &srb);
-}
-
 }  // namespace
 
 Zentra3Driver::~Zentra3Driver() = default;
@@ -103,8 +98,7 @@ void Zentra3Driver::StreamControl(StreamRequestBlock& srb) {
       status = STATUS_INVALID_PARAMETER;
       break;
   }
-  srb.Status = status;
-  StreamClassStreamNotification(StreamNotification::StreamRequestComplete, srb.Stream, &srb);
+  CompleteStreamRequest(srb, status);
 }
 
 void Zentra3Driver::CancelPacket(StreamRequestBlock& srb) {
@@ -143,8 +137,7 @@ NTSTATUS Zentra3Driver::OpenStream(Zentra3Device& device, StreamRequestBlock& sr
   srb.Stream->ReceiveDataPacket = [](StreamRequestBlock& request) {
     Zentra3Device* owner = DeviceOf(request.HwDeviceExtension);
     if (owner && owner->stream) return owner->stream->ReceiveDataPacket(request);
-    request.Status = STATUS_INVALID_PARAMETER;
-    StreamClassStreamNotification(StreamNotification::StreamRequestComplete, request.Stream, &request);
+    CompleteStreamRequest(request, STATUS_INVALID_PARAMETER);
   };
   srb.Stream->Pio = true;
   srb.Stream->StreamHeaderMediaSpecific = sizeof(ks::KsFrameInfo);
@@ -167,52 +160,52 @@ NTSTATUS Zentra3Driver::CloseStream(Zentra3Device& device, StreamRequestBlock& s
 }
 
 void Zentra3Driver::AdapterReceivePacket(StreamRequestBlock& srb) {
-  if (srb.Command == SrbCommand::InitializeDevice) return Complete(srb, Initialize(srb));
+  if (srb.Command == SrbCommand::InitializeDevice) return CompleteDeviceRequest(srb, Initialize(srb));
   Zentra3Device* device = DeviceOf(srb.HwDeviceExtension);
-  if (!device) return Complete(srb, srb.Command == SrbCommand::PagingOutDriver ? STATUS_SUCCESS : STATUS_NO_SUCH_DEVICE);
+  if (!device) return CompleteDeviceRequest(srb, srb.Command == SrbCommand::PagingOutDriver ? STATUS_SUCCESS : STATUS_NO_SUCH_DEVICE);
   usbcamera::UsbCameraDevice& framework = device->camera.Framework();
   switch (srb.Command) {
     case SrbCommand::GetStreamInfo:
-      return Complete(srb, StreamInfo(*device, srb));
+      return CompleteDeviceRequest(srb, StreamInfo(*device, srb));
     case SrbCommand::OpenStream:
-      return Complete(srb, OpenStream(*device, srb));
+      return CompleteDeviceRequest(srb, OpenStream(*device, srb));
     case SrbCommand::CloseStream:
-      return Complete(srb, CloseStream(*device, srb));
+      return CompleteDeviceRequest(srb, CloseStream(*device, srb));
     case SrbCommand::GetDeviceProperty:
     case SrbCommand::SetDeviceProperty: {
-      if (!srb.Property) return Complete(srb, STATUS_INVALID_PARAMETER);
+      if (!srb.Property) return CompleteDeviceRequest(srb, STATUS_INVALID_PARAMETER);
       std::uint32_t returned = 0;
       const NTSTATUS status = HandleDeviceProperty(device->camera.Controls(), *srb.Property,
                                                    srb.Command == SrbCommand::SetDeviceProperty,
                                                    device->camera.StreamOpen(), returned);
       srb.ActualBytesTransferred = returned;
-      return Complete(srb, status);
+      return CompleteDeviceRequest(srb, status);
     }
     case SrbCommand::GetDataIntersection: {
-      if (!srb.Intersection) return Complete(srb, STATUS_INVALID_PARAMETER);
+      if (!srb.Intersection) return CompleteDeviceRequest(srb, STATUS_INVALID_PARAMETER);
       std::uint32_t returned = 0;
       const NTSTATUS status =
           IntersectDataRange(srb.Intersection->DataRange, srb.Intersection->DataFormatBuffer, returned);
       srb.ActualBytesTransferred = returned;
-      return Complete(srb, status);
+      return CompleteDeviceRequest(srb, status);
     }
     case SrbCommand::InitializationComplete:
-      return Complete(srb, STATUS_SUCCESS);
+      return CompleteDeviceRequest(srb, STATUS_SUCCESS);
     case SrbCommand::ChangePowerState:
-      return Complete(srb, framework.ChangePowerState(srb.Power));
+      return CompleteDeviceRequest(srb, framework.ChangePowerState(srb.Power));
     case SrbCommand::UninitializeDevice:
       CloseOpenStream(*device);
       framework.Uninitialize();
       Release(srb.HwDeviceExtension);
-      return Complete(srb, STATUS_SUCCESS);
+      return CompleteDeviceRequest(srb, STATUS_SUCCESS);
     case SrbCommand::SurpriseRemoval:
       framework.SurpriseRemoval();
       CloseOpenStream(*device);
-      return Complete(srb, STATUS_SUCCESS);
+      return CompleteDeviceRequest(srb, STATUS_SUCCESS);
     case SrbCommand::PagingOutDriver:
-      return Complete(srb, STATUS_SUCCESS);
+      return CompleteDeviceRequest(srb, STATUS_SUCCESS);
     default:
-      return Complete(srb, STATUS_NOT_IMPLEMENTED);
+      return CompleteDeviceRequest(srb, STATUS_NOT_IMPLEMENTED);
   }
 }
 

@@ -39,6 +39,16 @@ void StreamClassStreamNotification(StreamNotification what, StreamObject* stream
   if (what == StreamNotification::StreamRequestComplete) Finish(srb);
 }
 
+void CompleteDeviceRequest(StreamRequestBlock& srb, NTSTATUS status) {
+  srb.Status = status;
+  StreamClassDeviceNotification(DeviceNotification::DeviceRequestComplete, &srb);
+}
+
+void CompleteStreamRequest(StreamRequestBlock& srb, NTSTATUS status) {
+  srb.Status = status;
+  StreamClassStreamNotification(StreamNotification::StreamRequestComplete, srb.Stream, &srb);
+}
+
 Adapter::Adapter(const DriverObject& driver, usb::UsbStack* lower)
     : init_(driver.Registration.value()),
       lower_(lower),

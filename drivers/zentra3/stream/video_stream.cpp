@@ -9,15 +9,10 @@ namespace {
 
 using kernel::NTSTATUS;
 using kernel::NT_SUCCESS;
+using kernel::stream::CompleteStreamRequest;
 using kernel::stream::KsState;
 using kernel::stream::SrbCommand;
 using kernel::stream::StreamRequestBlock;
-
-void Finish(StreamRequestBlock& srb, NTSTATUS status) {
-  srb.Status = status;
-  kernel::stream::StreamClassStreamNotification(kernel::stream::StreamNotification::StreamRequestComplete,
-                                                srb.Stream, &srb);
-}
 
 // Answers a property request with `value` when its data buffer has room for it.
 template <typename Value>
@@ -173,7 +168,7 @@ void VideoStream::ReceiveControlPacket(StreamRequestBlock& srb) {
       break;
   }
   controlMutex_.Release();
-  Finish(srb, status);
+  CompleteStreamRequest(srb, status);
 }
 
 void VideoStream::RequestTimedOut(StreamRequestBlock& srb) {
@@ -184,26 +179,26 @@ void VideoStream::RequestTimedOut(StreamRequestBlock& srb) {
 
 void VideoStream::ReceiveDataPacket(StreamRequestBlock& srb) {
   if (srb.Command != SrbCommand::Read) {
-    Finish(srb, kernel::STATUS_NOT_IMPLEMENTED);
+    CompleteStreamRequest(srb, kernel::STATUS_NOT_IMPLEMENTED);
     return;
   }
   srb.ActualBytesTransferred = 0;
   if (srb.Buffers.empty() || srb.Buffers[0] == nullptr) {
-    Finish(srb, kernel::STATUS_INVALID_PARAMETER);
+    CompleteStreamRequest(srb, kernel::STATUS_INVALID_PARAMETER);
     return;
   }
   kernel::stream::StreamHeader& header = *srb.Buffers[0];
   header.DataUsed = 0;
   if (state_ == KsState::Stop) {
-    Finish(srb, kernel::STATUS_SUCCESS);
+    CompleteStreamRequest(srb, kernel::STATUS_SUCCESS);
     return;
   }
   if (device_.Removed() || channel_.Disconnected()) {
-    Finish(srb, kernel::STATUS_CANCELLED);
+    CompleteStreamRequest(srb, kernel::STATUS_CANCELLED);
     return;
   }
   if (header.Data == nullptr || header.FrameExtent < format_.VideoInfoHeader.bmiHeader.biSizeImage) {
-    Finish(srb, kernel::STATUS_INSUFFICIENT_RESOURCES);
+    CompleteStreamRequest(srb, kernel::STATUS_INSUFFICIENT_RESOURCES);
     return;
   }
   auto read = std::make_shared<StreamRead>();
@@ -219,7 +214,7 @@ void VideoStream::ReceiveDataPacket(StreamRequestBlock& srb) {
       std::lock_guard<std::mutex> guard(mutex_);
       reads_.erase(&srb);
     }
-    Finish(srb, status);
+    CompleteStreamRequest(srb, status);
   }
 }
 
@@ -254,7 +249,7 @@ void VideoStream::CompleteRead(StreamRequestBlock& srb, NTSTATUS status, std::si
     header.FrameInfo.PictureNumber = pictureNumber_;
     header.FrameInfo.DropCount = dropCount_;
   }
-  Finish(srb, status);
+  CompleteStreamRequest(srb, status);
 }
 
 void VideoStream::CancelPacket(StreamRequestBlock& srb) {

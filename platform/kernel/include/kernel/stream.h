@@ -210,6 +210,10 @@ void StreamClassDeviceNotification(DeviceNotification what, StreamRequestBlock* 
 void StreamClassStreamNotification(StreamNotification what, StreamObject* stream,
                                    StreamRequestBlock* srb);
 
+// The driver's usual end of a request: set its status and tell the stream class it is done.
+void CompleteDeviceRequest(StreamRequestBlock& srb, NTSTATUS status);
+void CompleteStreamRequest(StreamRequestBlock& srb, NTSTATUS status);
+
 // One device served by a registered driver, as the stream class keeps it.
 class Adapter {
  public:
