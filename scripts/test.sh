@@ -23,22 +23,20 @@ cleanup() {
 trap cleanup EXIT
 
 status=0
+passed=0; failed=0
 summary=()
 for preset in native native-tsan win64; do
   log="build/$preset/ctest.log"
   ctest --preset "$preset" -j "$jobs" --timeout 600 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  summary+=("$preset: $(grep -E 'tests passed' "$log" | tail -1)")
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+  summary+=("$preset: $line")
+  if [[ $line =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=$((failed + BASH_REMATCH[1]))
+    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  fi
 done
 printf '%s\n' "${summary[@]}"
-passed=0; failed=0
-for preset in native native-tsan win64; do
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "build/$preset/ctest.log" | tail -1)
-  [ -n "$line" ] || continue
-  f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
-  t=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
-  passed=$((passed + t - f)); failed=$((failed + f))
-done
 [ "$passed" -gt 0 ] || status=1
 echo "$passed passed, $failed failed"
 exit $status
