@@ -1,6 +1,7 @@
 #include "DrawingPrimitives.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "geometry/PlaneGeometry.h"
@@ -56,6 +57,13 @@ class ScopedInvert {
   HDC hdc_;
   int previous_;
 };
+
+bool FitsInt(long long v) { return INT_MIN <= v && v <= INT_MAX; }
+
+// A real that truncates to an int (NaN does not).
+bool FitsInt(double v) {
+  return v > static_cast<double>(INT_MIN) - 1.0 && v < static_cast<double>(INT_MAX) + 1.0;
+}
 
 void Stroke(HDC hdc, int x1, int y1, int x2, int y2) {
   MoveToEx(hdc, x1, y1, nullptr);
@@ -151,12 +159,17 @@ void Circle1(HDC hdc, CPoint p1, CPoint p2, CPoint p3, COLORREF crLine, COLORREF
 }
 
 void Circle2(HDC hdc, int cx, int cy, double dRadius, COLORREF cr) {
-  const int d = RoundHalfUp(2.0 * dRadius);
-  const int left = cx - (d / 2 + 1);
-  const int top = cy - (d / 2 + 1);
+  // The box is worked out in 64 bits; a circle whose box leaves the int range (or whose
+  // radius is no number) cannot be given to GDI and is not drawn.
+  if (!std::isfinite(dRadius) || std::fabs(2.0 * dRadius) >= static_cast<double>(INT_MAX)) return;
+  const long long d = RoundHalfUp(2.0 * dRadius);
+  const long long left = cx - (d / 2 + 1);
+  const long long top = cy - (d / 2 + 1);
+  if (!FitsInt(left) || !FitsInt(top) || !FitsInt(left + d) || !FitsInt(top + d)) return;
   ScopedHollowBrush hollow(hdc);
   ScopedPen pen(hdc, PS_SOLID, cr);
-  ::Ellipse(hdc, left, top, left + d, top + d);
+  ::Ellipse(hdc, static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + d),
+            static_cast<int>(top + d));
 }
 
 namespace {
@@ -172,10 +185,15 @@ void Circle3(HDC hdc, CPoint p1, CPoint p2, COLORREF cr) {
   int cx, cy;
   double r;
   DiameterCircle(p1, p2, &cx, &cy, &r);
+  // The box sides truncate toward zero; a side outside the int range is refused.
+  const double sides[4] = {cx - r, cy - r, cx + r, cy + r};
+  for (double side : sides) {
+    if (!FitsInt(side)) return;
+  }
   ScopedHollowBrush hollow(hdc);
   ScopedPen pen(hdc, PS_SOLID, cr);
-  ::Ellipse(hdc, static_cast<int>(cx - r), static_cast<int>(cy - r), static_cast<int>(cx + r),
-            static_cast<int>(cy + r));
+  ::Ellipse(hdc, static_cast<int>(sides[0]), static_cast<int>(sides[1]),
+            static_cast<int>(sides[2]), static_cast<int>(sides[3]));
 }
 
 void OppCircle1(HDC hdc, int cx, int cy, double dRadius) {

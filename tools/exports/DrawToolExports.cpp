@@ -2,6 +2,7 @@
 #include "api/DrawToolApi.h"
 
 #include "exports/ObjectHandles.h"
+#include "geometry/PlaneGeometry.h"
 
 using namespace measurix;
 
@@ -92,7 +93,7 @@ MEASURIX_API void QV_DrawTool_SetTimes(HTOOLOBJECT hTool, double dTimes) {
 
 MEASURIX_API int QV_DrawTool_SrcToDestDis(HTOOLOBJECT hTool, double d) {
   CDrawTool* tool = ToolFromHandle(hTool);
-  return tool != nullptr ? CDrawTool::RoundHalfAwayFromZero(tool->SrcToDestDis(d)) : 0;
+  return tool != nullptr ? geometry::RoundHalfAway(tool->SrcToDestDis(d)) : 0;
 }
 
 MEASURIX_API CPoint QV_DrawTool_SrcToDestPo(HTOOLOBJECT hTool, CPoint pt) {
@@ -102,7 +103,7 @@ MEASURIX_API CPoint QV_DrawTool_SrcToDestPo(HTOOLOBJECT hTool, CPoint pt) {
 
 MEASURIX_API int QV_DrawTool_DestToSrcDis(HTOOLOBJECT hTool, double d) {
   CDrawTool* tool = ToolFromHandle(hTool);
-  return tool != nullptr ? CDrawTool::RoundHalfAwayFromZero(tool->DestToSrcDis(d)) : 0;
+  return tool != nullptr ? geometry::RoundHalfAway(tool->DestToSrcDis(d)) : 0;
 }
 
 MEASURIX_API CPoint QV_DrawTool_DestToSrcPo(HTOOLOBJECT hTool, CPoint pt) {

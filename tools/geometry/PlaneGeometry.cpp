@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace geometry {
@@ -54,23 +55,24 @@ double Distance(const CPoint& p1, const CPoint& p2) {
   return std::sqrt(SquaredDistance(p1, p2));
 }
 
-// Integer crossing of the segment's line with x = xLine (truncating division).
-long long YAtX(const CPoint& p1, const CPoint& p2, long long xLine) {
-  return p1.y + (xLine - p1.x) * (static_cast<long long>(p2.y) - p1.y) /
+// Integer crossing of the segment's line with x = xLine (truncating division). The product
+// of two coordinate differences needs up to 66 bits: it is formed in 128.
+__int128 YAtX(const CPoint& p1, const CPoint& p2, long long xLine) {
+  return p1.y + static_cast<__int128>(xLine - p1.x) * (static_cast<long long>(p2.y) - p1.y) /
                     (static_cast<long long>(p2.x) - p1.x);
 }
 
-long long XAtY(const CPoint& p1, const CPoint& p2, long long yLine) {
-  return p1.x + (yLine - p1.y) * (static_cast<long long>(p2.x) - p1.x) /
+__int128 XAtY(const CPoint& p1, const CPoint& p2, long long yLine) {
+  return p1.x + static_cast<__int128>(yLine - p1.y) * (static_cast<long long>(p2.x) - p1.x) /
                     (static_cast<long long>(p2.y) - p1.y);
 }
 
-int Clamped(long long v) {
-  return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+int Clamped(__int128 v) {
+  return static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
 }
 
 // Moved end points pass through the library's rounding, as every real coordinate does.
-CPoint MovedPoint(long long x, long long y) {
+CPoint MovedPoint(__int128 x, __int128 y) {
   return CPoint(RoundHalfUp(static_cast<double>(Clamped(x))),
                 RoundHalfUp(static_cast<double>(Clamped(y))));
 }
@@ -131,10 +133,13 @@ BOOL FindCircle1(CPoint p1, CPoint p2, CPoint p3, CPoint* pCentre, double* pRadi
     a = p2;
     b = p1;
   }
-  const double k1 = -static_cast<double>(b.x - a.x) / (b.y - a.y);
-  const double m1 = (a.y + b.y) / 2.0 - k1 * (a.x + b.x) / 2.0;
-  const double k2 = -static_cast<double>(c.x - b.x) / (c.y - b.y);
-  const double m2 = (b.y + c.y) / 2.0 - k2 * (b.x + c.x) / 2.0;
+  // Sums and differences of coordinates are taken in doubles: in ints they wrap for points
+  // far apart.
+  const double ax = a.x, ay = a.y, bx = b.x, by = b.y, cx = c.x, cy = c.y;
+  const double k1 = -(bx - ax) / (by - ay);
+  const double m1 = (ay + by) / 2.0 - k1 * (ax + bx) / 2.0;
+  const double k2 = -(cx - bx) / (cy - by);
+  const double m2 = (by + cy) / 2.0 - k2 * (bx + cx) / 2.0;
   const double x = (m2 - m1) / (k1 - k2);
   const double y = m1 + k1 * x;
   // Points that only just pass the collinearity tolerance put the centre out of reach.
@@ -174,7 +179,7 @@ BOOL ReviseLineInRect(RECT rc, CPoint* p1, CPoint* p2) {
   if (StrictlyInside(*p1, rc) && StrictlyInside(*p2, rc)) return TRUE;
 
   const CPoint a = *p1, b = *p2;
-  long long yL, yR, xT, xB;
+  __int128 yL, yR, xT, xB;
   if (a.x == b.x) {
     yL = rc.top;
     yR = rc.bottom;
@@ -190,7 +195,7 @@ BOOL ReviseLineInRect(RECT rc, CPoint* p1, CPoint* p2) {
     xB = XAtY(a, b, rc.bottom);
   }
 
-  auto moveOntoSide = [&](CPoint* p, long long ySide, long long xSide) {
+  auto moveOntoSide = [&](CPoint* p, __int128 ySide, long long xSide) {
     if (ySide < rc.top) {
       *p = MovedPoint(xT, rc.top);
     } else if (rc.top < ySide && ySide < rc.bottom) {
@@ -348,6 +353,60 @@ double ArcSweepAngle(double cx, double cy, double r, CPoint start, CPoint end) {
   double sweep = angleOf(end) - angleOf(start);
   if (sweep < 0) sweep += kTwoPi;
   return sweep;
+}
+
+double CalibratedLength(CPoint a, CPoint b, double dUnitX, double dUnitY) {
+  const double dx = (static_cast<double>(a.x) - b.x) * dUnitX;
+  const double dy = (static_cast<double>(a.y) - b.y) * dUnitY;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+double CalibratedDistanceFromLine(CPoint s, CPoint e, CPoint p, double dUnitX, double dUnitY) {
+  const double ex = (static_cast<double>(e.x) - s.x) * dUnitX;
+  const double ey = (static_cast<double>(e.y) - s.y) * dUnitY;
+  const double px = (static_cast<double>(p.x) - s.x) * dUnitX;
+  const double py = (static_cast<double>(p.y) - s.y) * dUnitY;
+  const double length = std::hypot(ex, ey);
+  if (length == 0.0) return std::hypot(px, py);
+  return std::fabs(ex * py - ey * px) / length;
+}
+
+double ScaledAngleDegrees(double ux, double uy, double vx, double vy, double unitX,
+                          double unitY) {
+  // Full-precision pi here: the angle is exact, so a right angle reads 90, not 89.99999999.
+  constexpr double kDegreesPerTrueRadian = 180.0 / 3.14159265358979323846;
+  const double sux = ux * unitX, suy = uy * unitY;
+  const double svx = vx * unitX, svy = vy * unitY;
+  if ((sux == 0.0 && suy == 0.0) || (svx == 0.0 && svy == 0.0)) return std::nan("");
+  const double cross = sux * svy - suy * svx;
+  const double dot = sux * svx + suy * svy;
+  // The angle between the arms is unsigned: 0 to 180.
+  return std::atan2(std::fabs(cross), dot) * kDegreesPerTrueRadian;
+}
+
+double EllipsePerimeter(double a, double b) {
+  if (!std::isfinite(a) || !std::isfinite(b) || a < 0.0 || b < 0.0) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  if (a < b) std::swap(a, b);
+  // A circle keeps the library's own 2 pi r; a flat ellipse is its major axis run twice.
+  if (a == b) return kTwoPi * a;
+  if (b == 0.0) return 4.0 * a;
+  // C = 2 pi (a^2 - sum 2^(n-1) c_n^2) / M(a, b), with c_0^2 = a^2 - b^2 and
+  // c_(n+1) = (a_n - b_n) / 2; the terms vanish quadratically.
+  double an = a, bn = b;
+  double sum = 0.5 * (a * a - b * b);
+  double weight = 1.0;
+  for (int i = 0; i < 64; ++i) {
+    const double c = 0.5 * (an - bn);
+    const double next = 0.5 * (an + bn);
+    bn = std::sqrt(an * bn);
+    an = next;
+    sum += weight * c * c;
+    weight *= 2.0;
+    if (c <= an * 1e-17) break;
+  }
+  return kTwoPi * (a * a - sum) / an;
 }
 
 }  // namespace geometry

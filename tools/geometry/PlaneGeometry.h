@@ -60,4 +60,27 @@ void ExtendSegmentAcrossView(CPoint* p1, CPoint* p2);
 // Counter-clockwise turn on screen (y down) from start to end around the centre, in [0, 2 pi).
 double ArcSweepAngle(double cx, double cy, double r, CPoint start, CPoint end);
 
+// Measures on the object. A pixel is dUnitX wide and dUnitY high, so every length, distance
+// and angle is taken after scaling the x and y differences by them: with dUnitX != dUnitY a
+// perpendicular or an angle in pixel space is not one on the object.
+
+// sqrt(dx^2 unitX^2 + dy^2 unitY^2) between two points (squares in doubles: exact for any
+// picture, and no wrap-around for far points).
+double CalibratedLength(CPoint a, CPoint b, double dUnitX, double dUnitY);
+
+// Distance of p from the infinite line through s and e, with the three points scaled first.
+// Equal s and e define no line: the distance to s.
+double CalibratedDistanceFromLine(CPoint s, CPoint e, CPoint p, double dUnitX, double dUnitY);
+
+// The angle in degrees, 0 to 180, between two arms given as picture vectors (ux, uy) and
+// (vx, vy), measured on the object: each arm is first scaled by the pixel size (unitX along x,
+// unitY along y), so that pixels that are not square give the object's true angle. Computed
+// as atan2 of the scaled arms' cross and dot products, exact to the last bits. NaN when an
+// arm has no length after scaling or a value is not a number: such an angle does not exist.
+double ScaledAngleDegrees(double ux, double uy, double vx, double vy, double unitX, double unitY);
+
+// Perimeter of the ellipse with semi-axes a and b (either order), by the arithmetic-geometric
+// mean; 2 pi a for a circle. NaN for a negative or non-finite axis.
+double EllipsePerimeter(double a, double b);
+
 }  // namespace geometry

@@ -1,8 +1,8 @@
 #include "library/DrawTool.h"
 
 #include <cmath>
-#include <limits>
 
+#include "geometry/PlaneGeometry.h"
 #include "library/LibraryModule.h"
 #include "resources/resource.h"
 
@@ -61,24 +61,14 @@ double CDrawTool::SrcToDestDis(double d) { return d * m_dTimes; }
 
 double CDrawTool::DestToSrcDis(double d) { return d / m_dTimes; }
 
-int CDrawTool::RoundHalfAwayFromZero(double v) {
-  if (std::isnan(v)) return 0;
-  const double rounded = std::trunc(v >= 0 ? v + 0.5 : v - 0.5);
-  if (rounded >= static_cast<double>(std::numeric_limits<int>::max()))
-    return std::numeric_limits<int>::max();
-  if (rounded <= static_cast<double>(std::numeric_limits<int>::min()))
-    return std::numeric_limits<int>::min();
-  return static_cast<int>(rounded);
-}
-
 CPoint CDrawTool::SrcToDestPo(CPoint pt) {
-  return CPoint(RoundHalfAwayFromZero(SrcToDestDis(pt.x)),
-                RoundHalfAwayFromZero(SrcToDestDis(pt.y)));
+  return CPoint(geometry::RoundHalfAway(SrcToDestDis(pt.x)),
+                geometry::RoundHalfAway(SrcToDestDis(pt.y)));
 }
 
 CPoint CDrawTool::DestToSrcPo(CPoint pt) {
-  return CPoint(RoundHalfAwayFromZero(DestToSrcDis(pt.x)),
-                RoundHalfAwayFromZero(DestToSrcDis(pt.y)));
+  return CPoint(geometry::RoundHalfAway(DestToSrcDis(pt.x)),
+                geometry::RoundHalfAway(DestToSrcDis(pt.y)));
 }
 
 void CDrawTool::ChangeResultList(CResultList* pList) { m_pResultList = pList; }

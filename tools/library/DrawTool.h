@@ -40,6 +40,7 @@ class CDrawTool {
   virtual double SrcToDestDis(double d);
   virtual CPoint SrcToDestPo(CPoint pt);
   virtual double DestToSrcDis(double d);
+  // Point conversions round half away from zero (geometry::RoundHalfAway).
   virtual CPoint DestToSrcPo(CPoint pt);
   virtual void ChangeResultList(CResultList* pList);
   virtual void OnCommand(UINT nID);
@@ -47,10 +48,6 @@ class CDrawTool {
   virtual int GetAppendValue();
   virtual void AttachImage(S_ImageData image);
   virtual void DetachImage();
-
-  // Half away from zero: 2.5 -> 3, -2.5 -> -3, -2.4 -> -2. Values beyond the int range
-  // are held at its ends.
-  static int RoundHalfAwayFromZero(double v);
 
   // True while this tool is the active one of its manager.
   bool IsActive() const { return m_nType == m_nActiveType; }

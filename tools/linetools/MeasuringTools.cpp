@@ -7,12 +7,6 @@
 
 namespace linetools {
 
-double CalibratedLength(CPoint a, CPoint b, double dUnitX, double dUnitY) {
-  const double dx = static_cast<double>(a.x) - b.x;
-  const double dy = static_cast<double>(a.y) - b.y;
-  return std::sqrt(dx * dx * dUnitX * dUnitX + dy * dy * dUnitY * dUnitY);
-}
-
 bool IsStorableValue(double value) { return std::isfinite(value); }
 
 void DrawLineBand(CDC* pDC, CPoint anchor, CPoint mouse) {

@@ -1,16 +1,13 @@
 #pragma once
-// What the measuring tools share beyond the draw-tool base: calibrated lengths, the rubber
-// band of a straight line, and the dimension-line drawing of a record that holds one line.
+// What the measuring tools share beyond the draw-tool base (calibrated lengths are in the
+// plane geometry): the storable-value rule, the rubber band of a straight line, and the
+// dimension-line drawing of a record that holds one line.
 
 #include <framework/framework.h>
 
 #include "record/ObjectResult.h"
 
 namespace linetools {
-
-// sqrt(dx^2 unitX^2 + dy^2 unitY^2) between two picture points (squares in doubles: exact
-// for any picture, and no wrap-around for far points).
-double CalibratedLength(CPoint a, CPoint b, double dUnitX, double dUnitY);
 
 // A measured value may be stored only when it is a number: a NaN or infinite unit, zoom or
 // length must never reach a record.

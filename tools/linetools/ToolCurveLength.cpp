@@ -1,6 +1,7 @@
 #include "linetools/ToolCurveLength.h"
 
 #include "drawing/DrawingPrimitives.h"
+#include "geometry/PlaneGeometry.h"
 #include "linetools/LineToolStrings.h"
 #include "linetools/MeasuringTools.h"
 
@@ -50,7 +51,7 @@ BOOL CToolCurveLength::Process() {
   if (!IsActive() || !m_bReady) return FALSE;
   double total = 0.0;
   for (INT_PTR i = 1; i < m_arrVertices.GetSize(); ++i) {
-    total += linetools::CalibratedLength(m_arrVertices[i - 1], m_arrVertices[i], m_dUnitX,
+    total += geometry::CalibratedLength(m_arrVertices[i - 1], m_arrVertices[i], m_dUnitX,
                                          m_dUnitY);
   }
   if (!linetools::IsStorableValue(total)) return FALSE;

@@ -45,7 +45,7 @@ void CToolHandLine::OnDraw(CDC* pDC) {
 BOOL CToolHandLine::Process() {
   // A processed figure is not added a second time when the host processes again.
   if (!IsActive() || !m_bReady || m_bProcessed) return FALSE;
-  const double length = linetools::CalibratedLength(DestToSrcPo(m_ptStart), DestToSrcPo(m_ptEnd),
+  const double length = geometry::CalibratedLength(DestToSrcPo(m_ptStart), DestToSrcPo(m_ptEnd),
                                                     m_dUnitX, m_dUnitY);
   if (!linetools::IsStorableValue(length)) return FALSE;
   StoreLine(m_ptStart, m_ptEnd, length);

@@ -1,7 +1,6 @@
 #include "linetools/ToolHandPointLine.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "drawing/DrawingPrimitives.h"
 #include "geometry/PlaneGeometry.h"
@@ -10,28 +9,8 @@
 #include "linetools/MeasuringTools.h"
 #include "resources/resource.h"
 
-namespace {
-
-// Distance of p from the infinite line s-e, with the foot of the perpendicular kept real and
-// the axes scaled by the pixel sizes.
-double DistanceFromLine(CPoint s, CPoint e, CPoint p, double dUnitX, double dUnitY) {
-  const double se = geometry::SquaredDistance(s, e);
-  double fx = s.x, fy = s.y;
-  if (se > 0.0) {
-    const double t =
-        (geometry::SquaredDistance(s, p) - geometry::SquaredDistance(e, p)) / (2.0 * se) + 0.5;
-    fx = s.x + t * (static_cast<double>(e.x) - s.x);
-    fy = s.y + t * (static_cast<double>(e.y) - s.y);
-  }
-  const double dx = (p.x - fx) * dUnitX;
-  const double dy = (p.y - fy) * dUnitY;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-}  // namespace
-
 CToolHandPointLine::CToolHandPointLine()
-    : CDimensionLineTool(IDS_POINT_LINE_FALLBACK_NAME, IDS_ROW_POINT_LINE_DISTANCE),
+    : CDimensionLineTool(IDS_POINT_LINE_FALLBACK_NAME, {IDS_ROW_POINT_LINE_DISTANCE}),
       m_ptPoint(0, 0),
       m_nStep(0) {}
 
@@ -93,7 +72,8 @@ BOOL CToolHandPointLine::Process() {
     return FALSE;
   }
   const double distance =
-      DistanceFromLine(m_ptStart, m_ptEnd, m_ptPoint, m_dUnitX, m_dUnitY) / m_dTimes;
+      geometry::CalibratedDistanceFromLine(m_ptStart, m_ptEnd, m_ptPoint, m_dUnitX, m_dUnitY) /
+      m_dTimes;
   if (!linetools::IsStorableValue(distance)) return FALSE;
   const CPoint foot = geometry::FindPlumbPoint(m_ptStart, m_ptEnd, m_ptPoint);
   StoreLine(m_ptPoint, foot, distance);

@@ -129,16 +129,6 @@ TEST(DrawToolTest, ConstructorValues) {
   EXPECT_EQ(tool.GetObjectResult()->m_nToolType, -1);
 }
 
-TEST(DrawToolTest, RoundingIsHalfAwayFromZero) {
-  const struct {
-    double in;
-    int out;
-  } cases[] = {{2.5, 3},   {-2.5, -3}, {-2.4, -2}, {2.4, 2},       {0.5, 1},
-               {-0.5, -1}, {0.0, 0},   {-0.49, 0}, {1e12, INT_MAX}, {-1e12, INT_MIN}};
-  for (const auto& c : cases) EXPECT_EQ(CDrawTool::RoundHalfAwayFromZero(c.in), c.out) << c.in;
-  EXPECT_EQ(CDrawTool::RoundHalfAwayFromZero(std::nan("")), 0);
-}
-
 TEST(DrawToolTest, ConversionsAtZoomTwo) {
   RecordingTool tool;
   tool.SetTimes(2.0);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -184,6 +186,26 @@ TEST(ClosedFigureTest, BoxesAsSpecifiedAndHollow) {
     const int cx = (red.left + red.right) / 2, cy = (red.top + red.bottom) / 2;
     EXPECT_EQ(kWhite, picture.At(cx, cy)) << c.name << " is filled";
     EXPECT_EQ(brush, GetCurrentObject(picture.Hdc(), OBJ_BRUSH)) << c.name;
+  }
+}
+
+TEST(ClosedFigureTest, BoxesBeyondTheIntRangeAreRefused) {
+  struct Case {
+    const char* name;
+    void (*draw)(CDC*);
+  } cases[] = {
+      // The right side, left + d, is past INT_MAX: wrapped, the box would span the picture.
+      {"circle2 right", [](CDC* dc) { QV_DrawTool_Circle2(kToken, dc, INT_MAX - 5, 50, 10.0, kRed); }},
+      {"circle2 left", [](CDC* dc) { QV_DrawTool_Circle2(kToken, dc, INT_MIN + 5, 50, 10.0, kRed); }},
+      {"circle2 radius", [](CDC* dc) { QV_DrawTool_Circle2(kToken, dc, 50, 50, 3e9, kRed); }},
+      {"circle2 nan", [](CDC* dc) { QV_DrawTool_Circle2(kToken, dc, 50, 50, std::nan(""), kRed); }},
+      // Centre (1073741823, 0), radius about 2.4e9: the top and right sides are out of range.
+      {"circle3", [](CDC* dc) { QV_DrawTool_Circle3(kToken, dc, CPoint(0, INT_MIN), CPoint(INT_MAX, INT_MAX), kRed); }},
+  };
+  for (const Case& c : cases) {
+    Picture picture(100, 100);
+    c.draw(picture.Dc());
+    EXPECT_TRUE(picture.AllWhite()) << c.name;
   }
 }
 

@@ -14,6 +14,7 @@ namespace {
 constexpr HTOOLOBJECT kToken{nullptr, kToolKindDrawTool};
 const CPoint kUntouched(-777, -777);
 constexpr double kUntouchedRadius = -1.0;
+constexpr double kTruePi = 3.14159265358979323846;
 
 struct CircleCase {
   CPoint p1, p2, p3;
@@ -50,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{{0, 0}, {10, 0}, {5, 0}, FALSE, kUntouched, kUntouchedRadius},
         CircleCase{{0, 0}, {10, 10}, {30, 30}, FALSE, kUntouched, kUntouchedRadius},
         CircleCase{{3, 3}, {3, 3}, {8, 1}, FALSE, kUntouched, kUntouchedRadius},
-        CircleCase{{4, 4}, {4, 4}, {4, 4}, FALSE, kUntouched, kUntouchedRadius}));
+        CircleCase{{4, 4}, {4, 4}, {4, 4}, FALSE, kUntouched, kUntouchedRadius},
+        // Differences and sums of far points leave the int range: the real centre is
+        // (-0.5, -0.5).
+        CircleCase{{INT_MIN, 0}, {INT_MAX, 0}, {0, INT_MAX}, TRUE, {0, 0},
+                   std::hypot(2147483647.5, 0.5)}));
 
 TEST(FindCircle2Test, CentreByIntegerHalvingRadiusHalfTheDiameter) {
   struct Case {
@@ -174,6 +179,26 @@ TEST(ReviseLineInRectTest, EndsAreClippedOntoTheSides) {
   }
 }
 
+TEST(ReviseLineInRectTest, CrossingsOfFarEndsNeedMoreThanSixtyFourBits) {
+  // The diagonal y = x between the ends of the int range: its crossings with x = 100 and
+  // y = 50 multiply two differences of about 2^32.
+  const RECT rc{0, -50, 100, 50};
+  struct Case {
+    CPoint p1, p2;
+    BOOL ok;
+    CPoint r1, r2;
+  } cases[] = {
+      {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, TRUE, {0, 0}, {50, 50}},
+      {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, TRUE, {50, 50}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    CPoint p1 = c.p1, p2 = c.p2;
+    EXPECT_EQ(c.ok, QV_DrawTool_ReviseLineInRect(kToken, rc, &p1, &p2));
+    EXPECT_EQ(c.r1, p1);
+    EXPECT_EQ(c.r2, p2);
+  }
+}
+
 TEST(ReviseRectTest, CornersOrderedAndClipped) {
   struct Case {
     CPoint p1, p2;
@@ -275,8 +300,9 @@ TEST(RoundingTest, GeometryRoundsUpHalvesAndConversionsAwayFromZero) {
   struct Case {
     double v;
     int up, away;
-  } cases[] = {{2.5, 3, 3}, {-2.5, -2, -3}, {-2.7, -2, -3}, {-2.4, -1, -2}, {0.49, 0, 0},
-               {-0.5, 0, -1}};
+  } cases[] = {{2.5, 3, 3},   {-2.5, -2, -3}, {-2.7, -2, -3}, {-2.4, -1, -2}, {0.49, 0, 0},
+               {-0.5, 0, -1},  {2.4, 2, 2},    {0.5, 1, 1},    {0.0, 0, 0},    {-0.49, 0, 0},
+               {1e12, INT_MAX, INT_MAX},       {-1e12, INT_MIN, INT_MIN}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.up, geometry::RoundHalfUp(c.v)) << c.v;
     EXPECT_EQ(c.away, geometry::RoundHalfAway(c.v)) << c.v;
@@ -285,6 +311,7 @@ TEST(RoundingTest, GeometryRoundsUpHalvesAndConversionsAwayFromZero) {
   EXPECT_EQ(INT_MAX, geometry::RoundHalfUp(1e300));
   EXPECT_EQ(INT_MIN, geometry::RoundHalfAway(-1e300));
   EXPECT_EQ(0, geometry::RoundHalfUp(std::nan("")));
+  EXPECT_EQ(0, geometry::RoundHalfAway(std::nan("")));
 }
 
 TEST(SolveLinearSystemTest, FirstUsablePivotAndDiagonalResult) {
@@ -373,6 +400,96 @@ TEST(ArcSweepAngleTest, CounterClockwiseOnScreen) {
   // No radius: no angle, and never NaN.
   EXPECT_EQ(0.0, geometry::ArcSweepAngle(5, 5, 0.0, CPoint(5, 5), CPoint(1, 1)));
   EXPECT_EQ(0.0, geometry::ArcSweepAngle(5, 5, std::nan(""), CPoint(5, 5), CPoint(1, 1)));
+}
+
+TEST(CalibratedMeasureTest, LengthsScaleEachAxisByItsPixelSize) {
+  struct Case {
+    CPoint a, b;
+    double dX, dY, length;
+  } cases[] = {
+      {{0, 0}, {3, 4}, 1.0, 1.0, 5.0},
+      {{0, 0}, {10, 10}, 2.0, 1.0, std::sqrt(500.0)},
+      {{7, 3}, {7, 13}, 0.625, 1.25, 12.5},
+      {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, 1.0, 1.0, 4294967295.0 * std::sqrt(2.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.a.x << "," << c.a.y << ")-(" << c.b.x << ","
+                                    << c.b.y << ") at " << c.dX << " x " << c.dY);
+    EXPECT_NEAR(c.length, geometry::CalibratedLength(c.a, c.b, c.dX, c.dY), c.length * 1e-12);
+  }
+}
+
+TEST(CalibratedMeasureTest, DistanceFromLineIsTheGapBetweenTheScaledFigures) {
+  struct Case {
+    CPoint s, e, p;
+    double dX, dY, distance;
+  } cases[] = {
+      {{0, 0}, {100, 0}, {50, 30}, 1.0, 1.0, 30.0},
+      {{0, 0}, {100, 0}, {150, 30}, 1.0, 1.0, 30.0},  // the foot beyond the second end
+      {{0, 0}, {100, 0}, {50, 0}, 1.0, 1.0, 0.0},
+      {{0, 0}, {200, 0}, {100, 60}, 0.5, 0.5, 30.0},
+      // The diagonal (0, 0)-(10, 10) at 2 x 1 runs to (20, 10) on the object; (10, 0) lies at
+      // (20, 0), 200 / sqrt(500) from it (not the scaled pixel foot's 11.180).
+      {{0, 0}, {10, 10}, {10, 0}, 2.0, 1.0, 200.0 / std::sqrt(500.0)},
+      {{0, 0}, {0, 10}, {4, 5}, 0.625, 1.25, 2.5},
+      {{0, 10}, {8, 10}, {3, 2}, 0.625, 1.25, 10.0},
+      // Equal ends: the distance to the point.
+      {{5, 5}, {5, 5}, {8, 9}, 1.0, 1.0, 5.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "p (" << c.p.x << "," << c.p.y << ") at " << c.dX
+                                    << " x " << c.dY);
+    EXPECT_NEAR(c.distance, geometry::CalibratedDistanceFromLine(c.s, c.e, c.p, c.dX, c.dY),
+                1e-12);
+  }
+}
+
+TEST(CalibratedMeasureTest, AnglesFromTheScaledArms) {
+  struct Case {
+    double ux, uy, vx, vy, dX, dY, degrees;
+  } cases[] = {
+      {10, 0, 0, 10, 1.0, 1.0, 90.0},
+      {10, 0, -10, 0, 1.0, 1.0, 180.0},
+      {10, 0, 20, 0, 1.0, 1.0, 0.0},
+      {10, 0, 3, 10, 1.0, 1.0, 73.30075576600639},  // atan2(10, 3), not a rounded foot's 71.565
+      // A 45-degree pixel diagonal at 2 x 1 lies at 26.565 degrees on the object.
+      {10, 0, 10, 10, 2.0, 1.0, 26.56505117707799},
+      {0, -5, 5, 0, 0.625, 1.25, 90.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.vx << "," << c.vy << ") at " << c.dX << " x "
+                                    << c.dY);
+    EXPECT_NEAR(c.degrees, geometry::ScaledAngleDegrees(c.ux, c.uy, c.vx, c.vy, c.dX, c.dY), 1e-9);
+    EXPECT_NEAR(c.degrees, geometry::ScaledAngleDegrees(c.vx, c.vy, c.ux, c.uy, c.dX, c.dY), 1e-9);
+  }
+  // An arm without length has no angle: NaN, which no record stores.
+  EXPECT_TRUE(std::isnan(geometry::ScaledAngleDegrees(0, 0, 6, 6, 1.0, 1.0)));
+  EXPECT_TRUE(std::isnan(geometry::ScaledAngleDegrees(6, 6, 0, 0, 1.0, 1.0)));
+}
+
+// 4 times the quarter arc length of the ellipse x = a cos t, y = b sin t, by Simpson's rule.
+double IntegratedEllipsePerimeter(double a, double b) {
+  const int n = 20000;
+  const double h = (kTruePi / 2) / n;
+  auto speed = [&](double t) { return std::hypot(a * std::sin(t), b * std::cos(t)); };
+  double sum = speed(0) + speed(kTruePi / 2);
+  for (int i = 1; i < n; ++i) sum += (i % 2 ? 4.0 : 2.0) * speed(i * h);
+  return 4.0 * sum * h / 3.0;
+}
+
+TEST(EllipsePerimeterTest, TruePerimeterAndCirclesAsTheLibraryKeepsPi) {
+  // 100 x 50: 242.211 (the 2 pi B + 4 (A - B) estimate gave 257.080).
+  EXPECT_NEAR(242.2112055, geometry::EllipsePerimeter(50.0, 25.0), 1e-6);
+  const double axes[][2] = {{50, 25}, {25, 50}, {1, 0.001}, {3.125, 31.25}, {1e6, 7.5}};
+  for (const auto& ab : axes) {
+    SCOPED_TRACE(testing::Message() << ab[0] << " x " << ab[1]);
+    const double expected = IntegratedEllipsePerimeter(ab[0], ab[1]);
+    EXPECT_NEAR(expected, geometry::EllipsePerimeter(ab[0], ab[1]), expected * 1e-9);
+  }
+  EXPECT_EQ(geometry::kTwoPi * 50.0, geometry::EllipsePerimeter(50.0, 50.0));  // 314.159
+  EXPECT_EQ(200.0, geometry::EllipsePerimeter(0.0, 50.0));
+  EXPECT_TRUE(std::isnan(geometry::EllipsePerimeter(-1.0, 5.0)));
+  EXPECT_TRUE(std::isnan(geometry::EllipsePerimeter(INFINITY, 5.0)));
 }
 
 TEST(ConstantsTest, PiAsTheLibraryStoresIt) {

@@ -151,6 +151,37 @@ TEST_F(LineToolsTest, PointToLineMeasuresFromTheInfiniteLine) {
   }
 }
 
+TEST_F(LineToolsTest, PointToLineWithUnequalPixelSizesIsTheGapOnTheObject) {
+  // The pixel-space perpendicular of an oblique line is no perpendicular on the object when
+  // the pixels are not square: the distance is taken between the scaled figures, and the
+  // stored line keeps the pixel-space foot.
+  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+  struct Case {
+    double dX, dY, zoom;
+    CPoint from, to, point;  // view
+    CPoint foot;             // picture
+    double distance;
+  } cases[] = {
+      // Scaled: the line (100, 50)-(300, 150), the point (300, 50): 20000 / sqrt(50000)
+      // (the scaled pixel foot gave 111.803).
+      {2.0, 1.0, 1.0, {50, 50}, {150, 150}, {150, 50}, {100, 100}, 20000.0 / std::sqrt(50000.0)},
+      // Zoom 2 with 0.625 x 1.25: picture line (20, 20)-(60, 40), point (60, 20) scaled to
+      // (12.5, 25)-(37.5, 50) and (37.5, 25): 625 / sqrt(1250).
+      {0.625, 1.25, 2.0, {40, 40}, {120, 80}, {120, 40}, {52, 36}, 625.0 / std::sqrt(1250.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    QV_ResultList_RemoveAll(list_);
+    SetUnits(c.dX, c.dY, L"um");
+    QV_ToolsManager_SetTimes(manager_, c.zoom);
+    view_->Drag(c.from, c.to);
+    view_->Click(c.point);
+    ASSERT_EQ(1, Size());
+    EXPECT_EQ(c.foot, Record(0)->m_arrLines[0].ptEnd);
+    EXPECT_NEAR(c.distance, Record(0)->m_arrValues[0], c.distance * 1e-9);
+  }
+}
+
 TEST_F(LineToolsTest, PointToLineIgnoresAZeroLengthLineAndStepsBackOnUndo) {
   QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
   view_->Click(CPoint(60, 60));  // no line: still drawing the line
