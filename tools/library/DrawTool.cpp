@@ -102,10 +102,12 @@ void CDrawTool::AddModeRow(CObjectResult* pResult, LPCWSTR fallbackName) const {
   pResult->m_arrDescribe.Add(mode);
 }
 
-void CDrawTool::AddUnitRow(CObjectResult* pResult) const {
+void CDrawTool::AddUnitRow(CObjectResult* pResult) const { AddUnitRow(pResult, m_strUnit); }
+
+void CDrawTool::AddUnitRow(CObjectResult* pResult, const CString& text) {
   S_ResultDescribe unit;
   unit.strName = measurix::LoadLibraryString(IDS_ROW_UNIT);
-  unit.strValue = m_strUnit;
+  unit.strValue = text;
   pResult->m_arrDescribe.Add(unit);
 }
 

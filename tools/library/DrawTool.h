@@ -60,6 +60,8 @@ class CDrawTool {
   void AddModeRow(CObjectResult* pResult, LPCWSTR fallbackName) const;
   // Adds {"unit", the tool's current unit text}.
   void AddUnitRow(CObjectResult* pResult) const;
+  // Adds {"unit", text}, for a tool whose unit row shows a fixed text.
+  static void AddUnitRow(CObjectResult* pResult, const CString& text);
   // Appends {name, value formatted with three decimals}.
   static void AddValueRow(CObjectResult* pResult, const CString& name, double value);
 

@@ -2,8 +2,8 @@
 
 #include "linetools/MeasuringTools.h"
 
-CDimensionLineTool::CDimensionLineTool(UINT nNameId, UINT nValueRowId)
-    : CSingleValueTool(nNameId, nValueRowId),
+CDimensionLineTool::CDimensionLineTool(UINT nNameId, std::initializer_list<UINT> valueRowIds)
+    : CSingleValueTool(nNameId, valueRowIds),
       m_ptStart(0, 0),
       m_ptEnd(0, 0),
       m_bDown(FALSE),

@@ -13,13 +13,14 @@ class CDimensionLineTool : public CSingleValueTool {
   BOOL IsNeedProcess() override;
 
  protected:
-  CDimensionLineTool(UINT nNameId, UINT nValueRowId);
+  CDimensionLineTool(UINT nNameId, std::initializer_list<UINT> valueRowIds);
 
   // The band follows the mouse to (x, y): the previous band is erased first unless nFlag is
   // nonzero (the host has repainted it away).
   void MoveBand(CDC* pDC, int x, int y, int nFlag);
-  // The band to m_ptMouse, drawn once.
-  void DrawBand(CDC* pDC);
+  // The band to m_ptMouse, drawn once (a straight line from m_ptAnchor unless a tool draws
+  // its own).
+  virtual void DrawBand(CDC* pDC);
   // Clears m_result and puts in the record's line (view points), then stores the value.
   void StoreLine(CPoint ptFrom, CPoint ptTo, double value);
 

@@ -1,7 +1,11 @@
 #pragma once
-// The part of a measuring tool whose record holds one measured value: the ready and processed
-// state, the rows ("mode", "unit", one named value) and the tail of Process that finishes the
-// record and hands it to the result list. Each tool names its two texts by string id.
+// The part of a measuring tool that concerns its record: the ready and processed state, the
+// rows ("mode", "unit", then one named row per measured value; most tools measure one) and
+// the tail of Process that finishes the record and hands it to the result list. Each tool
+// names its texts by string id.
+
+#include <initializer_list>
+#include <vector>
 
 #include "library/DrawTool.h"
 
@@ -14,11 +18,20 @@ class CSingleValueTool : public CDrawTool {
  protected:
   // `nNameId`: the tool's fallback name; `nValueRowId`: the title of its value row.
   CSingleValueTool(UINT nNameId, UINT nValueRowId);
+  // A tool of several values: `valueRowIds` are their rows' titles, in the values' order.
+  CSingleValueTool(UINT nNameId, std::initializer_list<UINT> valueRowIds);
 
-  // Completes m_result, whose geometry the caller has just put in: the value, the line and
+  // The text of the unit row: the host's unit, unless a tool shows a fixed one.
+  virtual CString UnitRowText() const;
+
+  // Whether every value may be stored: a NaN or infinite value never reaches a record.
+  static bool AreStorable(std::initializer_list<double> values);
+
+  // Completes m_result, whose geometry the caller has just put in: the values, the line and
   // mark colours, the tool type and the rows; then marks the figure processed and adds the
   // record to the result list when there is one.
   void StoreRecord(double value);
+  void StoreRecord(std::initializer_list<double> values);
 
   BOOL m_bReady;
   BOOL m_bProcessed;
@@ -26,5 +39,5 @@ class CSingleValueTool : public CDrawTool {
 
  private:
   UINT m_nNameId;
-  UINT m_nValueRowId;
+  std::vector<UINT> m_valueRowIds;
 };

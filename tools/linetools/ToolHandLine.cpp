@@ -4,10 +4,10 @@
 #include "linetools/LineToolStrings.h"
 #include "linetools/MeasuringTools.h"
 
-CToolHandLine::CToolHandLine() : CToolHandLine(IDS_LINE_FALLBACK_NAME, IDS_ROW_LINE_LENGTH) {}
+CToolHandLine::CToolHandLine() : CToolHandLine(IDS_LINE_FALLBACK_NAME, {IDS_ROW_LINE_LENGTH}) {}
 
-CToolHandLine::CToolHandLine(UINT nNameId, UINT nValueRowId)
-    : CDimensionLineTool(nNameId, nValueRowId) {}
+CToolHandLine::CToolHandLine(UINT nNameId, std::initializer_list<UINT> valueRowIds)
+    : CDimensionLineTool(nNameId, valueRowIds) {}
 
 CToolHandLine::~CToolHandLine() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The straight-line tool: the calibrated length of a line dragged with the left button.
-// Its press/reset behaviour and state layout also serve the ellipse and rectangle tools.
+// Its press/reset behaviour and state layout also serve the width, circle and ellipse tools.
 
 #include "linetools/DimensionLineTool.h"
 
@@ -18,7 +18,7 @@ class CToolHandLine : public CDimensionLineTool {
 
  protected:
   // For the drag tools built on this one: their own name and value-row texts.
-  CToolHandLine(UINT nNameId, UINT nValueRowId);
+  CToolHandLine(UINT nNameId, std::initializer_list<UINT> valueRowIds);
 
   // Strokes shorter than this many view pixels (squared: 100) are dropped.
   static constexpr int kMinStroke = 10;

@@ -4,6 +4,8 @@
 #include "linetools/ToolHandLine.h"
 #include "linetools/ToolHandPointLine.h"
 #include "managers/ManagedTools.h"
+#include "widthtools/ToolHandWide.h"
+#include "widthtools/ToolParallel.h"
 
 namespace measurix {
 namespace {
@@ -12,6 +14,8 @@ const ManagedToolRegistration kManagedToolRows({
     {3, &MakeManagedTool<CToolHandLine>},
     {9, &MakeManagedTool<CToolHandPointLine>},
     {7, &MakeManagedTool<CToolCurveLength>},
+    {2, &MakeManagedTool<CToolHandWide>},
+    {10, &MakeManagedTool<CToolParallel>},
 });
 
 }  // namespace

@@ -1,0 +1,119 @@
+#pragma once
+// What the measuring tools' tests share: a picture tools manager with a result list on a
+// host view, the check of a record's rows, and the library's exports loaded by name from
+// either build (the Chinese build's texts are checked that way).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "HostView.h"
+
+namespace tooltest {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// A picture tools manager on a host view, its result list, red lines and green marks.
+class ToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    manager_ = QV_ToolDll_CreateToolsManagerImage();
+    list_ = QV_ToolDll_CreateResultList();
+    view_ = std::make_unique<HostView>(manager_, list_);
+    SetUnits(1.0, 1.0, L"um");
+  }
+  void TearDown() override {
+    view_.reset();
+    QV_ToolDll_DeleteObject(manager_);
+    QV_ToolDll_DeleteObject(list_);
+  }
+
+  void SetUnits(double dX, double dY, const wchar_t* unit) {
+    QV_ToolsManager_SetInfo(manager_, kRed, kGreen, 10, dX, dY, CString(unit));
+  }
+  int Size() { return QV_ResultList_GetSize(list_); }
+  CObjectResult* Record(int i) { return QV_ResultList_GetAt(list_, i); }
+
+  HTOOLOBJECT manager_{};
+  HTOOLOBJECT list_{};
+  std::unique_ptr<HostView> view_;
+};
+
+struct Row {
+  const wchar_t* name;
+  CString value;
+};
+
+inline void ExpectRows(const CObjectResult& r, const std::vector<Row>& rows) {
+  ASSERT_EQ(static_cast<INT_PTR>(rows.size()), r.m_arrDescribe.GetSize());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_STREQ(rows[i].name, r.m_arrDescribe[i].strName.GetString()) << i;
+    EXPECT_STREQ(rows[i].value.GetString(), r.m_arrDescribe[i].strValue.GetString()) << i;
+  }
+}
+
+// A value as the rows show it.
+inline CString Three(double v) {
+  CString s;
+  s.Format(L"%.3f", v);
+  return s;
+}
+
+// The exports a host needs to measure, taken from a build loaded by name.
+class LoadedLibrary {
+ public:
+  explicit LoadedLibrary(const wchar_t* dll) : module_(LoadLibraryW(dll)) {
+    createManager = Get<decltype(&QV_ToolDll_CreateToolsManagerImage)>(
+        "QV_ToolDll_CreateToolsManagerImage");
+    createList = Get<decltype(&QV_ToolDll_CreateResultList)>("QV_ToolDll_CreateResultList");
+    deleteObject = Get<decltype(&QV_ToolDll_DeleteObject)>("QV_ToolDll_DeleteObject");
+    init = Get<decltype(&QV_ToolsManager_Init)>("QV_ToolsManager_Init");
+    setInfo = Get<decltype(&QV_ToolsManager_SetInfo)>("QV_ToolsManager_SetInfo");
+    command = Get<decltype(&QV_ToolsManager_OnCommand)>("QV_ToolsManager_OnCommand");
+    down = Get<decltype(&QV_ToolsManager_OnLButtonDown)>("QV_ToolsManager_OnLButtonDown");
+    up = Get<decltype(&QV_ToolsManager_OnLButtonUp)>("QV_ToolsManager_OnLButtonUp");
+    process = Get<decltype(&QV_ToolsManager_Process)>("QV_ToolsManager_Process");
+    getAt = Get<decltype(&QV_ResultList_GetAt)>("QV_ResultList_GetAt");
+  }
+  ~LoadedLibrary() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+  bool Complete() const {
+    return module_ && createManager && createList && deleteObject && init && setInfo &&
+           command && down && up && process && getAt;
+  }
+  // A click at one point, as the manager sees it.
+  void Click(HTOOLOBJECT manager, CPoint at) const {
+    down(manager, at);
+    up(manager, at);
+  }
+
+  decltype(&QV_ToolDll_CreateToolsManagerImage) createManager = nullptr;
+  decltype(&QV_ToolDll_CreateResultList) createList = nullptr;
+  decltype(&QV_ToolDll_DeleteObject) deleteObject = nullptr;
+  decltype(&QV_ToolsManager_Init) init = nullptr;
+  decltype(&QV_ToolsManager_SetInfo) setInfo = nullptr;
+  decltype(&QV_ToolsManager_OnCommand) command = nullptr;
+  decltype(&QV_ToolsManager_OnLButtonDown) down = nullptr;
+  decltype(&QV_ToolsManager_OnLButtonUp) up = nullptr;
+  decltype(&QV_ToolsManager_Process) process = nullptr;
+  decltype(&QV_ResultList_GetAt) getAt = nullptr;
+
+ private:
+  // Through void*: an export's address is a plain pointer until its type is given back.
+  template <class F>
+  F Get(const char* name) const {
+    if (module_ == nullptr) return nullptr;
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+  }
+
+  HMODULE module_;
+};
+
+}  // namespace tooltest
