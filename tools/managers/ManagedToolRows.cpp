@@ -1,5 +1,8 @@
 // The rows of the tool classes the managers embed. A new tool class joins both managers by
 // its row here (its place in the dispatch order comes from its type).
+#include "circletools/ToolHandArcuate.h"
+#include "circletools/ToolHandCircle.h"
+#include "circletools/ToolHandEllipse.h"
 #include "linetools/ToolCurveLength.h"
 #include "linetools/ToolHandLine.h"
 #include "linetools/ToolHandPointLine.h"
@@ -16,6 +19,9 @@ const ManagedToolRegistration kManagedToolRows({
     {7, &MakeManagedTool<CToolCurveLength>},
     {2, &MakeManagedTool<CToolHandWide>},
     {10, &MakeManagedTool<CToolParallel>},
+    {11, &MakeManagedTool<CToolHandCircle>},
+    {5, &MakeManagedTool<CToolHandArcuate>},
+    {4, &MakeManagedTool<CToolHandEllipse>},
 });
 
 }  // namespace
