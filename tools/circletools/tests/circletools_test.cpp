@@ -101,6 +101,28 @@ TEST_F(CircleToolsTest, CircleFromItsDraggedDiameter) {
   EXPECT_STREQ(L"7853.982", Record(0)->m_arrDescribe[5].strValue.GetString());
 }
 
+TEST_F(CircleToolsTest, CircleBandOnItsDiameterWhileTheButtonIsHeld) {
+  QV_ToolsManager_OnCommand(manager_, kCircleCommand);
+  testsupport::DibCanvas canvas(240, 200);
+  const std::vector<uint32_t> blank = canvas.Pixels();
+  QV_ToolsManager_OnLButtonDown(manager_, CPoint(40, 100));
+  Move(canvas, CPoint(100, 100));
+  Move(canvas, CPoint(140, 100));
+  EXPECT_TRUE(CurrentBandAlone(240, 200) == canvas.Pixels());
+  // The circle on the diameter (40, 100)-(140, 100): centre (90, 100), radius 50.
+  EXPECT_EQ(kBlack, canvas.At(90, 50));
+  EXPECT_EQ(kWhite, canvas.At(90, 100));
+  canvas.Fill(kWhite);
+  Move(canvas, CPoint(120, 60), 1);  // the host repainted: nothing to erase
+  EXPECT_TRUE(CurrentBandAlone(240, 200) == canvas.Pixels());
+  QV_ToolsManager_OnLButtonUp(manager_, CPoint(120, 60));
+  ASSERT_EQ(1, Size());
+  // With the button up nothing follows the mouse.
+  canvas.Fill(kWhite);
+  Move(canvas, CPoint(20, 20));
+  EXPECT_TRUE(blank == canvas.Pixels());
+}
+
 TEST_F(CircleToolsTest, CircleRecordDrawnWithItsRadiusLabel) {
   QV_ToolsManager_OnCommand(manager_, kCircleCommand);
   SetUnits(1.0, 1.0, L"mm");
