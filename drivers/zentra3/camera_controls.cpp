@@ -1,7 +1,8 @@
 #include "drivers/zentra3/camera_controls.h"
 
 #include <algorithm>
-#include <string>
+
+#include "drivers/zentra3/control_table.h"
 
 namespace zentrax {
 
@@ -21,49 +22,38 @@ std::uint32_t AutoOrManual(bool automatic) { return automatic ? kFlagAuto : kFla
 }  // namespace
 
 NTSTATUS CameraControls::Set(std::uint32_t internalId, std::int32_t value, std::uint32_t flags) {
-  switch (internalId) {
-    case kCtlBrightness:
-    case kCtlContrast:
-    case kCtlHue:
-    case kCtlSaturation: {
-      if (!InRange(value, kRangeBrightness)) return STATUS_INVALID_PARAMETER;
-      std::int32_t& stored = internalId == kCtlBrightness ? state_.brightness
-                             : internalId == kCtlContrast ? state_.contrast
-                             : internalId == kCtlHue      ? state_.hue
-                                                          : state_.saturation;
-      stored = value;
+  const ControlRow* row = FindControl(internalId);
+  if (!row) return STATUS_NOT_SUPPORTED;
+  if (row->refusesOutOfRange && !InRange(value, row->range)) return STATUS_INVALID_PARAMETER;
+  switch (row->apply) {
+    case ControlApply::ColourMatrix:
+      state_.*row->field = value;
       effects_.ProgramColorMatrix();
       return STATUS_SUCCESS;
-    }
-    case kCtlGamma:
-      if (!InRange(value, kRangeGamma)) return STATUS_INVALID_PARAMETER;
-      state_.gamma = value;
+    case ControlApply::GammaUpload:
+      state_.*row->field = value;
       effects_.ForceGammaUpload();
       return STATUS_SUCCESS;
-    case kCtlSharpness:
-      if (!InRange(value, kRangeSharpness)) return STATUS_INVALID_PARAMETER;
-      state_.sharpness = value;
+    case ControlApply::EdgeEnhancement:
+      state_.*row->field = value;
       effects_.ProgramEdgeEnhancement();
       return STATUS_SUCCESS;
-    case kCtlWhiteBalance:
-      return SetWhiteBalance(value, flags);
-    case kCtlExposure:
-      return SetExposure(value, flags);
-    case kCtlImageQuality:
-      // Any value is taken; 0..15 is what hosts send.
-      state_.qualityStep = 15 - value;
-      state_.autoQuality = flags == kFlagAuto;
-      effects_.ProgramHardwareQuality();
-      return STATUS_SUCCESS;
-    case kCtlZoom:
-      return SetZoom(value, flags);
-    default:
-      return STATUS_NOT_SUPPORTED;
+    case ControlApply::WhiteBalance: return SetWhiteBalance(value, flags);
+    case ControlApply::Exposure: return SetExposure(value, flags);
+    case ControlApply::ImageQuality: return SetImageQuality(value, flags);
+    case ControlApply::Zoom: return SetZoom(value, flags);
   }
+  return STATUS_NOT_SUPPORTED;
+}
+
+ControlValue CameraControls::Report(const ControlRow& row) const {
+  std::int32_t value = state_.*row.field;
+  if (row.apply == ControlApply::ImageQuality) value = value >= 0 && value <= 15 ? 15 - value : 0;
+  if (!row.automatic) return Reported(value, kFlagManual, kFlagManual);
+  return Reported(value, AutoOrManual(state_.*row.automatic), kFlagAuto | kFlagManual);
 }
 
 NTSTATUS CameraControls::SetWhiteBalance(std::int32_t kelvin, std::uint32_t flags) {
-  if (!InRange(kelvin, kRangeWhiteBalance)) return STATUS_INVALID_PARAMETER;
   state_.whiteBalance = kelvin;
   if (flags == kFlagAuto) {
     state_.autoWhiteBalance = true;
@@ -79,7 +69,6 @@ NTSTATUS CameraControls::SetWhiteBalance(std::int32_t kelvin, std::uint32_t flag
 }
 
 NTSTATUS CameraControls::SetExposure(std::int32_t value, std::uint32_t flags) {
-  if (!InRange(value, kRangeExposure)) return STATUS_INVALID_PARAMETER;
   state_.reportedExposure = value;
   if (flags == kFlagAuto) {
     state_.autoExposure = true;
@@ -94,6 +83,14 @@ NTSTATUS CameraControls::SetExposure(std::int32_t value, std::uint32_t flags) {
   return STATUS_SUCCESS;
 }
 
+NTSTATUS CameraControls::SetImageQuality(std::int32_t value, std::uint32_t flags) {
+  // Any value is taken; 0..15 is what hosts send.
+  state_.qualityStep = 15 - value;
+  state_.autoQuality = flags == kFlagAuto;
+  effects_.ProgramHardwareQuality();
+  return STATUS_SUCCESS;
+}
+
 NTSTATUS CameraControls::SetZoom(std::int32_t value, std::uint32_t flags) {
   const std::int32_t factor = std::clamp(value, 0, 100);
   state_.autoZoom = flags == kFlagAuto;  // changes even when the factor does not
@@ -105,32 +102,21 @@ NTSTATUS CameraControls::SetZoom(std::int32_t value, std::uint32_t flags) {
   state_.panX = std::clamp(state_.panX, -h, h);
   state_.panY = std::clamp(state_.panY, -v, v);
   effects_.ZoomWindowChanged();
-  WriteZoomOffsets();
+  settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, value::ZoomOffset_X, state_.panX);
+  settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, value::ZoomOffset_Y, state_.panY);
   return STATUS_SUCCESS;
 }
 
-void CameraControls::WriteZoomOffsets() {
-  const std::string x = std::to_string(state_.panX), y = std::to_string(state_.panY);
-  settings_.WriteString(SettingsKey::CurrentSetting, 0, value::ZoomOffset_X, std::u16string(x.begin(), x.end()));
-  settings_.WriteString(SettingsKey::CurrentSetting, 0, value::ZoomOffset_Y, std::u16string(y.begin(), y.end()));
-}
-
 NTSTATUS CameraControls::SetCameraControl(std::uint32_t id, std::int32_t value, std::uint32_t flags) {
+  if (const ControlRow* row = FindCameraControlItem(id)) return Set(row->id, value, flags);
   switch (id) {
-    case kCamZoom: return Set(kCtlZoom, value, flags);
-    case kCamExposure: return Set(kCtlExposure, value, flags);
-    case kCamHue: return Set(kCtlHue, value, flags);
-    case kCamSaturation: return Set(kCtlSaturation, value, flags);
-    case kCamSharpness: return Set(kCtlSharpness, value, flags);
-    case kCamWhiteBalance: return Set(kCtlWhiteBalance, value, flags);
-    case kCamImageQuality: return Set(kCtlImageQuality, value, flags);
     case kCamWriteRegister: {
       const auto bits = static_cast<std::uint32_t>(value);
       if ((bits & 0xFF00) != 0) return STATUS_INVALID_PARAMETER;  // chip registers are one byte
       return chip_.WriteRegister(static_cast<std::uint8_t>(bits & 0xFF),
                                  static_cast<std::uint8_t>((bits >> 16) & 0xFF));
     }
-    case kCamCmdChannel: return Command(flags, value);
+    case kCamCmdChannel: return commands_.Command(flags, value);
     // The gamma curve and gamma table requests carry an address in the caller's memory; they
     // are not served.
     case kCamGammaCurve:
@@ -141,19 +127,12 @@ NTSTATUS CameraControls::SetCameraControl(std::uint32_t id, std::int32_t value, 
 }
 
 NTSTATUS CameraControls::GetCameraControl(std::uint32_t id, ControlValue& out) {
+  if (const ControlRow* row = FindCameraControlItem(id)) {
+    if (!row->cameraControlGet) return STATUS_NOT_SUPPORTED;  // read through the proc-amp set
+    out = Report(*row);
+    return STATUS_SUCCESS;
+  }
   switch (id) {
-    case kCamZoom:
-      out = Reported(state_.zoom, AutoOrManual(state_.autoZoom), 3);
-      return STATUS_SUCCESS;
-    case kCamExposure:
-      out = Reported(state_.reportedExposure, AutoOrManual(state_.autoExposure), 3);
-      return STATUS_SUCCESS;
-    case kCamImageQuality: {
-      const std::int32_t reported =
-          state_.qualityStep >= 0 && state_.qualityStep <= 15 ? 15 - state_.qualityStep : 0;
-      out = Reported(reported, AutoOrManual(state_.autoQuality), 3);
-      return STATUS_SUCCESS;
-    }
     case kCamReadRegister: {
       std::uint8_t byte = 0;
       const NTSTATUS status = chip_.ReadRegisterNow(state_.selectedRegister, byte);
@@ -176,33 +155,14 @@ NTSTATUS CameraControls::GetCameraControl(std::uint32_t id, ControlValue& out) {
 }
 
 NTSTATUS CameraControls::SetProcAmp(std::uint32_t item, std::int32_t value, std::uint32_t flags) {
-  switch (item) {
-    case kProcAmpBrightness: return Set(kCtlBrightness, value, flags);
-    case kProcAmpContrast: return Set(kCtlContrast, value, flags);
-    case kProcAmpHue: return Set(kCtlHue, value, flags);
-    case kProcAmpSaturation: return Set(kCtlSaturation, value, flags);
-    case kProcAmpSharpness: return Set(kCtlSharpness, value, flags);
-    case kProcAmpGamma: return Set(kCtlGamma, value, flags);
-    case kProcAmpWhiteBalance: return Set(kCtlWhiteBalance, value, flags);
-    default: return STATUS_NOT_SUPPORTED;
-  }
+  const ControlRow* row = FindProcAmpItem(item);
+  return row ? Set(row->id, value, flags) : STATUS_NOT_SUPPORTED;
 }
 
 NTSTATUS CameraControls::GetProcAmp(std::uint32_t item, ControlValue& out) {
-  std::int32_t stored = 0;
-  switch (item) {
-    case kProcAmpBrightness: stored = state_.brightness; break;
-    case kProcAmpContrast: stored = state_.contrast; break;
-    case kProcAmpHue: stored = state_.hue; break;
-    case kProcAmpSaturation: stored = state_.saturation; break;
-    case kProcAmpSharpness: stored = state_.sharpness; break;
-    case kProcAmpGamma: stored = state_.gamma; break;
-    case kProcAmpWhiteBalance:
-      out = Reported(state_.whiteBalance, AutoOrManual(state_.autoWhiteBalance), 3);
-      return STATUS_SUCCESS;
-    default: return STATUS_NOT_SUPPORTED;
-  }
-  out = Reported(stored, kFlagManual, kFlagManual);
+  const ControlRow* row = FindProcAmpItem(item);
+  if (!row) return STATUS_NOT_SUPPORTED;
+  out = Report(*row);
   return STATUS_SUCCESS;
 }
 

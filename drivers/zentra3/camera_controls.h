@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "drivers/zentra3/chip_port.h"
+#include "drivers/zentra3/command_channel.h"
 #include "drivers/zentra3/control_contract.h"
 #include "drivers/zentra3/control_effects.h"
 #include "drivers/zentra3/settings_store.h"
@@ -71,11 +72,14 @@ struct CameraFacts {
   std::function<std::uint32_t()> frameCount;
 };
 
+struct ControlRow;
+
 class CameraControls {
  public:
   CameraControls(DriverWideControls& driver, SettingsStore& settings, ChipPort& chip,
                  ControlEffects& effects)
-      : driver_(driver), settings_(settings), chip_(chip), effects_(effects) {}
+      : driver_(driver), settings_(settings), chip_(chip), effects_(effects),
+        commands_(driver, settings, chip, effects, state_, facts_) {}
 
   ControlState& State() { return state_; }
   const ControlState& State() const { return state_; }
@@ -97,17 +101,16 @@ class CameraControls {
   kernel::NTSTATUS SetCompression(std::uint32_t item, std::int32_t value);
   kernel::NTSTATUS GetCompression(std::uint32_t item, std::int32_t& value);
 
-  // The command channel: sub-command and argument.
-  kernel::NTSTATUS Command(std::uint32_t subCommand, std::int32_t value);
+  // The command channel (camera-control id 1291).
+  CommandChannel& Commands() { return commands_; }
 
  private:
+  // A get of the control's value, flags and capabilities.
+  ControlValue Report(const ControlRow& row) const;
   kernel::NTSTATUS SetZoom(std::int32_t value, std::uint32_t flags);
   kernel::NTSTATUS SetExposure(std::int32_t value, std::uint32_t flags);
   kernel::NTSTATUS SetWhiteBalance(std::int32_t value, std::uint32_t flags);
-  void PanBy(std::int32_t step, bool horizontal);
-  void WriteZoomOffsets();
-  void TakeSnapshot(std::int32_t height);
-  void SetLed(std::int32_t state);
+  kernel::NTSTATUS SetImageQuality(std::int32_t value, std::uint32_t flags);
 
   DriverWideControls& driver_;
   SettingsStore& settings_;
@@ -115,6 +118,7 @@ class CameraControls {
   ControlEffects& effects_;
   ControlState state_;
   CameraFacts facts_;
+  CommandChannel commands_;
 };
 
 }  // namespace zentrax

@@ -1,7 +1,6 @@
-// The command channel of camera-control id 1291: Flags carries the sub-command, Value its
-// argument. Every sub-command answers success, those the driver does not serve included.
+#include "drivers/zentra3/command_channel.h"
+
 #include <algorithm>
-#include <string>
 
 #include "drivers/zentra3/camera_controls.h"
 
@@ -22,7 +21,7 @@ constexpr std::uint8_t kLedBit = 0x04;
 
 }  // namespace
 
-NTSTATUS CameraControls::Command(std::uint32_t subCommand, std::int32_t value) {
+NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
   ControlState& s = state_;
   switch (subCommand) {
     // These carry an address in the caller's memory for the driver to write; they are not
@@ -143,17 +142,16 @@ NTSTATUS CameraControls::Command(std::uint32_t subCommand, std::int32_t value) {
   return STATUS_SUCCESS;
 }
 
-void CameraControls::PanBy(std::int32_t step, bool horizontal) {
+void CommandChannel::PanBy(std::int32_t step, bool horizontal) {
   const std::int32_t half = (horizontal ? state_.zoomMarginH : state_.zoomMarginV) / 2;
   std::int32_t& offset = horizontal ? state_.panX : state_.panY;
   // Computed in 64 bits: the step comes from the caller and may be any 32-bit value.
   offset = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{offset} + step, -half, half));
-  const std::string text = std::to_string(offset);
-  settings_.WriteString(SettingsKey::CurrentSetting, 0, horizontal ? value::ZoomOffset_X : value::ZoomOffset_Y,
-                        std::u16string(text.begin(), text.end()));
+  settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, horizontal ? value::ZoomOffset_X : value::ZoomOffset_Y,
+                         offset);
 }
 
-void CameraControls::TakeSnapshot(std::int32_t height) {
+void CommandChannel::TakeSnapshot(std::int32_t height) {
   const std::uint32_t resolution = settings_.DwordOrZero(SettingsKey::Capture, 0, value::Resolution);
   if (resolution != 240 && resolution != 480) return;  // no stream running
   const bool small = facts_.outputWidth < 640;
@@ -165,7 +163,7 @@ void CameraControls::TakeSnapshot(std::int32_t height) {
   settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotStatus, 1);
 }
 
-void CameraControls::SetLed(std::int32_t state) {
+void CommandChannel::SetLed(std::int32_t state) {
   state_.led = state;
   if (state == 0) return;  // left to the exposure engine's rule
   std::uint8_t port = 0;

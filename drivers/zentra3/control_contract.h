@@ -78,7 +78,7 @@ constexpr std::uint32_t kControlStructureSize = 40;
 
 // ---- Command channel (camera-control id 1291): sub-command in Flags, argument in Value ----
 
-enum CommandChannel : std::uint32_t {
+enum SubCommand : std::uint32_t {
   kCamCmdIsoRead = 0,
   kCamCmdFetchStill = 2,
   kCamCmdGetAutoExposure = 3,
@@ -117,24 +117,13 @@ enum CommandChannel : std::uint32_t {
 constexpr std::uint32_t kSaveToCurrentSetting = 2;
 constexpr std::uint32_t kSaveToDefaultSetting = 3;
 
-// ---- Ranges and defaults of the ranged items ----
+// ---- Ranges and defaults of the ranged items (their rows are in control_table.h) ----
 
 struct ControlRange {
   std::int32_t minimum;
   std::int32_t maximum;
   std::int32_t step;
 };
-
-constexpr ControlRange kRangeBrightness{0, 99, 1};
-constexpr ControlRange kRangeContrast{0, 99, 1};
-constexpr ControlRange kRangeGamma{0, 30, 1};
-constexpr ControlRange kRangeHue{0, 99, 1};
-constexpr ControlRange kRangeSaturation{0, 99, 1};
-constexpr ControlRange kRangeSharpness{0, 15, 1};
-constexpr ControlRange kRangeWhiteBalance{2000, 12000, 500};
-constexpr ControlRange kRangeZoom{0, 99, 1};
-constexpr ControlRange kRangeExposure{0, 99, 1};
-constexpr ControlRange kRangeImageQuality{0, 15, 1};
 
 // The defaults table shared by every camera the driver serves, as it stands before the first
 // device start; each start replaces it from the camera's DefaultSetting\<sensor code> key.

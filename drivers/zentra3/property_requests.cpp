@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "drivers/zentra3/control_table.h"
+
 namespace zentrax {
 
 using namespace kernel;
@@ -205,37 +207,28 @@ NTSTATUS HandleDeviceProperty(CameraControls& controls, const PropertyRequest& r
 }
 
 std::vector<PropertySet> DevicePropertySets(const ControlDefaults& d) {
-  auto ranged = [](std::uint32_t id, bool get, bool set, const ControlRange& range, const std::int32_t* def) {
-    return PropertyItem{id, get, set, 40, 40, SteppingRange{range.minimum, range.maximum, range.step}, def};
+  auto ranged = [&](std::uint32_t id, bool get, const ControlRow& row) {
+    const ControlRange& r = row.range;
+    return PropertyItem{id, get, true, 40, 40, SteppingRange{r.minimum, r.maximum, r.step}, &(d.*row.defaultValue)};
   };
   auto plain = [](std::uint32_t id, bool get, bool set, std::uint32_t property = 40, std::uint32_t data = 40) {
     return PropertyItem{id, get, set, property, data, std::nullopt, nullptr};
   };
+  std::vector<PropertyItem> cameraControl;
+  for (std::uint32_t id : kCameraControlOrder) {
+    if (const ControlRow* row = FindCameraControlItem(id)) {
+      cameraControl.push_back(ranged(id, row->cameraControlGet, *row));
+      continue;
+    }
+    for (const CameraRequestItem& request : kCameraRequests) {
+      if (request.id == id) cameraControl.push_back(plain(id, request.get, request.set));
+    }
+  }
+  std::vector<PropertyItem> procAmp;
+  for (std::uint32_t item : kProcAmpOrder) procAmp.push_back(ranged(item, true, *FindProcAmpItem(item)));
   return {
-      {PROPSETID_VIDCAP_CAMERACONTROL,
-       {ranged(kCamZoom, true, true, kRangeZoom, &d.zoom),
-        ranged(kCamExposure, true, true, kRangeExposure, &d.exposure),
-        ranged(kCamHue, false, true, kRangeHue, &d.hue),
-        ranged(kCamSaturation, false, true, kRangeSaturation, &d.saturation),
-        ranged(kCamSharpness, false, true, kRangeSharpness, &d.sharpness),
-        plain(kCamGammaCurve, false, false),
-        ranged(kCamImageQuality, true, true, kRangeImageQuality, &d.quality),
-        ranged(kCamWhiteBalance, false, true, kRangeWhiteBalance, &d.whiteBalance),
-        plain(kCamWriteRegister, false, true),
-        plain(kCamGammaTables, false, false),
-        plain(kCamReadRegister, true, false),
-        plain(kCamCmdChannel, false, true),
-        plain(kCamQuerySensor, true, false),
-        plain(kCamFrameCount, true, false),
-        plain(kCamQueryAudio, true, false)}},
-      {PROPSETID_VIDCAP_VIDEOPROCAMP,
-       {ranged(kProcAmpBrightness, true, true, kRangeBrightness, &d.brightness),
-        ranged(kProcAmpContrast, true, true, kRangeContrast, &d.contrast),
-        ranged(kProcAmpGamma, true, true, kRangeGamma, &d.gamma),
-        ranged(kProcAmpHue, true, true, kRangeHue, &d.hue),
-        ranged(kProcAmpSaturation, true, true, kRangeSaturation, &d.saturation),
-        ranged(kProcAmpSharpness, true, true, kRangeSharpness, &d.sharpness),
-        ranged(kProcAmpWhiteBalance, true, true, kRangeWhiteBalance, &d.whiteBalance)}},
+      {PROPSETID_VIDCAP_CAMERACONTROL, std::move(cameraControl)},
+      {PROPSETID_VIDCAP_VIDEOPROCAMP, std::move(procAmp)},
       {PROPSETID_INTEL_CUSTOM_PROP, {plain(0, true, false)}},
       {PROPSETID_VIDCAP_VIDEOCONTROL,
        {plain(kVideoControlCaps, true, false, 32, 32), plain(kVideoControlActualFrameRate, true, false, 56, 56),

@@ -1,5 +1,7 @@
 #include "drivers/zentra3/settings_store.h"
 
+#include <string>
+
 #include "drivers/zentra3/control_contract.h"
 #include "kernel/registry.h"
 
@@ -47,6 +49,11 @@ NTSTATUS SettingsStore::WriteString(SettingsKey key, int sensorCode, std::u16str
   const std::u16string path = SettingsKeyPath(key, sensorCode);
   if (path.empty()) return STATUS_OBJECT_NAME_INVALID;
   return WriteRegistryString(path, name, value);
+}
+
+NTSTATUS SettingsStore::WriteDecimal(SettingsKey key, int sensorCode, std::u16string_view name, std::int32_t value) {
+  const std::string text = std::to_string(value);
+  return WriteString(key, sensorCode, name, std::u16string(text.begin(), text.end()));
 }
 
 bool SettingsStore::KeyExists(SettingsKey key, int sensorCode) {

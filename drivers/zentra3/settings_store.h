@@ -28,6 +28,8 @@ class SettingsStore {
   std::optional<std::u16string> ReadString(SettingsKey key, int sensorCode, std::u16string_view name);
   kernel::NTSTATUS WriteString(SettingsKey key, int sensorCode, std::u16string_view name,
                                std::u16string_view value);
+  // A number as decimal text ("-12"), the form the pan offsets are kept in.
+  kernel::NTSTATUS WriteDecimal(SettingsKey key, int sensorCode, std::u16string_view name, std::int32_t value);
   bool KeyExists(SettingsKey key, int sensorCode);
 
   // A missing DWORD counts as 0.

@@ -1,5 +1,6 @@
 #include "drivers/zentra3/zentra3_camera.h"
 
+#include "drivers/zentra3/control_table.h"
 #include "drivers/zentra3/road/packet_routine.h"
 
 #include <algorithm>
@@ -71,20 +72,10 @@ NTSTATUS Zentra3Camera::Configure(InterfaceInformation* interface, const DeviceD
 }
 
 void Zentra3Camera::LoadDefaultsTable() {
-  ControlDefaults& d = driver_.controls.defaults;
-  auto read = [&](std::u16string_view name) {
-    return static_cast<std::int32_t>(settings_.DwordOrZero(SettingsKey::DefaultSetting, SensorCode(), name));
-  };
-  d.brightness = read(value::Brightness);
-  d.contrast = read(value::Contrast);
-  d.hue = read(value::Hue);
-  d.saturation = read(value::Saturation);
-  d.sharpness = read(value::Sharpness);
-  d.gamma = read(value::Gamma);
-  d.whiteBalance = read(value::WhiteBalance);
-  d.exposure = read(value::ExposureDefault);
-  d.quality = read(value::Quality);
-  d.zoom = read(value::Zoom);
+  for (const ControlRow& row : kControls) {
+    driver_.controls.defaults.*row.defaultValue =
+        static_cast<std::int32_t>(settings_.DwordOrZero(SettingsKey::DefaultSetting, SensorCode(), row.defaultName));
+  }
 }
 
 NTSTATUS Zentra3Camera::Initialize() {
@@ -120,22 +111,25 @@ NTSTATUS Zentra3Camera::Uninitialize() {
 
 NTSTATUS Zentra3Camera::ApplyStoredSettings() {
   if (!settings_.KeyExists(SettingsKey::CurrentSetting, 0)) return STATUS_SUCCESS;  // tried again later
-  auto read = [&](std::u16string_view name) {
-    return static_cast<std::int32_t>(settings_.DwordOrZero(SettingsKey::CurrentSetting, 0, name));
-  };
-  auto flags = [&](std::u16string_view name) { return read(name) == 1 ? kFlagAuto : kFlagManual; };
-  // A stored value out of range is refused like a host's and the control keeps its value,
-  // except brightness and hue, which are clamped.
-  controls_.Set(kCtlContrast, read(value::Contrast), kFlagManual);
-  controls_.Set(kCtlBrightness, std::clamp(read(value::Brightness), 0, 99), kFlagManual);
-  controls_.Set(kCtlGamma, read(value::Gamma), kFlagManual);
-  controls_.Set(kCtlHue, std::clamp(read(value::Hue), 0, 99), kFlagManual);
-  controls_.Set(kCtlSaturation, read(value::Saturation), kFlagManual);
-  controls_.Set(kCtlSharpness, read(value::Sharpness), kFlagManual);
-  controls_.Set(kCtlExposure, read(value::Exposure), flags(value::AutoExposure));
-  controls_.Set(kCtlWhiteBalance, read(value::WhiteBalance), flags(value::AutoWhiteBalance));
-  controls_.Set(kCtlImageQuality, read(value::ImageQuality), flags(value::AutoImageQuality));
-  controls_.Set(kCtlZoom, read(value::Zoom), flags(value::AutoZoom));
+  // The driver itself writes single values into the key (pan offsets, face tracking, the zoom
+  // button's zoom), so a value missing from it leaves its control or flag as it is.
+  ControlState& state = controls_.State();
+  for (const ControlRow& row : kControls) {
+    if (row.autoName.empty()) continue;
+    if (const auto flag = settings_.ReadDword(SettingsKey::CurrentSetting, 0, row.autoName)) {
+      state.*row.automatic = *flag == 1;
+    }
+  }
+  for (const ControlRow& row : kControls) {
+    const auto stored = settings_.ReadDword(SettingsKey::CurrentSetting, 0, row.storedName);
+    if (!stored) continue;
+    // A stored value out of range is refused like a host's and the control keeps its value,
+    // unless its row clamps it.
+    std::int32_t value = static_cast<std::int32_t>(*stored);
+    if (row.clampedWhenStored) value = std::clamp(value, row.range.minimum, row.range.maximum);
+    const bool automatic = row.automatic && state.*row.automatic;
+    controls_.Set(row.id, value, automatic ? kFlagAuto : kFlagManual);
+  }
   settingsApplied_ = true;
   return STATUS_SUCCESS;
 }
@@ -207,7 +201,7 @@ NTSTATUS Zentra3Camera::StartCapture() {
 
 NTSTATUS Zentra3Camera::StopCapture() {
   effects_.SaveSettings(SaveTarget::CurrentSetting);
-  controls_.Command(kCamCmdLed, 2);
+  controls_.Commands().Command(kCamCmdLed, 2);
   chip_.WriteRegister(kStreamRegister, 0);
   return STATUS_SUCCESS;
 }

@@ -203,6 +203,43 @@ TEST_F(DeviceTest, StoredSettingsAtStart) {
   EXPECT_EQ(s.zoom, 30);
 }
 
+// The driver writes single values into CurrentSetting itself (the pan offsets whenever the zoom
+// changes, face tracking), so the key a later stream start applies may hold none of the ten
+// controls: each control and automatic flag missing from it stays as it was.
+TEST_F(DeviceTest, APartialCurrentSettingKeyLeavesTheControlsItLacks) {
+  auto camera = Plug();
+  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  CameraControls& controls = camera->Camera().Controls();
+  std::uint32_t raw = 0;
+  ASSERT_EQ(camera->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
+  ASSERT_FALSE(camera->Camera().SettingsApplied());  // no key yet
+  ASSERT_EQ(controls.SetCameraControl(kCamZoom, 30, kFlagManual), STATUS_SUCCESS);
+  ASSERT_EQ(controls.SetCameraControl(kCamExposure, 40, kFlagAuto), STATUS_SUCCESS);
+  ASSERT_EQ(controls.SetCameraControl(kCamImageQuality, 4, kFlagManual), STATUS_SUCCESS);
+  ASSERT_EQ(controls.SetCameraControl(kCamCmdChannel, 1, kCamCmdFaceTracking), STATUS_SUCCESS);
+  WithClockRunning([&] { camera->Camera().StopCapture(); });
+  ASSERT_EQ(camera->Camera().FreeBandwidth(), STATUS_SUCCESS);
+  registry.Preset(kCurrent, 0, u"AutoZoom", 1u);  // a flag without its value is still taken
+
+  ASSERT_EQ(camera->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
+  EXPECT_TRUE(camera->Camera().SettingsApplied());
+  struct Expected { CameraControlId id; ControlValue value; };
+  const Expected expected[] = {
+      {kCamZoom, {30, kFlagAuto, 3}},
+      {kCamExposure, {40, kFlagAuto, 3}},
+      {kCamImageQuality, {4, kFlagManual, 3}},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.id);
+    ControlValue got;
+    ASSERT_EQ(controls.GetCameraControl(e.id, got), STATUS_SUCCESS);
+    EXPECT_EQ(got, e.value);
+  }
+  EXPECT_EQ(controls.State().qualityStep, 11);
+}
+
 std::vector<std::uint8_t> FormatOf(const ks::KsDataRangeVideo& range) {
   ks::KsDataFormatVideoInfoHeader f{};
   f.DataFormat = range.DataRange;
