@@ -27,6 +27,11 @@ else()
     add_compile_options(-fsanitize=${SANITIZE} -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=${SANITIZE})
   endif()
+  # The fuzz build (clang): everything the fuzz targets link carries libFuzzer's coverage.
+  option(FUZZ "build the fuzz targets and their tests only" OFF)
+  if(FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link -O1)
+  endif()
 endif()
 
 # project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED])
@@ -34,9 +39,10 @@ endif()
 # suite is one CTest test (Wine starts once per suite; the names come from GoogleTest).
 # GUI tests share the one virtual display and do not run at the same time as each other.
 # THREADED programs are also built and run in the native-tsan preset, which runs nothing else.
+# The fuzz preset runs only the fuzz tests.
 function(project_test name)
   cmake_parse_arguments(T "GUI;THREADED" "" "SOURCES;LIBS" ${ARGN})
-  if(SANITIZE STREQUAL "thread" AND NOT T_THREADED)
+  if((SANITIZE STREQUAL "thread" AND NOT T_THREADED) OR FUZZ)
     # Declared (so that the folder's own settings on it still apply) but neither built nor run.
     add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -1,6 +1,6 @@
 #!/bin/bash
-# The test command: sets up a fresh Debian machine as needed, builds both presets, prepares
-# the Wine prefix and the settings databases, and runs every test of both presets.
+# The test command: sets up a fresh Debian machine as needed, builds every preset, prepares
+# the Wine prefix and the settings databases, and runs every test of every preset.
 set -uo pipefail
 export REPO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$REPO_ROOT"
@@ -25,7 +25,7 @@ trap cleanup EXIT
 status=0
 passed=0; failed=0
 summary=()
-for preset in native native-tsan win64; do
+for preset in native native-tsan fuzz win64; do
   log="build/$preset/ctest.log"
   ctest --preset "$preset" -j "$jobs" --timeout 600 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
