@@ -409,4 +409,17 @@ double EllipsePerimeter(double a, double b) {
   return kTwoPi * (a * a - sum) / an;
 }
 
+BOOL IntersectLines(CPoint p1, CPoint p2, CPoint p3, CPoint p4, double* pX, double* pY) {
+  if (p1 == p2 || p3 == p4) return FALSE;
+  const double d1x = static_cast<double>(p2.x) - p1.x, d1y = static_cast<double>(p2.y) - p1.y;
+  const double d2x = static_cast<double>(p4.x) - p3.x, d2y = static_cast<double>(p4.y) - p3.y;
+  const double cross = d1x * d2y - d1y * d2x;
+  if (cross == 0.0) return FALSE;
+  const double ex = static_cast<double>(p3.x) - p1.x, ey = static_cast<double>(p3.y) - p1.y;
+  const double t = (ex * d2y - ey * d2x) / cross;
+  *pX = p1.x + t * d1x;
+  *pY = p1.y + t * d1y;
+  return TRUE;
+}
+
 }  // namespace geometry

@@ -83,4 +83,8 @@ double ScaledAngleDegrees(double ux, double uy, double vx, double vy, double uni
 // mean; 2 pi a for a circle. NaN for a negative or non-finite axis.
 double EllipsePerimeter(double a, double b);
 
+// The point where the line through p1 and p2 meets the line through p3 and p4, unrounded.
+// FALSE, outputs untouched, when either pair is one point or the lines are parallel.
+BOOL IntersectLines(CPoint p1, CPoint p2, CPoint p3, CPoint p4, double* pX, double* pY);
+
 }  // namespace geometry

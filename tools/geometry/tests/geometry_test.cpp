@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -496,6 +497,39 @@ TEST(ConstantsTest, PiAsTheLibraryStoresIt) {
   EXPECT_EQ(3.141592654, geometry::kPi);
   EXPECT_EQ(6.283185308, geometry::kTwoPi);
   EXPECT_NEAR(57.29577950560105, geometry::kDegreesPerRadian, 1e-12);
+}
+
+TEST(CalibratedMeasureTest, NoAngleFromAnArmTheScaleLeavesWithoutLength) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  // An arm along an axis whose pixel size is zero has no length on the object.
+  EXPECT_TRUE(std::isnan(geometry::ScaledAngleDegrees(10, 0, 0, 10, 0.0, 1)));
+  EXPECT_TRUE(std::isnan(geometry::ScaledAngleDegrees(10, 0, 0, 10, nan, 1)));
+  EXPECT_FALSE(std::isfinite(geometry::ScaledAngleDegrees(10, 0, 5, 10, inf, 1)));
+}
+
+TEST(IntersectLinesTest, MeetingPointUnroundedOrNone) {
+  double x = -7, y = -7;
+  ASSERT_TRUE(geometry::IntersectLines(CPoint(10, 10), CPoint(110, 10), CPoint(50, 60),
+                                       CPoint(50, 160), &x, &y));
+  EXPECT_EQ(50.0, x);
+  EXPECT_EQ(10.0, y);
+  // Beyond both segments, at a point between pixels.
+  ASSERT_TRUE(geometry::IntersectLines(CPoint(0, 0), CPoint(2, 1), CPoint(10, 0), CPoint(9, 1),
+                                       &x, &y));
+  EXPECT_NEAR(20.0 / 3.0, x, 1e-12);
+  EXPECT_NEAR(10.0 / 3.0, y, 1e-12);
+  x = y = -7;
+  EXPECT_FALSE(geometry::IntersectLines(CPoint(0, 0), CPoint(10, 5), CPoint(3, 0), CPoint(13, 5),
+                                        &x, &y));  // parallel
+  EXPECT_FALSE(geometry::IntersectLines(CPoint(0, 0), CPoint(10, 5), CPoint(2, 1), CPoint(6, 3),
+                                        &x, &y));  // one line
+  EXPECT_FALSE(geometry::IntersectLines(CPoint(4, 4), CPoint(4, 4), CPoint(0, 0), CPoint(0, 9),
+                                        &x, &y));
+  EXPECT_FALSE(geometry::IntersectLines(CPoint(0, 0), CPoint(0, 9), CPoint(4, 4), CPoint(4, 4),
+                                        &x, &y));
+  EXPECT_EQ(-7.0, x);
+  EXPECT_EQ(-7.0, y);
 }
 
 }  // namespace
