@@ -1,0 +1,19 @@
+#include "linetools/RubberBand.h"
+
+#include <algorithm>
+
+#include "linetools/MeasuringTools.h"
+
+void CRubberBand::Erase(CDC* pDC) {
+  for (int i = 0; i < m_nLines; ++i) linetools::DrawLineBand(pDC, m_from[i], m_to[i]);
+  m_nLines = 0;
+}
+
+void CRubberBand::Show(CDC* pDC, const CPoint* from, int count, CPoint to) {
+  m_nLines = std::clamp(count, 0, kMaxLines);
+  for (int i = 0; i < m_nLines; ++i) {
+    m_from[i] = from[i];
+    m_to[i] = to;
+    linetools::DrawLineBand(pDC, m_from[i], m_to[i]);
+  }
+}
