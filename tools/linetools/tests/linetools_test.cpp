@@ -8,59 +8,20 @@
 #include <memory>
 #include <vector>
 
-#include "../../managers/tests/HostView.h"
+#include "../../managers/tests/ToolTestSupport.h"
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
+using tooltest::ExpectRows;
+using tooltest::kGreen;
+using tooltest::kRed;
+using tooltest::Three;
+
 constexpr UINT kLineCommand = 41000;
 constexpr UINT kPointLineCommand = 41004;
 constexpr UINT kPolylineCommand = 41007;
 
-class LineToolsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    manager_ = QV_ToolDll_CreateToolsManagerImage();
-    list_ = QV_ToolDll_CreateResultList();
-    view_ = std::make_unique<HostView>(manager_, list_);
-    SetUnits(1.0, 1.0, L"um");
-  }
-  void TearDown() override {
-    view_.reset();
-    QV_ToolDll_DeleteObject(manager_);
-    QV_ToolDll_DeleteObject(list_);
-  }
-
-  void SetUnits(double dX, double dY, const wchar_t* unit) {
-    QV_ToolsManager_SetInfo(manager_, kRed, kGreen, 10, dX, dY, CString(unit));
-  }
-  int Size() { return QV_ResultList_GetSize(list_); }
-  CObjectResult* Record(int i) { return QV_ResultList_GetAt(list_, i); }
-
-  HTOOLOBJECT manager_{};
-  HTOOLOBJECT list_{};
-  std::unique_ptr<HostView> view_;
-};
-
-struct Row {
-  const wchar_t* name;
-  CString value;
-};
-
-void ExpectRows(const CObjectResult& r, const std::vector<Row>& rows) {
-  ASSERT_EQ(static_cast<INT_PTR>(rows.size()), r.m_arrDescribe.GetSize());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_STREQ(rows[i].name, r.m_arrDescribe[i].strName.GetString()) << i;
-    EXPECT_STREQ(rows[i].value.GetString(), r.m_arrDescribe[i].strValue.GetString()) << i;
-  }
-}
-
-CString Three(double v) {
-  CString s;
-  s.Format(L"%.3f", v);
-  return s;
-}
+using LineToolsTest = tooltest::ToolsTest;
 
 TEST_F(LineToolsTest, DraggedLineBecomesOneRecordWithItsLengthAndRows) {
   QV_ToolsManager_OnCommand(manager_, kLineCommand);
@@ -348,63 +309,33 @@ TEST_F(LineToolsTest, RecordsAreDrawnOnlyByTheirOwnTool) {
 
 // The Chinese build names the rows in its own texts.
 TEST(ChineseBuildTest, RowsOfTheThreeTools) {
-  HMODULE library = LoadLibraryW(L"Measurix_CH.dll");
-  ASSERT_NE(nullptr, library);
-  // Through void*: an export's address is a plain pointer until its type is given back.
-  auto get = [library](const char* name) {
-    return reinterpret_cast<void*>(GetProcAddress(library, name));
-  };
-  auto createManager = reinterpret_cast<decltype(&QV_ToolDll_CreateToolsManagerImage)>(
-      get("QV_ToolDll_CreateToolsManagerImage"));
-  auto createList =
-      reinterpret_cast<decltype(&QV_ToolDll_CreateResultList)>(get("QV_ToolDll_CreateResultList"));
-  auto deleteObject =
-      reinterpret_cast<decltype(&QV_ToolDll_DeleteObject)>(get("QV_ToolDll_DeleteObject"));
-  auto init = reinterpret_cast<decltype(&QV_ToolsManager_Init)>(get("QV_ToolsManager_Init"));
-  auto setInfo =
-      reinterpret_cast<decltype(&QV_ToolsManager_SetInfo)>(get("QV_ToolsManager_SetInfo"));
-  auto command =
-      reinterpret_cast<decltype(&QV_ToolsManager_OnCommand)>(get("QV_ToolsManager_OnCommand"));
-  auto down = reinterpret_cast<decltype(&QV_ToolsManager_OnLButtonDown)>(
-      get("QV_ToolsManager_OnLButtonDown"));
-  auto up = reinterpret_cast<decltype(&QV_ToolsManager_OnLButtonUp)>(
-      get("QV_ToolsManager_OnLButtonUp"));
-  auto process =
-      reinterpret_cast<decltype(&QV_ToolsManager_Process)>(get("QV_ToolsManager_Process"));
-  auto getAt = reinterpret_cast<decltype(&QV_ResultList_GetAt)>(get("QV_ResultList_GetAt"));
-  ASSERT_TRUE(createManager && createList && deleteObject && init && setInfo && command && down &&
-              up && process && getAt);
-
-  const HTOOLOBJECT manager = createManager();
-  const HTOOLOBJECT list = createList();
-  init(manager, nullptr, 0, list);
-  setInfo(manager, kRed, kGreen, 10, 1.0, 1.0, CString(L"um"));
-  command(manager, kLineCommand);
-  down(manager, CPoint(0, 0));
-  up(manager, CPoint(6, 8));
-  command(manager, kPointLineCommand);
-  down(manager, CPoint(0, 0));
-  up(manager, CPoint(100, 0));
-  down(manager, CPoint(50, 20));
-  up(manager, CPoint(50, 20));
-  command(manager, kPolylineCommand);
-  for (CPoint vertex : {CPoint(0, 0), CPoint(3, 4)}) {
-    down(manager, vertex);
-    up(manager, vertex);
-  }
-  EXPECT_TRUE(process(manager));
+  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll");
+  ASSERT_TRUE(ch.Complete());
+  const HTOOLOBJECT manager = ch.createManager();
+  const HTOOLOBJECT list = ch.createList();
+  ch.init(manager, nullptr, 0, list);
+  ch.setInfo(manager, kRed, kGreen, 10, 1.0, 1.0, CString(L"um"));
+  ch.command(manager, kLineCommand);
+  ch.down(manager, CPoint(0, 0));
+  ch.up(manager, CPoint(6, 8));
+  ch.command(manager, kPointLineCommand);
+  ch.down(manager, CPoint(0, 0));
+  ch.up(manager, CPoint(100, 0));
+  ch.Click(manager, CPoint(50, 20));
+  ch.command(manager, kPolylineCommand);
+  for (CPoint vertex : {CPoint(0, 0), CPoint(3, 4)}) ch.Click(manager, vertex);
+  EXPECT_TRUE(ch.process(manager));
 
   const wchar_t* names[] = {L"直线", L"点线距离", L"折线"};
   const wchar_t* rows[] = {L"线长度", L"点线距离", L"折线长度"};
   const wchar_t* values[] = {L"10.000", L"20.000", L"5.000"};
   for (int i = 0; i < 3; ++i) {
-    CObjectResult* r = getAt(list, i);
+    CObjectResult* r = ch.getAt(list, i);
     ASSERT_NE(nullptr, r) << i;
     ExpectRows(*r, {{L"模式", names[i]}, {L"单位", L"um"}, {rows[i], values[i]}});
   }
-  deleteObject(manager);
-  deleteObject(list);
-  FreeLibrary(library);
+  ch.deleteObject(manager);
+  ch.deleteObject(list);
 }
 
 }  // namespace
