@@ -1,5 +1,7 @@
 // The rows of the tool classes the managers embed. A new tool class joins both managers by
 // its row here (its place in the dispatch order comes from its type).
+#include "areatools/ToolHandRect.h"
+#include "areatools/ToolPolygon.h"
 #include "circletools/ToolHandArcuate.h"
 #include "circletools/ToolHandCircle.h"
 #include "circletools/ToolHandEllipse.h"
@@ -22,6 +24,8 @@ const ManagedToolRegistration kManagedToolRows({
     {11, &MakeManagedTool<CToolHandCircle>},
     {5, &MakeManagedTool<CToolHandArcuate>},
     {4, &MakeManagedTool<CToolHandEllipse>},
+    {6, &MakeManagedTool<CToolHandRect>},
+    {8, &MakeManagedTool<CToolPolygon>},
 });
 
 }  // namespace
