@@ -1,5 +1,7 @@
 // The rows of the tool classes the managers embed. A new tool class joins both managers by
 // its row here (its place in the dispatch order comes from its type).
+#include "angletools/ToolFourPointAngle.h"
+#include "angletools/ToolHandAngle.h"
 #include "areatools/ToolHandRect.h"
 #include "areatools/ToolPolygon.h"
 #include "circletools/ToolHandArcuate.h"
@@ -26,6 +28,8 @@ const ManagedToolRegistration kManagedToolRows({
     {4, &MakeManagedTool<CToolHandEllipse>},
     {6, &MakeManagedTool<CToolHandRect>},
     {8, &MakeManagedTool<CToolPolygon>},
+    {12, &MakeManagedTool<CToolHandAngle>},
+    {13, &MakeManagedTool<CToolFourPointAngle>},
 });
 
 }  // namespace
