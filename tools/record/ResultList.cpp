@@ -1,7 +1,10 @@
 #include "record/ResultList.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "record/ArchiveIo.h"
 #include "record/ImageBuffers.h"
@@ -45,7 +48,7 @@ void CResultList::Add(const CObjectResult* pResult) {
   if (pResult == nullptr) return;
   auto record = std::make_unique<CObjectResult>();
   CObjectResult::Copy(record.get(), pResult);
-  const int id = FindMaxID() + 1;
+  const int id = NextID();
   record->m_nID = id;
   Append(record.get());
   record.release();
@@ -88,6 +91,25 @@ int CResultList::FindMaxID() const {
     if (m_arrResults[i]->m_nID > maxId) maxId = m_arrResults[i]->m_nID;
   }
   return maxId;
+}
+
+int CResultList::NextID() const {
+  const int maxId = FindMaxID();
+  if (maxId < INT_MAX) return maxId + 1;
+  // A loaded file may hold the largest id there is; one above it does not exist. The
+  // smallest positive id no record holds is taken instead, so that ids stay distinct.
+  std::vector<int> ids;
+  ids.reserve(static_cast<size_t>(m_arrResults.GetSize()));
+  for (INT_PTR i = 0; i < m_arrResults.GetSize(); ++i) {
+    if (m_arrResults[i]->m_nID > 0) ids.push_back(m_arrResults[i]->m_nID);
+  }
+  std::sort(ids.begin(), ids.end());
+  int candidate = 1;
+  for (int id : ids) {
+    if (id > candidate) break;
+    if (id == candidate) ++candidate;
+  }
+  return candidate;
 }
 
 CObjectResult* CResultList::FindResult(int nID) const {

@@ -49,6 +49,9 @@ class CResultList : public CObject {
 
  private:
   void FireEvent(int nEvent, int nResultID);
+  // The id of a record added now: one above the largest, or, when the largest is the
+  // largest int, the smallest positive id that no record holds.
+  int NextID() const;
   // Appends the record and registers its pictures as used by a listed record.
   void Append(CObjectResult* pResult);
   // Unregisters the record's pictures and deletes it.

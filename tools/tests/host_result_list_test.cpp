@@ -1,5 +1,6 @@
 // A host's view of the result list: it loads Measurix_EN.dll and drives lists only through
 // the exports, with records of its own build of the record class.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,32 @@ TEST_F(HostResultListTest, IdsFollowTheLargestIdOfTheList) {
   AddRecord();
   EXPECT_EQ(Ids(), (std::vector<int>{2, 3, 4}));
   EXPECT_EQ(QV_ResultList_FindMaxID(list_), 4);
+}
+
+TEST_F(HostResultListTest, AfterTheLargestIdNewRecordsTakeFreeIds) {
+  // A result file whose record holds the largest id there is.
+  const HTOOLOBJECT source = QV_ToolDll_CreateResultList();
+  CObjectResult record;
+  QV_ResultList_Add(source, &record);
+  QV_ResultList_Add(source, &record);
+  QV_ResultList_Add(source, &record);
+  QV_ResultList_GetAt(source, 1)->m_nID = INT_MAX;
+  const Bytes archive =
+      StoreToBytes([&](CArchive& ar) { QV_ResultList_Serialize(source, &ar); });
+  QV_ToolDll_DeleteObject(source);
+
+  LoadList(archive);
+  EXPECT_EQ(Ids(), (std::vector<int>{1, INT_MAX, 3}));
+  Listen();
+  AddRecord();
+  AddRecord();
+  AddRecord();
+  EXPECT_EQ(Ids(), (std::vector<int>{1, INT_MAX, 3, 2, 4, 5}));
+  EXPECT_EQ(events_, (std::vector<Event>{{RLEVENT_ADD, 2, nullptr, 4},
+                                          {RLEVENT_ADD, 4, nullptr, 5},
+                                          {RLEVENT_ADD, 5, nullptr, 6}}));
+  EXPECT_EQ(QV_ResultList_FindResult(list_, 2), QV_ResultList_GetAt(list_, 3));
+  EXPECT_EQ(QV_ResultList_FindMaxID(list_), INT_MAX);
 }
 
 TEST_F(HostResultListTest, AddKeepsADeepCopyOfTheHostRecord) {
