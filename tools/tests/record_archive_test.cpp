@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ArchiveBytes.h"
+#include "api/ResultListApi.h"
+#include "api/ToolDllApi.h"
 #include "record/ImageBuffers.h"
 #include "record/ObjectResult.h"
 
@@ -220,6 +222,58 @@ TEST_F(RecordArchiveTest, ClearInvalidImageFreesOnlyUnusedBuffersInOrder) {
   EXPECT_EQ(measurix::AllImageBufferCount(), 0u);
   CObjectResult::ClearInvalidImage();
   EXPECT_EQ(measurix::AllImageBufferCount(), 0u);
+}
+
+// The list's side of the picture contract: hosts read the pixels of listed records, and of a
+// record they have just removed, until they call ClearInvalidImage themselves.
+TEST_F(RecordArchiveTest, ListedPicturesSurviveClearingRemovedOnesLastUntilIt) {
+  BYTE pixels[16];
+  for (int i = 0; i < 16; ++i) pixels[i] = static_cast<BYTE>(i * 7);
+  CObjectResult host;
+  host.m_arrImages.Add(S_ImageData{1, pixels, 2, 2});
+  const HTOOLOBJECT list = QV_ToolDll_CreateResultList();
+  QV_ResultList_Add(list, &host);
+  QV_ResultList_Add(list, &host);
+  BYTE* first = QV_ResultList_GetAt(list, 0)->m_arrImages[0].pData;
+  BYTE* second = QV_ResultList_GetAt(list, 1)->m_arrImages[0].pData;
+  // Records loaded from a file register their pictures as listed too.
+  const Bytes archive = StoreToBytes([&](CArchive& ar) { QV_ResultList_Serialize(list, &ar); });
+  const HTOOLOBJECT loaded = QV_ToolDll_CreateResultList();
+  LoadFromBytes(archive, [&](CArchive& ar) { QV_ResultList_Serialize(loaded, &ar); });
+  BYTE* third = QV_ResultList_GetAt(loaded, 0)->m_arrImages[0].pData;
+  // A buffer no listed record holds, as a tool's own record leaves behind.
+  std::uint8_t* stray = measurix::AllocateImageBuffer(16);
+  ASSERT_EQ(measurix::AllImageBufferCount(), 5u);
+
+  QV_ResultList_ClearInvalidImage(list);
+  EXPECT_FALSE(measurix::IsImageBufferAllocated(stray));
+  for (BYTE* listed : {first, second, third}) {
+    EXPECT_TRUE(measurix::IsImageBufferAllocated(listed));
+    EXPECT_EQ(std::memcmp(listed, pixels, sizeof pixels), 0);
+  }
+  EXPECT_EQ(measurix::AllImageBufferCount(), 4u);
+
+  ASSERT_TRUE(QV_ResultList_RemoveAt(list, 0));
+  EXPECT_TRUE(measurix::IsImageBufferAllocated(first));  // until the host clears
+  EXPECT_EQ(std::memcmp(first, pixels, sizeof pixels), 0);
+  QV_ResultList_ClearInvalidImage(list);
+  EXPECT_FALSE(measurix::IsImageBufferAllocated(first));
+  EXPECT_TRUE(measurix::IsImageBufferAllocated(second));
+  EXPECT_TRUE(measurix::IsImageBufferAllocated(third));
+  EXPECT_EQ(measurix::AllImageBufferCount(), 3u);
+  QV_ResultList_ClearInvalidImage(list);  // nothing more to free
+  EXPECT_EQ(measurix::AllImageBufferCount(), 3u);
+  EXPECT_EQ(std::memcmp(second, pixels, sizeof pixels), 0);
+
+  QV_ResultList_RemoveAll(loaded);
+  EXPECT_TRUE(measurix::IsImageBufferAllocated(third));
+  QV_ResultList_ClearInvalidImage(list);  // library-wide: the other list's removed one goes
+  EXPECT_FALSE(measurix::IsImageBufferAllocated(third));
+  EXPECT_TRUE(measurix::IsImageBufferAllocated(second));
+  QV_ToolDll_DeleteObject(loaded);
+  QV_ToolDll_DeleteObject(list);
+  QV_ResultList_ClearInvalidImage(HTOOLOBJECT{nullptr, kToolKindResultList});  // refused handle
+  EXPECT_TRUE(measurix::IsImageBufferAllocated(second));
 }
 
 TEST_F(RecordArchiveTest, ShortReadRaisesEndOfFileAndKeepsWhatWasRead) {
