@@ -1,5 +1,6 @@
 // A host's view of the library itself: module-name entries of both builds, command ranges,
 // the menus and toolbar it describes, its resources, and the menu decoration.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,64 @@ TEST(HostLibraryTest, DescribeMenuDecoratesEveryToolItemAndNothingElse) {
     menu.DestroyMenu();
   }
   QV_ToolDll_DescribeMenu(nullptr);
+}
+
+// The pixels of a bitmap, read back as 32-bit rows.
+std::vector<uint32_t> BitmapPixels(HBITMAP bitmap) {
+  BITMAP info{};
+  if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) != sizeof info) return {};
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = info.bmWidth;
+  format.bmiHeader.biHeight = -info.bmHeight;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32_t> pixels(static_cast<size_t>(info.bmWidth) * info.bmHeight);
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &format,
+                             DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  if (rows != info.bmHeight) return {};
+  return pixels;
+}
+
+std::vector<uint32_t> LibraryBitmapPixels(UINT id) {
+  HBITMAP bitmap = LoadBitmapW(EnglishModule(), MAKEINTRESOURCEW(id));
+  std::vector<uint32_t> pixels = BitmapPixels(bitmap);
+  DeleteObject(bitmap);
+  return pixels;
+}
+
+TEST(HostLibraryTest, DescribeMenuGivesEachStateOfAToolItsOwnBitmap) {
+  const struct {
+    UINT command, checked, unchecked;
+  } rows[] = {{41003, 3010, 3027}, {41000, 3007, 3024}, {41002, 3006, 3023},
+              {41015, 3084, 3082}, {41001, 3009, 3026}, {41004, 3008, 3025},
+              {41006, 3015, 3032}, {41005, 3005, 3022}, {41009, 3002, 3019},
+              {41014, 3068, 3068}, {41013, 3017, 3034}, {41010, 3011, 3028},
+              {41011, 3013, 3030}, {41012, 3012, 3029}, {40006, 3014, 3031},
+              {41007, 3004, 3021}, {41008, 3016, 3033}};
+  CMenu menu;
+  ASSERT_TRUE(menu.Attach(LoadMenuW(EnglishModule(), MAKEINTRESOURCEW(169))));
+  QV_ToolDll_DescribeMenu(&menu);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_CHECKMARKS;
+    ASSERT_TRUE(GetMenuItemInfoW(menu.GetSafeHmenu(), row.command, FALSE, &info));
+    const std::vector<uint32_t> checked = LibraryBitmapPixels(row.checked);
+    const std::vector<uint32_t> unchecked = LibraryBitmapPixels(row.unchecked);
+    ASSERT_EQ(checked.size(), 144u);
+    EXPECT_TRUE(BitmapPixels(info.hbmpChecked) == checked);
+    EXPECT_TRUE(BitmapPixels(info.hbmpUnchecked) == unchecked);
+    // The two states look different, so a swap would show.
+    if (row.checked != row.unchecked) {
+      EXPECT_TRUE(checked != unchecked);
+    }
+  }
+  menu.DestroyMenu();
 }
 
 TEST(HostLibraryTest, BitmapsHaveTheirSizesAndDepths) {
