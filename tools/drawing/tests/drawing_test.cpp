@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cwchar>
 #include <limits>
 #include <vector>
 
@@ -397,6 +398,71 @@ TEST(RulerTest, LabelsOnLongTicksOnly) {
   EXPECT_GE(text.left, 85);
   EXPECT_GE(text.top, 43);
   EXPECT_LT(text.right, 170);  // only the one long tick inside the ruler is labelled
+}
+
+// What a labelled ruler draws: the same ruler without labels, plus exactly the given labels
+// ("%.2f" text at its top-left corner, transparent, in the ruler's colour).
+struct Label {
+  const wchar_t* text;
+  int x, y;
+};
+void ExpectRulerWithLabels(int x1, int y1, int x2, int y2, double step, int longEvery,
+                           const std::vector<Label>& labels) {
+  Picture drawn(220, 220), expected(220, 220);
+  ASSERT_TRUE(QV_DrawTool_Scale(kToken, drawn.Dc(), kRed, x1, y1, x2, y2, step, longEvery, 1.0,
+                                FALSE, TRUE));
+  ASSERT_TRUE(QV_DrawTool_Scale(kToken, expected.Dc(), kRed, x1, y1, x2, y2, step, longEvery,
+                                1.0, FALSE, FALSE));
+  SetBkMode(expected.Hdc(), TRANSPARENT);
+  SetTextColor(expected.Hdc(), kRed);
+  for (const Label& label : labels) {
+    TextOutW(expected.Hdc(), label.x, label.y, label.text, static_cast<int>(wcslen(label.text)));
+  }
+  EXPECT_GT(expected.Count(kRed), 0);
+  EXPECT_TRUE(drawn.Pixels() == expected.Pixels());
+}
+
+TEST(RulerTest, VerticalRulerTicksAcrossAndLabelsLeftAndNegative) {
+  Picture picture(220, 220);
+  ASSERT_TRUE(QV_DrawTool_Scale(kToken, picture.Dc(), kRed, 100, 20, 100, 180, 20.0, 4, 1.0,
+                                FALSE, FALSE));
+  // End caps across, 15 to each side (a stroke leaves out its last pixel).
+  EXPECT_EQ(kRed, picture.At(85, 20));
+  EXPECT_EQ(kRed, picture.At(114, 180));
+  EXPECT_EQ(kWhite, picture.At(84, 20));
+  // Ticks across the ruler every 20 pixels; the fourth (y = 100) is long.
+  for (int y = 40; y < 180; y += 20) {
+    const int half = y == 100 ? 10 : 5;
+    EXPECT_EQ(kRed, picture.At(100 - half, y)) << y;
+    EXPECT_EQ(kWhite, picture.At(100 - half - 1, y)) << y;
+    EXPECT_EQ(kRed, picture.At(100 + half - 1, y)) << y;
+  }
+  EXPECT_EQ(kWhite, picture.At(95, 50));
+  // Downward distances are written negative, 60 pixels left of the ruler.
+  ExpectRulerWithLabels(100, 20, 100, 180, 20.0, 4, {{L"-4.00", 40, 92}});
+}
+
+TEST(RulerTest, TickAtTheFarEndOnlyWhenTheRulerRunsBack) {
+  // Toward larger coordinates the tenth tick (on the far end) is not drawn, so not labelled.
+  ExpectRulerWithLabels(20, 50, 120, 50, 10.0, 10, {});
+  ExpectRulerWithLabels(100, 20, 100, 120, 10.0, 10, {});
+  // Toward smaller coordinates it is, with its label: -10 units to the left, +10 upward.
+  ExpectRulerWithLabels(120, 50, 20, 50, 10.0, 10, {{L"-10.00", 5, 63}});
+  ExpectRulerWithLabels(100, 120, 100, 20, 10.0, 10, {{L"10.00", 40, 12}});
+}
+
+TEST(RulerTest, OppositeRulerInvertsWithoutLabels) {
+  Picture picture(200, 120);
+  SetROP2(picture.Hdc(), R2_MERGEPEN);
+  ASSERT_TRUE(QV_DrawTool_Scale(kToken, picture.Dc(), kRed, 20, 30, 180, 30, 20.0, 4, 1.0, TRUE,
+                                TRUE));
+  EXPECT_EQ(R2_MERGEPEN, GetROP2(picture.Hdc()));
+  // Inverted white is black, whatever the colour; the long tick at 100 is there, its label
+  // ("4.00" below the ruler) is not.
+  EXPECT_EQ(RGB(0, 0, 0), picture.At(50, 30));
+  EXPECT_EQ(RGB(0, 0, 0), picture.At(100, 20));
+  EXPECT_EQ(0, picture.Count(kRed));
+  for (int y = 46; y < 120; ++y) EXPECT_EQ(0, picture.CountInRow(RGB(0, 0, 0), y)) << y;
 }
 
 TEST(RulerTest, RefusedRulersDrawNothing) {
