@@ -40,13 +40,13 @@ void CToolHandRect::OnMouseMove(CDC* pDC, int x, int y, int nFlag) {
   if (nFlag == 0 && m_bBandShown) DrawBand(pDC);
   m_ptMouse = CPoint(x, y);
   DrawBand(pDC);
-  m_bBandShown = true;
+  m_bBandShown = pDC != nullptr;
 }
 
 void CToolHandRect::MouseMoveRefresh(CDC* pDC, int nFlag) {
   if (!IsActive() || !m_bDown || nFlag == 0) return;
   DrawBand(pDC);
-  m_bBandShown = true;
+  m_bBandShown = pDC != nullptr;
 }
 
 void CToolHandRect::OnLButtonUp(CPoint pt) {

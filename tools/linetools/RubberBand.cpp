@@ -10,7 +10,8 @@ void CRubberBand::Erase(CDC* pDC) {
 }
 
 void CRubberBand::Show(CDC* pDC, const CPoint* from, int count, CPoint to) {
-  m_nLines = std::clamp(count, 0, kMaxLines);
+  // Without a device context nothing reaches the screen, so there is nothing to erase later.
+  m_nLines = pDC != nullptr ? std::clamp(count, 0, kMaxLines) : 0;
   for (int i = 0; i < m_nLines; ++i) {
     m_from[i] = from[i];
     m_to[i] = to;
