@@ -142,9 +142,9 @@ LRESULT CaptureWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAP_SEQUENCE:
       return StartSequence();
     case WM_CAP_STOP:
-      return EndSequence(false);
     case WM_CAP_ABORT:
-      return EndSequence(true);
+      // A stop keeps what was captured, and so does an abort: the file is made whole either way.
+      return EndSequence();
     case kSequenceEnded:
       // A capture that was stopped has been dealt with already; its notice comes late.
       if (sequence_ && sequence_->Id() == lParam) OnSequenceEnded();
@@ -464,10 +464,8 @@ bool CaptureWindow::StartSequence() {
   return true;
 }
 
-bool CaptureWindow::EndSequence(bool abort) {
+bool CaptureWindow::EndSequence() {
   if (!sequence_) return false;
-  // A stop keeps what was captured; so does an abort: a capture file is made whole either way.
-  (void)abort;
   OnSequenceEnded();
   return true;
 }

@@ -45,7 +45,7 @@ class CaptureWindow {
   bool SaveDib(LPARAM path);
   bool SetCaptureFile(LPARAM path);
   bool StartSequence();
-  bool EndSequence(bool abort);
+  bool EndSequence();
   // Joins the ended capture and reports how it ended.
   void OnSequenceEnded();
   // Grabs a frame (waiting at most `timeoutMs`), passes it to the frame callback, then shows it.

@@ -73,6 +73,27 @@ void Pump(DWORD ms) {
   }
 }
 
+// Presses a button of each dialog box this thread activates, noting its title.
+HHOOK g_dialogHook = nullptr;
+int g_dialogButton = IDCANCEL;
+std::vector<std::wstring> g_dialogTitles;
+
+LRESULT CALLBACK PressDialogButton(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    const HWND dialog = reinterpret_cast<HWND>(wParam);
+    wchar_t className[32] = {};
+    GetClassNameW(dialog, className, 32);
+    if (std::wstring(className) == L"#32770") {
+      wchar_t title[128] = {};
+      GetWindowTextW(dialog, title, 128);
+      g_dialogTitles.push_back(title);
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(g_dialogButton, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, g_dialogButton)));
+    }
+  }
+  return CallNextHookEx(g_dialogHook, code, wParam, lParam);
+}
+
 class CaptureWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -554,6 +575,37 @@ TEST_F(CaptureWindowTest, AFailingDriverEndsTheCaptureWithTheErrorCallback) {
   EXPECT_EQ(IDS_CAP_RECORDING_ERROR, g_errors[0].id);
   EXPECT_FALSE(Status().fCapturingNow);
   EXPECT_EQ((std::vector<int>{0, 1, 2}), ReadCapture(path, 160, 120));
+  DeleteFileW(path.c_str());
+}
+
+TEST_F(CaptureWindowTest, TheCompressionDialogIsTheSystemsAndFullFramesStayUncompressed) {
+  ASSERT_TRUE(Send(WM_CAP_DRIVER_CONNECT, 0));
+  for (int button : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+    g_dialogTitles.clear();
+    g_dialogButton = button;
+    g_dialogHook = SetWindowsHookExW(WH_CBT, &PressDialogButton, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(g_dialogHook);
+    const bool chosen = Send(WM_CAP_DLG_VIDEOCOMPRESSION) != FALSE;
+    UnhookWindowsHookEx(g_dialogHook);
+    EXPECT_EQ(button == IDOK, chosen);
+    EXPECT_EQ(1u, g_dialogTitles.size()) << "one dialog box";
+  }
+  // The dialog's first choice, full frames, records the driver's frames as they are.
+  const std::wstring path = TempPath(L"vfw-fullframes.avi");
+  ASSERT_TRUE(Send(WM_CAP_FILE_SET_CAPTURE_FILEW, 0, reinterpret_cast<LPARAM>(path.c_str())));
+  CAPTUREPARMS params{};
+  ASSERT_TRUE(Send(WM_CAP_GET_SEQUENCE_SETUP, sizeof(params), reinterpret_cast<LPARAM>(&params)));
+  params.fYield = TRUE;
+  params.dwRequestMicroSecPerFrame = 10000;
+  ASSERT_TRUE(Send(WM_CAP_SET_SEQUENCE_SETUP, sizeof(params), reinterpret_cast<LPARAM>(&params)));
+  ASSERT_TRUE(Send(WM_CAP_SEQUENCE));
+  for (int i = 0; i < 100 && Status().dwCurrentVideoFrame < 3; ++i) Pump(10);
+  ASSERT_TRUE(Send(WM_CAP_STOP));
+  EXPECT_TRUE(g_errors.empty());
+  const auto numbers = ReadCapture(path, 160, 120);
+  EXPECT_GE(numbers.size(), 3u) << "DIB chunks of the driver's frames";
+  ExpectRisingFrames(numbers);
   DeleteFileW(path.c_str());
 }
 
