@@ -4,7 +4,7 @@
 // below the vertex, Reset, UnDo as Reset, and the hover band between clicks.
 
 #include "library/DrawTool.h"
-#include "linetools/RubberBand.h"
+#include "linetools/HoverBand.h"
 #include "linetools/SingleValueTool.h"
 
 class CAngleTool : public CSingleValueTool {
@@ -33,5 +33,5 @@ class CAngleTool : public CSingleValueTool {
   CPoint m_ptAnchor;
   int m_nStep;
   // The band between clicks, erased exactly when it is on screen.
-  CRubberBand m_band;
+  linetools::CHoverBand m_band;
 };

@@ -13,13 +13,12 @@ long long Span(int a, int b) { return std::llabs(static_cast<long long>(a) - b);
 }  // namespace
 
 CToolHandRect::CToolHandRect()
-    : CAreaTool(IDS_RECT_FALLBACK_NAME, {IDS_ROW_RECT_WIDTH, IDS_ROW_RECT_HEIGHT,
-                                         IDS_ROW_RECT_PERIMETER, IDS_ROW_RECT_AREA}),
+    : CSingleValueTool(IDS_RECT_FALLBACK_NAME, {IDS_ROW_RECT_WIDTH, IDS_ROW_RECT_HEIGHT,
+                                                IDS_ROW_RECT_PERIMETER, IDS_ROW_RECT_AREA}),
       m_ptStart(0, 0),
       m_ptEnd(0, 0),
       m_bDown(FALSE),
-      m_ptAnchor(0, 0),
-      m_bBandShown(false) {}
+      m_ptAnchor(0, 0) {}
 
 CToolHandRect::~CToolHandRect() = default;
 
@@ -28,25 +27,25 @@ void CToolHandRect::OnLButtonDown(CPoint pt) {
   Reset();
   m_ptStart = m_ptAnchor = m_ptMouse = pt;
   m_bDown = TRUE;
-  m_bBandShown = false;
+  m_band.Forget();
 }
 
-void CToolHandRect::DrawBand(CDC* pDC) {
-  if (pDC != nullptr) drawing::OppRect(pDC->GetSafeHdc(), m_ptAnchor, m_ptMouse);
+linetools::CHoverBand::Strokes CToolHandRect::Band() const {
+  const CPoint anchor = m_ptAnchor, mouse = m_ptMouse;
+  return [anchor, mouse](CDC* pDC) { drawing::OppRect(pDC->GetSafeHdc(), anchor, mouse); };
 }
 
 void CToolHandRect::OnMouseMove(CDC* pDC, int x, int y, int nFlag) {
   if (!IsActive() || !m_bDown) return;
-  if (nFlag == 0 && m_bBandShown) DrawBand(pDC);
+  m_band.Move(pDC, nFlag);
   m_ptMouse = CPoint(x, y);
-  DrawBand(pDC);
-  m_bBandShown = pDC != nullptr;
+  m_band.Show(pDC, Band());
 }
 
 void CToolHandRect::MouseMoveRefresh(CDC* pDC, int nFlag) {
   if (!IsActive() || !m_bDown || nFlag == 0) return;
-  DrawBand(pDC);
-  m_bBandShown = pDC != nullptr;
+  m_band.Forget();
+  m_band.Show(pDC, Band());
 }
 
 void CToolHandRect::OnLButtonUp(CPoint pt) {
@@ -103,3 +102,5 @@ void CToolHandRect::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
   drawing::Rect(pDC->GetSafeHdc(), SrcToDestPo(rect.pt1), SrcToDestPo(rect.pt2),
                 pResult->m_arrColors[0]);
 }
+
+BOOL CToolHandRect::IsNeedProcess() { return FALSE; }

@@ -2,9 +2,10 @@
 // The rectangle tool: an axis-parallel rectangle dragged corner to corner; width, height,
 // perimeter and area.
 
-#include "areatools/AreaTool.h"
+#include "linetools/HoverBand.h"
+#include "linetools/SingleValueTool.h"
 
-class CToolHandRect : public CAreaTool {
+class CToolHandRect : public CSingleValueTool {
  public:
   CToolHandRect();
   ~CToolHandRect() override;
@@ -18,17 +19,19 @@ class CToolHandRect : public CAreaTool {
   void UnDo() override;
   void Reset() override;
   void DrawObjectResult(CDC* pDC, CObjectResult* pResult) override;
+  // The figure is finished by the click that completes it.
+  BOOL IsNeedProcess() override;
 
  protected:
   // Boxes narrower or lower than this many view pixels are dropped.
   static constexpr int kMinSide = 5;
 
-  void DrawBand(CDC* pDC);
+  // The box from the anchor to the mouse.
+  linetools::CHoverBand::Strokes Band() const;
 
   CPoint m_ptStart;
   CPoint m_ptEnd;
   BOOL m_bDown;
   CPoint m_ptAnchor;
-  // The band is on screen (drawn since the press or the host's last repaint).
-  bool m_bBandShown;
+  linetools::CHoverBand m_band;
 };

@@ -33,7 +33,8 @@ bool TwiceSignedArea(const CArray<CPoint, CPoint>& vertices, std::int64_t* pResu
 }  // namespace
 
 CToolPolygon::CToolPolygon()
-    : CAreaTool(IDS_POLYGON_FALLBACK_NAME, {IDS_ROW_POLYGON_PERIMETER, IDS_ROW_POLYGON_AREA}) {}
+    : CSingleValueTool(IDS_POLYGON_FALLBACK_NAME,
+                       {IDS_ROW_POLYGON_PERIMETER, IDS_ROW_POLYGON_AREA}) {}
 
 CToolPolygon::~CToolPolygon() = default;
 
@@ -147,3 +148,5 @@ void CToolPolygon::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
   drawing::Line(hdc, SrcToDestPo(pResult->m_arrPoints[0]),
                 SrcToDestPo(pResult->m_arrPoints[n - 1]), cr, cr, 10, 0, TRUE);
 }
+
+BOOL CToolPolygon::IsNeedProcess() { return FALSE; }

@@ -2,10 +2,10 @@
 // The polygon tool: one vertex per press, closed by a press on the first vertex, which
 // processes it at once: perimeter (with the closing edge) and area.
 
-#include "areatools/AreaTool.h"
-#include "linetools/RubberBand.h"
+#include "linetools/HoverBand.h"
+#include "linetools/SingleValueTool.h"
 
-class CToolPolygon : public CAreaTool {
+class CToolPolygon : public CSingleValueTool {
  public:
   CToolPolygon();
   ~CToolPolygon() override;
@@ -19,6 +19,8 @@ class CToolPolygon : public CAreaTool {
   void UnDo() override;
   void Reset() override;
   void DrawObjectResult(CDC* pDC, CObjectResult* pResult) override;
+  // The figure is finished by the click that completes it.
+  BOOL IsNeedProcess() override;
   // Switching tools abandons a polygon in progress.
   void SetTypeFlag(int nActiveType) override;
 
@@ -30,5 +32,5 @@ class CToolPolygon : public CAreaTool {
   static constexpr int kCloseReach = 2;
 
   CArray<CPoint, CPoint> m_arrVertices;  // picture coordinates
-  CRubberBand m_band;
+  linetools::CHoverBand m_band;
 };

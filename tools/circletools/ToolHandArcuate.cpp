@@ -73,12 +73,7 @@ linetools::CHoverBand::Strokes CToolHandArcuate::BandFor(CPoint mouse) const {
 
 void CToolHandArcuate::OnMouseMove(CDC* pDC, int x, int y, int nFlag) {
   if (!IsActive()) return;
-  // A nonzero flag: the host has repainted, and no band is left to erase.
-  if (nFlag != 0) {
-    m_band.Forget();
-  } else {
-    m_band.Erase(pDC);
-  }
+  m_band.Move(pDC, nFlag);
   m_ptMouse = CPoint(x, y);
   m_band.Show(pDC, BandFor(m_ptMouse));
 }

@@ -74,12 +74,7 @@ linetools::CHoverBand::Strokes CToolParallel::BandFor(CPoint mouse) const {
 
 void CToolParallel::OnMouseMove(CDC* pDC, int x, int y, int nFlag) {
   if (!IsActive() || m_bDown) return;
-  // A nonzero flag: the host has repainted, and no band is left to erase.
-  if (nFlag != 0) {
-    m_band.Forget();
-  } else {
-    m_band.Erase(pDC);
-  }
+  m_band.Move(pDC, nFlag);
   m_ptMouse = CPoint(x, y);
   m_band.Show(pDC, BandFor(m_ptMouse));
 }
