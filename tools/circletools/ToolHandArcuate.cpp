@@ -111,7 +111,7 @@ BOOL CToolHandArcuate::Process() {
   if (theta > geometry::kTwoPi) theta = geometry::ArcSweepAngle(centre.x, centre.y, r, m_pt1, m_pt2);
   const double rPicture = DestToSrcDis(r);
   const double scale = m_dUnitX + m_dUnitY;  // twice the mean pixel size
-  const double degrees = theta * 180.0 / geometry::kPi;
+  const double degrees = geometry::RadiansToDegrees(theta);
   const double length = rPicture * theta * scale * 0.5;
   const double radius = rPicture * scale * 0.5;
   const double diameter = rPicture * scale;

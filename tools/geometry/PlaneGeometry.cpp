@@ -373,15 +373,13 @@ double CalibratedDistanceFromLine(CPoint s, CPoint e, CPoint p, double dUnitX, d
 
 double ScaledAngleDegrees(double ux, double uy, double vx, double vy, double unitX,
                           double unitY) {
-  // Full-precision pi here: the angle is exact, so a right angle reads 90, not 89.99999999.
-  constexpr double kDegreesPerTrueRadian = 180.0 / 3.14159265358979323846;
   const double sux = ux * unitX, suy = uy * unitY;
   const double svx = vx * unitX, svy = vy * unitY;
   if ((sux == 0.0 && suy == 0.0) || (svx == 0.0 && svy == 0.0)) return std::nan("");
   const double cross = sux * svy - suy * svx;
   const double dot = sux * svx + suy * svy;
   // The angle between the arms is unsigned: 0 to 180.
-  return std::atan2(std::fabs(cross), dot) * kDegreesPerTrueRadian;
+  return RadiansToDegrees(std::atan2(std::fabs(cross), dot));
 }
 
 double EllipsePerimeter(double a, double b) {

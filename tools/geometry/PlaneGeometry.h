@@ -13,6 +13,10 @@ inline constexpr double kPi = 3.141592654;
 inline constexpr double kTwoPi = 6.283185308;
 inline constexpr double kDegreesPerRadian = 180.0 / kPi;
 
+// Every angle the library shows in degrees is converted here, by its own pi above, so that
+// all tools agree to the last digit.
+inline double RadiansToDegrees(double radians) { return radians * kDegreesPerRadian; }
+
 // Ends of a line extended across any view.
 inline constexpr int kViewMinX = -10;
 inline constexpr int kViewMaxX = 12810;
@@ -75,7 +79,7 @@ double CalibratedDistanceFromLine(CPoint s, CPoint e, CPoint p, double dUnitX, d
 // The angle in degrees, 0 to 180, between two arms given as picture vectors (ux, uy) and
 // (vx, vy), measured on the object: each arm is first scaled by the pixel size (unitX along x,
 // unitY along y), so that pixels that are not square give the object's true angle. Computed
-// as atan2 of the scaled arms' cross and dot products, exact to the last bits. NaN when an
+// as atan2 of the scaled arms' cross and dot products, in the library's degrees. NaN when an
 // arm has no length after scaling or a value is not a number: such an angle does not exist.
 double ScaledAngleDegrees(double ux, double uy, double vx, double vy, double unitX, double unitY);
 

@@ -23,7 +23,10 @@ using tooltest::Three;
 constexpr UINT kAngleCommand = 41009;
 constexpr UINT kFourPointCommand = 41014;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+// Degrees per radian by the library's pi (3.141592654), as every angle it stores is converted.
+constexpr double kDegrees = geometry::kDegreesPerRadian;
+// A right angle in those degrees: a hair under 90, and "90.000" in the rows.
+const double kRightAngle = std::atan2(1.0, 0.0) * kDegrees;
 
 using AngleToolsTest = tooltest::ToolsTest;
 
@@ -104,7 +107,7 @@ TEST_F(AngleToolsTest, HandAngleVertexCloserThanFourPixelsIsIgnored) {
   view_->Click(CPoint(150, 100));
   view_->Click(CPoint(150, 200));
   ASSERT_EQ(2, Size());
-  EXPECT_NEAR(90.0, Record(1)->m_arrValues[0], 1e-9);
+  EXPECT_NEAR(kRightAngle, Record(1)->m_arrValues[0], 1e-9);
 }
 
 TEST_F(AngleToolsTest, NoRecordForAnArmWithoutPictureLengthOrAValueThatIsNoNumber) {
@@ -119,7 +122,7 @@ TEST_F(AngleToolsTest, NoRecordForAnArmWithoutPictureLengthOrAValueThatIsNoNumbe
   view_->Click(CPoint(200, 150));
   view_->Click(CPoint(200, 100));
   ASSERT_EQ(1, Size());
-  EXPECT_NEAR(90.0, Record(0)->m_arrValues[0], 1e-9);
+  EXPECT_NEAR(kRightAngle, Record(0)->m_arrValues[0], 1e-9);
   QV_ToolsManager_SetTimes(manager_, 1.0);
 
   for (double unit : {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, 0.0}) {
@@ -184,7 +187,7 @@ TEST_F(AngleToolsTest, FourPointClicksThatGiveNoVertexAreIgnored) {
   view_->Click(CPoint(50, 160));
   ASSERT_EQ(1, Size());
   ExpectArms(*Record(0), CPoint(110, 10), CPoint(50, 10), CPoint(50, 160));
-  EXPECT_NEAR(90.0, Record(0)->m_arrValues[0], 1e-9);
+  EXPECT_NEAR(kRightAngle, Record(0)->m_arrValues[0], 1e-9);
 }
 
 // Non-square pixels and zoom: the angle computed here from the picture points, scaled to

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "api/GeometryApi.h"
 #include "geometry/PlaneGeometry.h"
@@ -460,8 +461,16 @@ TEST(CalibratedMeasureTest, AnglesFromTheScaledArms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.vx << "," << c.vy << ") at " << c.dX << " x "
                                     << c.dY);
-    EXPECT_NEAR(c.degrees, geometry::ScaledAngleDegrees(c.ux, c.uy, c.vx, c.vy, c.dX, c.dY), 1e-9);
-    EXPECT_NEAR(c.degrees, geometry::ScaledAngleDegrees(c.vx, c.vy, c.ux, c.uy, c.dX, c.dY), 1e-9);
+    // The table holds true degrees; the library converts by its own pi, which shifts them by
+    // under 3e-8 and leaves the three decimals shown unchanged.
+    const double library = c.degrees * kTruePi / geometry::kPi;
+    const double got = geometry::ScaledAngleDegrees(c.ux, c.uy, c.vx, c.vy, c.dX, c.dY);
+    EXPECT_NEAR(library, got, 1e-9);
+    EXPECT_NEAR(library, geometry::ScaledAngleDegrees(c.vx, c.vy, c.ux, c.uy, c.dX, c.dY), 1e-9);
+    char shown[32], expected[32];
+    std::snprintf(shown, sizeof shown, "%.3f", got);
+    std::snprintf(expected, sizeof expected, "%.3f", c.degrees);
+    EXPECT_STREQ(expected, shown);
   }
   // An arm without length has no angle: NaN, which no record stores.
   EXPECT_TRUE(std::isnan(geometry::ScaledAngleDegrees(0, 0, 6, 6, 1.0, 1.0)));
