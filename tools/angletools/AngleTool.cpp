@@ -72,11 +72,6 @@ void CAngleTool::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
   DeleteObject(pen);
 }
 
-BOOL CAngleTool::Incomplete() {
-  m_strError = measurix::LoadLibraryString(IDS_INCOMPLETE_DRAW);
-  return FALSE;
-}
-
 BOOL CAngleTool::StoreAngle(CPoint e1, CPoint o, CPoint e2, double ux, double uy, double vx,
                             double vy) {
   const double angle = geometry::ScaledAngleDegrees(ux, uy, vx, vy, m_dUnitX, m_dUnitY);

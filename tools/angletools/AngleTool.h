@@ -24,8 +24,6 @@ class CAngleTool : public CSingleValueTool {
   // size). Nothing is stored, FALSE, when the angle does not exist (an arm without length) or
   // is not a number.
   BOOL StoreAngle(CPoint e1, CPoint o, CPoint e2, double ux, double uy, double vx, double vy);
-  // Process called before the figure is complete: the failure text, FALSE.
-  BOOL Incomplete();
 
   // The two arms, or the two clicked lines (view coordinates).
   S_ObjectLine m_lines[2];

@@ -7,14 +7,8 @@
 #include "resources/resource.h"
 
 CToolHandArcuate::CToolHandArcuate()
-    : CSingleValueTool(IDS_ARC_FALLBACK_NAME, {IDS_ROW_ARC_ANGLE, IDS_ROW_ARC_LENGTH,
-                                               IDS_ROW_RADIUS, IDS_ROW_DIAMETER}),
-      m_pt1(0, 0),
-      m_pt2(0, 0),
-      m_pt3(0, 0),
-      m_bDown(FALSE),
-      m_ptAnchor(0, 0),
-      m_nStep(0) {
+    : CThreeClickTool(IDS_ARC_FALLBACK_NAME, {IDS_ROW_ARC_ANGLE, IDS_ROW_ARC_LENGTH,
+                                               IDS_ROW_RADIUS, IDS_ROW_DIAMETER}) {
   m_strUnit = measurix::LoadLibraryString(IDS_ARC_INITIAL_UNIT);
 }
 
@@ -73,34 +67,12 @@ linetools::CHoverBand::Strokes CToolHandArcuate::BandFor(CPoint mouse) const {
 
 void CToolHandArcuate::OnMouseMove(CDC* pDC, int x, int y, int nFlag) {
   if (!IsActive()) return;
-  m_band.Move(pDC, nFlag);
-  m_ptMouse = CPoint(x, y);
-  m_band.Show(pDC, BandFor(m_ptMouse));
-}
-
-void CToolHandArcuate::MouseMoveRefresh(CDC* pDC, int nFlag) {
-  if (!IsActive() || nFlag == 0) return;
-  m_band.Forget();
-  m_band.Show(pDC, BandFor(m_ptMouse));
-}
-
-void CToolHandArcuate::OnDraw(CDC* pDC) {
-  if (!IsActive() || pDC == nullptr) return;
-  if (m_bProcessed) {
-    if (m_pResultList == nullptr) DrawObjectResult(pDC, &m_result);
-    return;
-  }
-  const HDC hdc = pDC->GetSafeHdc();
-  if (m_nStep >= 1) drawing::Point(hdc, m_pt1.x, m_pt1.y, m_crMark);
-  if (m_nStep == 2) drawing::Point(hdc, m_pt2.x, m_pt2.y, m_crMark);
+  MoveBand(pDC, x, y, nFlag);
 }
 
 BOOL CToolHandArcuate::Process() {
   if (!IsActive()) return FALSE;
-  if (!m_bReady) {
-    m_strError = measurix::LoadLibraryString(IDS_INCOMPLETE_DRAW);
-    return FALSE;
-  }
+  if (!m_bReady) return Incomplete();
   if (m_bProcessed) return FALSE;
   CPoint centre;
   double r = 0.0;
@@ -128,23 +100,6 @@ void CToolHandArcuate::UnDo() {
   if (IsActive()) Reset();
 }
 
-void CToolHandArcuate::ClearFigure() {
-  m_bReady = FALSE;
-  m_bDown = FALSE;
-  m_bProcessed = FALSE;
-  m_strError.Empty();
-  m_nStep = 0;
-  m_pt1 = m_pt2 = m_pt3 = CPoint(0, 0);
-  m_result.Clear();
-}
-
-void CToolHandArcuate::Reset() {
-  ClearFigure();
-  // After a reset (a change of tool, a new picture) the host repaints: the first move draws
-  // the band without erasing one.
-  m_band.Forget();
-}
-
 void CToolHandArcuate::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
   if (pDC == nullptr || pResult == nullptr || pResult->m_nToolType != m_nType) return;
   if (pResult->m_arrPoints.GetSize() != 3 || pResult->m_arrColors.GetSize() < 2) return;
@@ -160,5 +115,3 @@ void CToolHandArcuate::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
   drawing::Line(hdc, q2, centre, crRadii, crRadii, 10, 10, TRUE);
   drawing::DrawArc3(hdc, crArc, q0, q1, q2);
 }
-
-BOOL CToolHandArcuate::IsNeedProcess() { return FALSE; }

@@ -22,10 +22,7 @@ void CDimensionLineTool::Reset() {
 }
 
 void CDimensionLineTool::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
-  if (pResult == nullptr || pResult->m_nToolType != m_nType) return;
-  if (!linetools::HasDimensionLine(*pResult)) return;
-  const S_ObjectLine& line = pResult->m_arrLines[0];
-  linetools::DrawDimensionLine(pDC, *pResult, SrcToDestPo(line.ptStart), SrcToDestPo(line.ptEnd));
+  DrawLineRecord(pDC, pResult);
 }
 
 BOOL CDimensionLineTool::IsNeedProcess() { return FALSE; }
@@ -37,9 +34,3 @@ void CDimensionLineTool::MoveBand(CDC* pDC, int x, int y, int nFlag) {
 }
 
 void CDimensionLineTool::DrawBand(CDC* pDC) { linetools::DrawLineBand(pDC, m_ptAnchor, m_ptMouse); }
-
-void CDimensionLineTool::StoreLine(CPoint ptFrom, CPoint ptTo, double value) {
-  m_result.Clear();
-  m_result.m_arrLines.Add(S_ObjectLine{DestToSrcPo(ptFrom), DestToSrcPo(ptTo)});
-  StoreRecord(value);
-}

@@ -21,8 +21,6 @@ class CDimensionLineTool : public CSingleValueTool {
   // The band to m_ptMouse, drawn once (a straight line from m_ptAnchor unless a tool draws
   // its own).
   virtual void DrawBand(CDC* pDC);
-  // Clears m_result and puts in the record's line (view points), then stores the value.
-  void StoreLine(CPoint ptFrom, CPoint ptTo, double value);
 
   CPoint m_ptStart;
   CPoint m_ptEnd;

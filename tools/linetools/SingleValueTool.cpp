@@ -1,7 +1,9 @@
 #include "linetools/SingleValueTool.h"
 
+#include "geometry/PlaneGeometry.h"
 #include "library/LibraryModule.h"
 #include "linetools/MeasuringTools.h"
+#include "resources/resource.h"
 
 CSingleValueTool::CSingleValueTool(UINT nNameId, UINT nValueRowId)
     : CSingleValueTool(nNameId, {nValueRowId}) {}
@@ -39,6 +41,11 @@ bool CSingleValueTool::AreStorable(std::initializer_list<double> values) {
   return true;
 }
 
+BOOL CSingleValueTool::Incomplete() {
+  m_strError = measurix::LoadLibraryString(IDS_INCOMPLETE_DRAW);
+  return FALSE;
+}
+
 void CSingleValueTool::StoreRecord(double value) { StoreRecord({value}); }
 
 void CSingleValueTool::StoreRecord(std::initializer_list<double> values) {
@@ -49,4 +56,25 @@ void CSingleValueTool::StoreRecord(std::initializer_list<double> values) {
   DescribeResult(&m_result);
   m_bProcessed = TRUE;
   if (m_pResultList) m_pResultList->Add(&m_result);
+}
+
+void CSingleValueTool::StoreLine(CPoint ptFrom, CPoint ptTo, double value) {
+  m_result.Clear();
+  m_result.m_arrLines.Add(S_ObjectLine{DestToSrcPo(ptFrom), DestToSrcPo(ptTo)});
+  StoreRecord(value);
+}
+
+BOOL CSingleValueTool::StoreDistanceFromLine(CPoint s, CPoint e, CPoint p) {
+  const double distance =
+      geometry::CalibratedDistanceFromLine(s, e, p, m_dUnitX, m_dUnitY) / m_dTimes;
+  if (!linetools::IsStorableValue(distance)) return FALSE;
+  StoreLine(p, geometry::FindPlumbPoint(s, e, p), distance);
+  return TRUE;
+}
+
+void CSingleValueTool::DrawLineRecord(CDC* pDC, CObjectResult* pResult) {
+  if (pResult == nullptr || pResult->m_nToolType != m_nType) return;
+  if (!linetools::HasDimensionLine(*pResult)) return;
+  const S_ObjectLine& line = pResult->m_arrLines[0];
+  linetools::DrawDimensionLine(pDC, *pResult, SrcToDestPo(line.ptStart), SrcToDestPo(line.ptEnd));
 }

@@ -26,12 +26,22 @@ class CSingleValueTool : public CDrawTool {
 
   // Whether every value may be stored: a NaN or infinite value never reaches a record.
   static bool AreStorable(std::initializer_list<double> values);
+  // Process called before the figure is complete: the failure text, FALSE.
+  BOOL Incomplete();
 
   // Completes m_result, whose geometry the caller has just put in: the values, the line and
   // mark colours, the tool type and the rows; then marks the figure processed and adds the
   // record to the result list when there is one.
   void StoreRecord(double value);
   void StoreRecord(std::initializer_list<double> values);
+  // Clears m_result and puts in the record's line (view points), then stores the value.
+  void StoreLine(CPoint ptFrom, CPoint ptTo, double value);
+  // Stores the distance of `p` from the line through `s` and `e` (view points; on the object,
+  // by the pixel size and the zoom) as the line from `p` to its foot on that line. FALSE, and
+  // nothing stored, when the distance is not a storable number.
+  BOOL StoreDistanceFromLine(CPoint s, CPoint e, CPoint p);
+  // Draws a record that is one line, as a dimension line with its value.
+  void DrawLineRecord(CDC* pDC, CObjectResult* pResult);
 
   BOOL m_bReady;
   BOOL m_bProcessed;

@@ -3,11 +3,7 @@
 #include <algorithm>
 
 #include "drawing/DrawingPrimitives.h"
-#include "geometry/PlaneGeometry.h"
-#include "library/LibraryModule.h"
 #include "linetools/LineToolStrings.h"
-#include "linetools/MeasuringTools.h"
-#include "resources/resource.h"
 
 CToolHandPointLine::CToolHandPointLine()
     : CDimensionLineTool(IDS_POINT_LINE_FALLBACK_NAME, {IDS_ROW_POINT_LINE_DISTANCE}),
@@ -67,17 +63,9 @@ void CToolHandPointLine::OnDraw(CDC* pDC) {
 
 BOOL CToolHandPointLine::Process() {
   if (!IsActive()) return FALSE;
-  if (!m_bReady || m_bProcessed) {
-    if (!m_bReady) m_strError = measurix::LoadLibraryString(IDS_INCOMPLETE_DRAW);
-    return FALSE;
-  }
-  const double distance =
-      geometry::CalibratedDistanceFromLine(m_ptStart, m_ptEnd, m_ptPoint, m_dUnitX, m_dUnitY) /
-      m_dTimes;
-  if (!linetools::IsStorableValue(distance)) return FALSE;
-  const CPoint foot = geometry::FindPlumbPoint(m_ptStart, m_ptEnd, m_ptPoint);
-  StoreLine(m_ptPoint, foot, distance);
-  return TRUE;
+  if (!m_bReady) return Incomplete();
+  if (m_bProcessed) return FALSE;
+  return StoreDistanceFromLine(m_ptStart, m_ptEnd, m_ptPoint);
 }
 
 void CToolHandPointLine::UnDo() {

@@ -4,19 +4,10 @@
 
 #include "drawing/DrawingPrimitives.h"
 #include "geometry/PlaneGeometry.h"
-#include "library/LibraryModule.h"
-#include "linetools/MeasuringTools.h"
-#include "resources/resource.h"
 #include "widthtools/WidthToolStrings.h"
 
 CToolParallel::CToolParallel()
-    : CSingleValueTool(IDS_PARALLEL_FALLBACK_NAME, {IDS_ROW_PARALLEL_DISTANCE}),
-      m_pt1(0, 0),
-      m_pt2(0, 0),
-      m_pt3(0, 0),
-      m_bDown(FALSE),
-      m_ptAnchor(0, 0),
-      m_nStep(0) {}
+    : CThreeClickTool(IDS_PARALLEL_FALLBACK_NAME, {IDS_ROW_PARALLEL_DISTANCE}) {}
 
 CToolParallel::~CToolParallel() = default;
 
@@ -74,45 +65,15 @@ linetools::CHoverBand::Strokes CToolParallel::BandFor(CPoint mouse) const {
 
 void CToolParallel::OnMouseMove(CDC* pDC, int x, int y, int nFlag) {
   if (!IsActive() || m_bDown) return;
-  m_band.Move(pDC, nFlag);
-  m_ptMouse = CPoint(x, y);
-  m_band.Show(pDC, BandFor(m_ptMouse));
-}
-
-void CToolParallel::MouseMoveRefresh(CDC* pDC, int nFlag) {
-  if (!IsActive() || nFlag == 0) return;
-  m_band.Forget();
-  m_band.Show(pDC, BandFor(m_ptMouse));
-}
-
-void CToolParallel::OnDraw(CDC* pDC) {
-  if (!IsActive() || pDC == nullptr) return;
-  if (m_bProcessed) {
-    if (m_pResultList == nullptr) DrawObjectResult(pDC, &m_result);
-    return;
-  }
-  const HDC hdc = pDC->GetSafeHdc();
-  if (m_nStep >= 1) drawing::Point(hdc, m_pt1.x, m_pt1.y, m_crMark);
-  if (m_nStep == 2) drawing::Point(hdc, m_pt2.x, m_pt2.y, m_crMark);
+  MoveBand(pDC, x, y, nFlag);
 }
 
 BOOL CToolParallel::Process() {
   if (!IsActive()) return FALSE;
-  if (!m_bReady) {
-    m_strError = measurix::LoadLibraryString(IDS_INCOMPLETE_DRAW);
-    return FALSE;
-  }
+  if (!m_bReady) return Incomplete();
   // A processed figure is not added a second time when the host processes again.
   if (m_bProcessed) return FALSE;
-  const double distance =
-      geometry::CalibratedDistanceFromLine(m_pt1, m_pt2, m_pt3, m_dUnitX, m_dUnitY) /
-      m_dTimes;
-  if (!linetools::IsStorableValue(distance)) return FALSE;
-  const CPoint foot = geometry::FindPlumbPoint(m_pt1, m_pt2, m_pt3);
-  m_result.Clear();
-  m_result.m_arrLines.Add(S_ObjectLine{DestToSrcPo(m_pt3), DestToSrcPo(foot)});
-  StoreRecord(distance);
-  return TRUE;
+  return StoreDistanceFromLine(m_pt1, m_pt2, m_pt3);
 }
 
 void CToolParallel::UnDo() {
@@ -125,27 +86,6 @@ void CToolParallel::UnDo() {
   m_bReady = FALSE;
 }
 
-void CToolParallel::ClearFigure() {
-  m_bReady = FALSE;
-  m_bDown = FALSE;
-  m_bProcessed = FALSE;
-  m_strError.Empty();
-  m_nStep = 0;
-  m_result.Clear();
-}
-
-void CToolParallel::Reset() {
-  ClearFigure();
-  // After a reset (a change of tool, a new picture) the host repaints: the first move draws
-  // the band without erasing one.
-  m_band.Forget();
-}
-
 void CToolParallel::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
-  if (pResult == nullptr || pResult->m_nToolType != m_nType) return;
-  if (!linetools::HasDimensionLine(*pResult)) return;
-  const S_ObjectLine& line = pResult->m_arrLines[0];
-  linetools::DrawDimensionLine(pDC, *pResult, SrcToDestPo(line.ptStart), SrcToDestPo(line.ptEnd));
+  DrawLineRecord(pDC, pResult);
 }
-
-BOOL CToolParallel::IsNeedProcess() { return FALSE; }
