@@ -42,13 +42,13 @@ STDMETHODIMP CBaseFilter::Stop() {
 
 STDMETHODIMP CBaseFilter::Pause() {
   CAutoLock guard(lock_);
-  if (state_ == State_Stopped) {
-    for (int i = 0; i < GetPinCount(); ++i) {
-      CBasePin* pin = GetPin(i);
-      if (!pin->IsConnected()) continue;
-      const HRESULT hr = pin->Active();
-      if (FAILED(hr)) return hr;
-    }
+  for (int i = 0; i < GetPinCount(); ++i) {
+    CBasePin* pin = GetPin(i);
+    if (!pin->IsConnected()) continue;
+    HRESULT hr = S_OK;
+    if (state_ == State_Stopped) hr = pin->Active();
+    else if (state_ == State_Running) hr = pin->Pause();
+    if (FAILED(hr)) return hr;
   }
   state_ = State_Paused;
   return S_OK;

@@ -63,12 +63,21 @@ class TestPin final : public dshowbase::CLiveSourceStream {
     ++filled;
     return S_OK;
   }
+  HRESULT Run(REFERENCE_TIME) override {
+    ++runs;
+    return S_OK;
+  }
+  HRESULT Pause() override {
+    ++pauses;
+    return S_OK;
+  }
   void OnStreamEnd(HRESULT why) override {
     ended = why;
     Filter()->NotifyEvent(EC_ERRORABORT, why, 0);
   }
 
   std::atomic<int> filled{0};
+  int runs = 0, pauses = 0;
   int failAfter = -1;
   HRESULT ended = S_OK;
 };
@@ -153,6 +162,11 @@ TEST_F(LiveSourceStream, ConnectsWithItsOwnTypeAndStreamsWhileRunning) {
   for (int i = 0; i < 200 && source->Pin().filled < 5; ++i) Sleep(10);
   EXPECT_GE(source->Pin().filled.load(), 5);
   EXPECT_EQ(source->Pin().Disconnect(), VFW_E_NOT_STOPPED);
+  // Running -> paused -> running reaches the pin each time.
+  ASSERT_TRUE(SUCCEEDED(control->Pause()));
+  ASSERT_TRUE(SUCCEEDED(control->Run()));
+  EXPECT_EQ(source->Pin().runs, 2);
+  EXPECT_EQ(source->Pin().pauses, 1);
   const DWORD before = GetTickCount();
   EXPECT_EQ(control->Stop(), S_OK);
   EXPECT_LT(GetTickCount() - before, 1000u);
