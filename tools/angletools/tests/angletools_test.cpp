@@ -382,26 +382,20 @@ TEST_F(AngleToolsTest, FourPointBandIsTheWholeLineThroughTheMouse) {
 
 // The Chinese build names the rows in its own texts.
 TEST(AngleToolsChineseBuildTest, RowsOfBothAngleTools) {
-  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll");
+  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
-  const HTOOLOBJECT manager = ch.createManager();
-  const HTOOLOBJECT list = ch.createList();
-  ch.init(manager, nullptr, 0, list);
-  ch.setInfo(manager, kRed, kGreen, 10, 1.0, 1.0, CString(L"um"));
-  ch.command(manager, kAngleCommand);
-  for (CPoint p : {CPoint(200, 100), CPoint(200, 0), CPoint(100, 100)}) ch.Click(manager, p);
-  ch.command(manager, kFourPointCommand);
+  ch.Command(kAngleCommand);
+  for (CPoint p : {CPoint(200, 100), CPoint(200, 0), CPoint(100, 100)}) ch.Click(p);
+  ch.Command(kFourPointCommand);
   for (CPoint p : {CPoint(10, 10), CPoint(110, 10), CPoint(50, 60), CPoint(50, 160)}) {
-    ch.Click(manager, p);
+    ch.Click(p);
   }
-  CObjectResult* hand = ch.getAt(list, 0);
-  CObjectResult* four = ch.getAt(list, 1);
+  CObjectResult* hand = ch.At(0);
+  CObjectResult* four = ch.At(1);
   ASSERT_NE(nullptr, hand);
   ASSERT_NE(nullptr, four);
   ExpectRows(*hand, {{L"模式", L"角度测量"}, {L"单位", L"度"}, {L"角度", L"45.000"}});
   ExpectRows(*four, {{L"模式", L"四点测角"}, {L"单位", L"度"}, {L"角度", L"90.000"}});
-  ch.deleteObject(manager);
-  ch.deleteObject(list);
 }
 
 }  // namespace

@@ -362,21 +362,17 @@ TEST_F(AreaToolsTest, NonSquarePixelsAtZoomTwo) {
 
 // The Chinese build names the rows in its own texts.
 TEST(AreaToolsChineseBuildTest, RowsOfRectangleAndPolygon) {
-  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll");
+  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
-  const HTOOLOBJECT manager = ch.createManager();
-  const HTOOLOBJECT list = ch.createList();
-  ch.init(manager, nullptr, 0, list);
-  ch.setInfo(manager, kRed, kGreen, 10, 1.0, 1.0, CString(L"um"));
-  ch.command(manager, kRectCommand);
-  ch.down(manager, CPoint(0, 0));
-  ch.up(manager, CPoint(100, 50));
-  ch.command(manager, kPolygonCommand);
+  ch.Command(kRectCommand);
+  ch.Down(CPoint(0, 0));
+  ch.Up(CPoint(100, 50));
+  ch.Command(kPolygonCommand);
   for (CPoint vertex : {CPoint(0, 0), CPoint(40, 0), CPoint(0, 30), CPoint(1, 1)}) {
-    ch.Click(manager, vertex);
+    ch.Click(vertex);
   }
-  CObjectResult* rect = ch.getAt(list, 0);
-  CObjectResult* polygon = ch.getAt(list, 1);
+  CObjectResult* rect = ch.At(0);
+  CObjectResult* polygon = ch.At(1);
   ASSERT_NE(nullptr, rect);
   ASSERT_NE(nullptr, polygon);
   ExpectRows(*rect, {{L"模式", L"矩形"},
@@ -389,8 +385,6 @@ TEST(AreaToolsChineseBuildTest, RowsOfRectangleAndPolygon) {
                         {L"单位", L"um"},
                         {L"周长", L"120.000"},
                         {L"面积", L"600.000"}});
-  ch.deleteObject(manager);
-  ch.deleteObject(list);
 }
 
 }  // namespace

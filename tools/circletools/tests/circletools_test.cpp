@@ -416,23 +416,19 @@ TEST_F(CircleToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
 
 // The Chinese build names the rows in its own texts; the arc's unit row is fixed.
 TEST(CircleToolsChineseTest, RowsOfTheThreeTools) {
-  tooltest::LoadedLibrary ch(L"Measurix_CH.dll");
+  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"mm");
   ASSERT_TRUE(ch.Complete());
-  const HTOOLOBJECT manager = ch.createManager();
-  const HTOOLOBJECT list = ch.createList();
-  ch.init(manager, nullptr, 0, list);
-  ch.setInfo(manager, kRed, kGreen, 10, 1.0, 1.0, CString(L"mm"));
-  ch.command(manager, kCircleCommand);
-  ch.down(manager, CPoint(0, 0));
-  ch.up(manager, CPoint(100, 0));
-  ch.command(manager, kArcCommand);
-  for (CPoint at : {CPoint(150, 100), CPoint(100, 50), CPoint(100, 150)}) ch.Click(manager, at);
-  ch.command(manager, kEllipseCommand);
-  ch.down(manager, CPoint(0, 0));
-  ch.up(manager, CPoint(100, 50));
-  CObjectResult* circle = ch.getAt(list, 0);
-  CObjectResult* arc = ch.getAt(list, 1);
-  CObjectResult* ellipse = ch.getAt(list, 2);
+  ch.Command(kCircleCommand);
+  ch.Down(CPoint(0, 0));
+  ch.Up(CPoint(100, 0));
+  ch.Command(kArcCommand);
+  for (CPoint at : {CPoint(150, 100), CPoint(100, 50), CPoint(100, 150)}) ch.Click(at);
+  ch.Command(kEllipseCommand);
+  ch.Down(CPoint(0, 0));
+  ch.Up(CPoint(100, 50));
+  CObjectResult* circle = ch.At(0);
+  CObjectResult* arc = ch.At(1);
+  CObjectResult* ellipse = ch.At(2);
   ASSERT_TRUE(circle && arc && ellipse);
   ExpectRows(*circle, {{L"模式", L"手动测圆"}, {L"单位", L"mm"}, {L"半径", L"50.000"},
                        {L"直径", L"100.000"}, {L"周长", L"314.159"}, {L"面积", L"7853.982"}});
@@ -441,8 +437,6 @@ TEST(CircleToolsChineseTest, RowsOfTheThreeTools) {
   ExpectRows(*ellipse, {{L"模式", L"椭圆"}, {L"单位", L"mm"}, {L"周长", L"242.211"},
                         {L"面积", L"3926.991"}, {L"短直径", L"50.000"}, {L"长直径", L"100.000"},
                         {L"均匀度", L"0.500"}});
-  ch.deleteObject(manager);
-  ch.deleteObject(list);
 }
 
 }  // namespace

@@ -309,33 +309,27 @@ TEST_F(LineToolsTest, RecordsAreDrawnOnlyByTheirOwnTool) {
 
 // The Chinese build names the rows in its own texts.
 TEST(ChineseBuildTest, RowsOfTheThreeTools) {
-  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll");
+  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
-  const HTOOLOBJECT manager = ch.createManager();
-  const HTOOLOBJECT list = ch.createList();
-  ch.init(manager, nullptr, 0, list);
-  ch.setInfo(manager, kRed, kGreen, 10, 1.0, 1.0, CString(L"um"));
-  ch.command(manager, kLineCommand);
-  ch.down(manager, CPoint(0, 0));
-  ch.up(manager, CPoint(6, 8));
-  ch.command(manager, kPointLineCommand);
-  ch.down(manager, CPoint(0, 0));
-  ch.up(manager, CPoint(100, 0));
-  ch.Click(manager, CPoint(50, 20));
-  ch.command(manager, kPolylineCommand);
-  for (CPoint vertex : {CPoint(0, 0), CPoint(3, 4)}) ch.Click(manager, vertex);
-  EXPECT_TRUE(ch.process(manager));
+  ch.Command(kLineCommand);
+  ch.Down(CPoint(0, 0));
+  ch.Up(CPoint(6, 8));
+  ch.Command(kPointLineCommand);
+  ch.Down(CPoint(0, 0));
+  ch.Up(CPoint(100, 0));
+  ch.Click(CPoint(50, 20));
+  ch.Command(kPolylineCommand);
+  for (CPoint vertex : {CPoint(0, 0), CPoint(3, 4)}) ch.Click(vertex);
+  EXPECT_TRUE(ch.Process());
 
   const wchar_t* names[] = {L"直线", L"点线距离", L"折线"};
   const wchar_t* rows[] = {L"线长度", L"点线距离", L"折线长度"};
   const wchar_t* values[] = {L"10.000", L"20.000", L"5.000"};
   for (int i = 0; i < 3; ++i) {
-    CObjectResult* r = ch.getAt(list, i);
+    CObjectResult* r = ch.At(i);
     ASSERT_NE(nullptr, r) << i;
     ExpectRows(*r, {{L"模式", names[i]}, {L"单位", L"um"}, {rows[i], values[i]}});
   }
-  ch.deleteObject(manager);
-  ch.deleteObject(list);
 }
 
 }  // namespace

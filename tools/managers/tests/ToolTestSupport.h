@@ -62,10 +62,13 @@ inline CString Three(double v) {
   return s;
 }
 
-// The exports a host needs to measure, taken from a build loaded by name.
+// A build loaded by name, with a picture tools manager and its result list made through the
+// build's own exports and set up as the tests' host sets them: red lines, green marks, line
+// width 10, square pixels of one `unit`. Both objects are deleted with it, also when an
+// assertion ends the test early.
 class LoadedLibrary {
  public:
-  explicit LoadedLibrary(const wchar_t* dll) : module_(LoadLibraryW(dll)) {
+  LoadedLibrary(const wchar_t* dll, const wchar_t* unit) : module_(LoadLibraryW(dll)) {
     createManager = Get<decltype(&QV_ToolDll_CreateToolsManagerImage)>(
         "QV_ToolDll_CreateToolsManagerImage");
     createList = Get<decltype(&QV_ToolDll_CreateResultList)>("QV_ToolDll_CreateResultList");
@@ -77,23 +80,50 @@ class LoadedLibrary {
     up = Get<decltype(&QV_ToolsManager_OnLButtonUp)>("QV_ToolsManager_OnLButtonUp");
     process = Get<decltype(&QV_ToolsManager_Process)>("QV_ToolsManager_Process");
     getAt = Get<decltype(&QV_ResultList_GetAt)>("QV_ResultList_GetAt");
+    if (!HasExports()) return;
+    manager_ = createManager();
+    list_ = createList();
+    init(manager_, nullptr, 0, list_);
+    setInfo(manager_, kRed, kGreen, 10, 1.0, 1.0, CString(unit));
   }
   ~LoadedLibrary() {
+    if (manager_.pObject != nullptr) deleteObject(manager_);
+    if (list_.pObject != nullptr) deleteObject(list_);
     if (module_ != nullptr) FreeLibrary(module_);
   }
   LoadedLibrary(const LoadedLibrary&) = delete;
   LoadedLibrary& operator=(const LoadedLibrary&) = delete;
 
+  // Every export was found and the manager and list were made.
   bool Complete() const {
+    return HasExports() && manager_.pObject != nullptr && list_.pObject != nullptr;
+  }
+
+  // The host's calls on the manager and its list.
+  void Command(UINT nId) const { command(manager_, nId); }
+  void Down(CPoint at) const { down(manager_, at); }
+  void Up(CPoint at) const { up(manager_, at); }
+  // A click at one point, as the manager sees it.
+  void Click(CPoint at) const {
+    Down(at);
+    Up(at);
+  }
+  BOOL Process() const { return process(manager_); }
+  CObjectResult* At(int nIndex) const { return getAt(list_, nIndex); }
+
+ private:
+  bool HasExports() const {
     return module_ && createManager && createList && deleteObject && init && setInfo &&
            command && down && up && process && getAt;
   }
-  // A click at one point, as the manager sees it.
-  void Click(HTOOLOBJECT manager, CPoint at) const {
-    down(manager, at);
-    up(manager, at);
+  // Through void*: an export's address is a plain pointer until its type is given back.
+  template <class F>
+  F Get(const char* name) const {
+    if (module_ == nullptr) return nullptr;
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
   }
 
+  HMODULE module_;
   decltype(&QV_ToolDll_CreateToolsManagerImage) createManager = nullptr;
   decltype(&QV_ToolDll_CreateResultList) createList = nullptr;
   decltype(&QV_ToolDll_DeleteObject) deleteObject = nullptr;
@@ -104,16 +134,8 @@ class LoadedLibrary {
   decltype(&QV_ToolsManager_OnLButtonUp) up = nullptr;
   decltype(&QV_ToolsManager_Process) process = nullptr;
   decltype(&QV_ResultList_GetAt) getAt = nullptr;
-
- private:
-  // Through void*: an export's address is a plain pointer until its type is given back.
-  template <class F>
-  F Get(const char* name) const {
-    if (module_ == nullptr) return nullptr;
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
-  }
-
-  HMODULE module_;
+  HTOOLOBJECT manager_{};
+  HTOOLOBJECT list_{};
 };
 
 }  // namespace tooltest

@@ -306,27 +306,21 @@ TEST_F(WidthToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
 
 // The Chinese build names the rows in its own texts.
 TEST(WidthToolsChineseTest, RowsOfBothTools) {
-  tooltest::LoadedLibrary ch(L"Measurix_CH.dll");
+  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
-  const HTOOLOBJECT manager = ch.createManager();
-  const HTOOLOBJECT list = ch.createList();
-  ch.init(manager, nullptr, 0, list);
-  ch.setInfo(manager, kRed, kGreen, 10, 1.0, 1.0, CString(L"um"));
-  ch.command(manager, kWideCommand);
-  ch.down(manager, CPoint(0, 0));
-  ch.up(manager, CPoint(6, 8));
-  ch.command(manager, kParallelCommand);
-  for (CPoint at : {CPoint(0, 0), CPoint(100, 0), CPoint(50, 30)}) ch.Click(manager, at);
+  ch.Command(kWideCommand);
+  ch.Down(CPoint(0, 0));
+  ch.Up(CPoint(6, 8));
+  ch.Command(kParallelCommand);
+  for (CPoint at : {CPoint(0, 0), CPoint(100, 0), CPoint(50, 30)}) ch.Click(at);
   const wchar_t* names[] = {L"手动测距", L"平行线"};
   const wchar_t* rows[] = {L"线宽度", L"平行线距离"};
   const wchar_t* values[] = {L"10.000", L"30.000"};
   for (int i = 0; i < 2; ++i) {
-    CObjectResult* r = ch.getAt(list, i);
+    CObjectResult* r = ch.At(i);
     ASSERT_NE(nullptr, r) << i;
     ExpectRows(*r, {{L"模式", names[i]}, {L"单位", L"um"}, {rows[i], values[i]}});
   }
-  ch.deleteObject(manager);
-  ch.deleteObject(list);
 }
 
 }  // namespace
