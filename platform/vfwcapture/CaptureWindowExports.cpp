@@ -24,3 +24,14 @@ extern "C" HWND WINAPI capCreateCaptureWindowW(LPCWSTR windowName, DWORD style, 
                          height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                          g_module, nullptr);
 }
+
+// The system's device enumerator asks this to list Video-for-Windows drivers as DirectShow video
+// input devices, which the system's own VfW capture filter would then open. That filter cannot
+// run our drivers, so no driver is listed: the cameras reach DirectShow through their capture
+// filters, and the capture window reaches driver 0 by itself.
+extern "C" WINBOOL WINAPI capGetDriverDescriptionW(UINT, LPWSTR name, int nameChars, LPWSTR version,
+                                                   int versionChars) {
+  if (name && nameChars > 0) name[0] = L'\0';
+  if (version && versionChars > 0) version[0] = L'\0';
+  return FALSE;
+}
