@@ -175,6 +175,7 @@ void Zentra3Driver::AdapterReceivePacket(StreamRequestBlock& srb) {
     case SrbCommand::SetDeviceProperty: {
       if (!srb.Property) return CompleteDeviceRequest(srb, STATUS_INVALID_PARAMETER);
       std::uint32_t returned = 0;
+      kernel::WaitGuard hold(device->camera.Controls().Lock());
       const NTSTATUS status = HandleDeviceProperty(device->camera.Controls(), *srb.Property,
                                                    srb.Command == SrbCommand::SetDeviceProperty,
                                                    device->camera.StreamOpen(), returned);

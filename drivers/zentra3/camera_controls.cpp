@@ -87,7 +87,7 @@ NTSTATUS CameraControls::SetImageQuality(std::int32_t value, std::uint32_t flags
   // Any value is taken; 0..15 is what hosts send.
   state_.qualityStep = 15 - value;
   state_.autoQuality = flags == kFlagAuto;
-  effects_.ProgramHardwareQuality();
+  chip_.SetHWAutoQuality(state_.autoQuality, state_.qualityTarget, state_.qualityStep);
   return STATUS_SUCCESS;
 }
 
@@ -135,7 +135,7 @@ NTSTATUS CameraControls::GetCameraControl(std::uint32_t id, ControlValue& out) {
   switch (id) {
     case kCamReadRegister: {
       std::uint8_t byte = 0;
-      const NTSTATUS status = chip_.ReadRegisterNow(state_.selectedRegister, byte);
+      const NTSTATUS status = chip_.ReadRegister2(state_.selectedRegister, byte);
       if (!NT_SUCCESS(status)) return status;
       out = Reported(byte, kFlagManual, kFlagManual);
       return STATUS_SUCCESS;

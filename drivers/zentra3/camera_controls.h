@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "drivers/zentra3/chip_port.h"
+#include "drivers/zentra3/chip/chip_protocol.h"
 #include "drivers/zentra3/command_channel.h"
 #include "drivers/zentra3/control_contract.h"
 #include "drivers/zentra3/control_effects.h"
@@ -29,8 +29,9 @@ struct DriverWideControls {
   PowerState powerToggle = PowerState::D0;
 };
 
-// The controls of one camera. Not locked: the callers (property requests, the button thread,
-// stream start) are serialised by the stream class and the framework.
+// The controls of one camera. Property requests, the stream's start and stop, power changes and
+// the capture restarts of a pipe reset all change them: every field is guarded by the
+// CameraControls' Lock().
 struct ControlState {
   std::int32_t brightness = 0, contrast = 0, gamma = 0, hue = 0, saturation = 0, sharpness = 0;
   std::int32_t whiteBalance = 6500;
@@ -41,6 +42,7 @@ struct ControlState {
   bool autoExposure = false;
   std::int32_t qualityStep = 0;
   bool autoQuality = false;
+  std::int32_t qualityTarget = 0;  // of the automatic quality, kept by the edge-enhancement set-up
   std::int32_t zoom = 0;
   bool autoZoom = false;
   std::int32_t zoomMarginH = 0, zoomMarginV = 0;  // 3 x zoom + 6 and 3 x zoom, from the last change
@@ -76,10 +78,13 @@ struct ControlRow;
 
 class CameraControls {
  public:
-  CameraControls(DriverWideControls& driver, SettingsStore& settings, ChipPort& chip,
-                 ControlEffects& effects)
+  CameraControls(DriverWideControls& driver, SettingsStore& settings, ChipProtocol& chip,
+                 ControlEffects& effects, PowerRequests& power)
       : driver_(driver), settings_(settings), chip_(chip), effects_(effects),
-        commands_(driver, settings, chip, effects, state_, facts_) {}
+        commands_(driver, settings, chip, effects, power, state_, facts_) {}
+
+  // The one lock of the control state (re-entrant). Whoever reads or changes State() holds it.
+  kernel::Mutex& Lock() { return lock_; }
 
   ControlState& State() { return state_; }
   const ControlState& State() const { return state_; }
@@ -114,9 +119,10 @@ class CameraControls {
 
   DriverWideControls& driver_;
   SettingsStore& settings_;
-  ChipPort& chip_;
+  ChipProtocol& chip_;
   ControlEffects& effects_;
-  ControlState state_;
+  kernel::Mutex lock_;
+  ControlState state_;  // lock_
   CameraFacts facts_;
   CommandChannel commands_;
 };

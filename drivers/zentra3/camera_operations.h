@@ -14,7 +14,6 @@ class CameraOperations {
   virtual void LoadGammaFile() = 0;
   // Uploads the gamma curves to the chip.
   virtual void UploadGamma() = 0;
-  virtual void PowerSensor(bool on) = 0;
   virtual void ResetSensor() = 0;
   // Programs the sensor's device parameters: mode 1 at capture start, 0 at initialisation.
   virtual void ProgramDeviceParameters(int mode) = 0;

@@ -12,12 +12,8 @@ namespace {
 
 std::uint32_t LowByte(std::int32_t v) { return static_cast<std::uint32_t>(v) & 0xFF; }
 
-// Chip register 0xFA for microphone speeds 0..4.
-constexpr std::uint8_t kAudioSpeedRegister = 0xFA;
+// The microphone speed register's codes for speeds 0..4.
 constexpr std::uint8_t kAudioSpeedCodes[5] = {0x00, 0x01, 0x11, 0x21, 0x31};
-
-constexpr std::uint8_t kPortRegister = 0xCC;
-constexpr std::uint8_t kLedBit = 0x04;
 
 }  // namespace
 
@@ -38,7 +34,7 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
                                 ? PowerState::D3
                                 : PowerState::D0;
       driver_.powerToggleUsed = true;
-      effects_.RequestPowerState(driver_.powerToggle);
+      power_.RequestPowerState(driver_.powerToggle);
       break;
     case kCamCmdPowerLine:
       s.flickerHz = value == 0 ? 50 : value == 2 ? 0 : 60;
@@ -112,7 +108,7 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
       break;
     case kCamCmdAudioSpeed: {
       const std::uint32_t speed = std::min<std::uint32_t>(LowByte(value), 4);
-      chip_.WriteRegister(kAudioSpeedRegister, kAudioSpeedCodes[speed]);
+      chip_.WriteRegister(chip::kAudioSpeed, kAudioSpeedCodes[speed]);
       settings_.WriteDword(SettingsKey::Capture, 0, value::AudioSpeed, speed);
       settings_.WriteDword(SettingsKey::Capture, 0, value::DisableAudioFunc,
                            (static_cast<std::uint32_t>(value) >> 16) & 0xFF);
@@ -166,11 +162,9 @@ void CommandChannel::TakeSnapshot(std::int32_t height) {
 void CommandChannel::SetLed(std::int32_t state) {
   state_.led = state;
   if (state == 0) return;  // left to the exposure engine's rule
-  std::uint8_t port = 0;
-  if (!NT_SUCCESS(chip_.ReadRegister(kPortRegister, port))) return;
-  const std::uint8_t next = state == 1 ? static_cast<std::uint8_t>(port | kLedBit)
-                                       : static_cast<std::uint8_t>(port & ~kLedBit);
-  chip_.WriteRegister(kPortRegister, next);
+  // The port also carries the sensor lines that a sensor set-up changes: the bridge lock keeps
+  // the read and the write together.
+  chip_.ChangeBits(chip::kPort, chip::kPortLed, state == 1);
 }
 
 }  // namespace zentrax

@@ -3,7 +3,7 @@
 // argument.
 #include <cstdint>
 
-#include "drivers/zentra3/chip_port.h"
+#include "drivers/zentra3/chip/chip_protocol.h"
 #include "drivers/zentra3/control_effects.h"
 #include "drivers/zentra3/settings_store.h"
 #include "kernel/status.h"
@@ -16,9 +16,10 @@ struct DriverWideControls;
 
 class CommandChannel {
  public:
-  CommandChannel(DriverWideControls& driver, SettingsStore& settings, ChipPort& chip, ControlEffects& effects,
-                 ControlState& state, const CameraFacts& facts)
-      : driver_(driver), settings_(settings), chip_(chip), effects_(effects), state_(state), facts_(facts) {}
+  CommandChannel(DriverWideControls& driver, SettingsStore& settings, ChipProtocol& chip, ControlEffects& effects,
+                 PowerRequests& power, ControlState& state, const CameraFacts& facts)
+      : driver_(driver), settings_(settings), chip_(chip), effects_(effects), power_(power), state_(state),
+        facts_(facts) {}
 
   // Sub-commands the driver does not serve answer success without effect; those that carry an
   // address in the caller's memory are refused.
@@ -31,8 +32,9 @@ class CommandChannel {
 
   DriverWideControls& driver_;
   SettingsStore& settings_;
-  ChipPort& chip_;
+  ChipProtocol& chip_;
   ControlEffects& effects_;
+  PowerRequests& power_;
   ControlState& state_;
   const CameraFacts& facts_;
 };

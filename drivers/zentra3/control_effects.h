@@ -1,7 +1,7 @@
 #pragma once
 // What a control change sets off in the parts of the camera layer that own it: the colour
 // processing, the exposure engine, the gamma upload, the zoom and overlays, the sensor set-up,
-// settings persistence and the power manager. The control handlers decide when; these decide how.
+// and settings persistence. The control handlers decide when; these decide how.
 #include <cstdint>
 
 namespace zentrax {
@@ -15,7 +15,6 @@ class ControlEffects {
   virtual void ProgramColorMatrix() = 0;
   virtual void ProgramEdgeEnhancement() = 0;
   virtual void ProgramWhiteBalanceGains() = 0;
-  virtual void ProgramHardwareQuality() = 0;
   virtual void ForceGammaUpload() = 0;
   // Re-runs the exposure engine at the given exposure step.
   virtual void RerunExposure(int step) = 0;
@@ -26,6 +25,13 @@ class ControlEffects {
   virtual void LoadPhotoFrame(int index) = 0;
   virtual void ProgramSensorFlip() = 0;
   virtual void SaveSettings(SaveTarget target) = 0;
+};
+
+// The power manager as the controls reach it: the requested state comes back to the driver as a
+// power change of its device.
+class PowerRequests {
+ public:
+  virtual ~PowerRequests() = default;
   virtual void RequestPowerState(PowerState state) = 0;
 };
 

@@ -10,7 +10,6 @@ class UnbuiltOperations final : public CameraOperations {
   int DetectSensor() override { return kFallbackSensorCode; }
   void LoadGammaFile() override {}
   void UploadGamma() override {}
-  void PowerSensor(bool) override {}
   void ResetSensor() override {}
   void ProgramDeviceParameters(int) override {}
   void ReloadOverlays() override {}
@@ -21,7 +20,6 @@ class UnbuiltEffects final : public ControlEffects {
   void ProgramColorMatrix() override {}
   void ProgramEdgeEnhancement() override {}
   void ProgramWhiteBalanceGains() override {}
-  void ProgramHardwareQuality() override {}
   void ForceGammaUpload() override {}
   void RerunExposure(int) override {}
   void ForgetSensorTiming() override {}
@@ -29,7 +27,6 @@ class UnbuiltEffects final : public ControlEffects {
   void LoadPhotoFrame(int) override {}
   void ProgramSensorFlip() override {}
   void SaveSettings(SaveTarget) override {}
-  void RequestPowerState(PowerState) override {}
 };
 
 }  // namespace

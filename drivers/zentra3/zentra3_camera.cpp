@@ -1,9 +1,10 @@
 #include "drivers/zentra3/zentra3_camera.h"
 
 #include "drivers/zentra3/control_table.h"
-#include "drivers/zentra3/road/packet_routine.h"
 
 #include <algorithm>
+
+#include "kernel/workitem.h"
 
 namespace zentrax {
 
@@ -12,9 +13,7 @@ using namespace kernel::usb;
 
 namespace {
 
-constexpr std::uint8_t kStreamRegister = 0x21;
-constexpr std::uint8_t kAlternateRegister = 0x22;
-constexpr std::uint8_t kVariantRegister = 0x27;
+constexpr std::uint32_t kPowerWorkTag = 0x7277505A;  // 'ZPwr'
 constexpr std::uint16_t kVideoPacketSize = 1023;
 constexpr std::uint32_t kVideoTransferSize = 0x8000;
 constexpr std::uint32_t kRawFrame640 = 614'400;
@@ -23,8 +22,29 @@ constexpr std::uint32_t kRawFrame320 = 153'600;
 }  // namespace
 
 Zentra3Camera::Zentra3Camera(DriverState& driver, CameraOperations& operations, ControlEffects& effects)
-    : driver_(driver), operations_(operations), effects_(effects), controls_(driver.controls, settings_, chip_, effects) {
+    : driver_(driver),
+      operations_(operations),
+      effects_(effects),
+      controls_(driver.controls, settings_, chip_, effects, *this) {
   controls_.Facts().frameCount = [this] { return road_.FrameCounter() - frameCountBase_.load(); };
+}
+
+Zentra3Camera::~Zentra3Camera() { powerIdle_.Wait(); }
+
+void Zentra3Camera::RequestPowerState(PowerState state) {
+  if (powerChanges_.fetch_add(1) == 0) powerIdle_.Reset();
+  auto done = [this] {
+    if (powerChanges_.fetch_sub(1) == 1) powerIdle_.Set();
+  };
+  const auto power = state == PowerState::D3 ? kernel::stream::DevicePowerState::D3
+                                             : kernel::stream::DevicePowerState::D0;
+  const NTSTATUS queued = kernel::QueueWork(
+      [this, power, done] {
+        framework_.ChangePowerState(power);
+        done();
+      },
+      kPowerWorkTag);
+  if (!NT_SUCCESS(queued)) done();
 }
 
 const FormatList& Zentra3Camera::OfferedFormats() {
@@ -57,11 +77,8 @@ NTSTATUS Zentra3Camera::Configure(InterfaceInformation* interface, const DeviceD
   if (camera && camera->microphone) {
     variant_ |= kVariantMicrophone;
     settings_.WriteDword(SettingsKey::Capture, 0, value::AudioDevice, 1);
-    if (CurrentIrql() == Irql::Passive) {
-      std::uint8_t unmute = 0;
-      framework_.ClassRequestToInterface(kAudioSetCur, kAudioMuteControl, kAudioFeatureUnit, {&unmute, 1});
-    }
   }
+  transfers_.UnmuteMicrophone((variant_ & kVariantMicrophone) != 0);
   controls_.Facts().microphone = (variant_ & kVariantMicrophone) != 0;
   streams_ = 1;
   pipeConfiguration.assign(interface->Pipes.size(), 0);
@@ -79,7 +96,9 @@ void Zentra3Camera::LoadDefaultsTable() {
 }
 
 NTSTATUS Zentra3Camera::Initialize() {
+  kernel::WaitGuard hold(controls_.Lock());
   const int code = operations_.DetectSensor();
+  chip_.SetSensorCode(code);
   controls_.Facts().sensorCode = code;
   settings_.WriteDword(SettingsKey::Capture, 0, value::SensorID, static_cast<std::uint32_t>(code));
   LoadDefaultsTable();
@@ -96,7 +115,7 @@ NTSTATUS Zentra3Camera::Initialize() {
   settings_.WriteDword(SettingsKey::Capture, 0, value::Resolution, 0);
   const NTSTATUS status = ApplyStoredSettings();
   if (code == 14) operations_.ProgramDeviceParameters(0);
-  operations_.PowerSensor(false);
+  chip_.SetPowerStatus(false);
   return status;
 }
 
@@ -110,6 +129,7 @@ NTSTATUS Zentra3Camera::Uninitialize() {
 }
 
 NTSTATUS Zentra3Camera::ApplyStoredSettings() {
+  kernel::WaitGuard hold(controls_.Lock());
   if (!settings_.KeyExists(SettingsKey::CurrentSetting, 0)) return STATUS_SUCCESS;  // tried again later
   // The driver itself writes single values into the key (pan offsets, face tracking, the zoom
   // button's zoom), so a value missing from it leaves its control or flag as it is.
@@ -136,7 +156,8 @@ NTSTATUS Zentra3Camera::ApplyStoredSettings() {
 
 NTSTATUS Zentra3Camera::AllocateBandwidth(std::span<const std::uint8_t> format, std::uint32_t& rawFrameLength) {
   rawFrameLength = 0;
-  operations_.PowerSensor(true);
+  kernel::WaitGuard hold(controls_.Lock());
+  chip_.SetPowerStatus(true);
   output_ = FormatFrameSize(format);
   controls_.Facts().outputWidth = output_.width;
   const std::uint32_t sensorResolution = SensorResolution();
@@ -159,7 +180,7 @@ NTSTATUS Zentra3Camera::AllocateBandwidth(std::span<const std::uint8_t> format, 
     status = framework_.SelectAlternateSetting(alternate);
     if (NT_SUCCESS(status) || alternate == 1) break;
   }
-  chip_.WriteRegister(kAlternateRegister, alternate);
+  chip_.WriteRegister(chip::kAlternateSetting, alternate);
   if (NT_SUCCESS(status)) {
     const int video = framework_.Roles().videoPipe;
     const std::uint32_t packet = video >= 0 ? framework_.Pipes()[static_cast<std::size_t>(video)].maximumPacketSize : 0;
@@ -176,15 +197,16 @@ NTSTATUS Zentra3Camera::AllocateBandwidth(std::span<const std::uint8_t> format, 
 NTSTATUS Zentra3Camera::FreeBandwidth() {
   road_.StopStream();
   framework_.SelectAlternateSetting(0);
-  operations_.PowerSensor(false);
+  chip_.SetPowerStatus(false);
   settings_.WriteDword(SettingsKey::Capture, 0, value::Resolution, 0);
   return STATUS_SUCCESS;
 }
 
 NTSTATUS Zentra3Camera::StartCapture() {
+  kernel::WaitGuard hold(controls_.Lock());
   operations_.LoadGammaFile();
   operations_.UploadGamma();
-  chip_.WriteRegister(kVariantRegister, (variant_ & kVariantQvgaOnly) != 0 ? 0x01 : 0x11);
+  chip_.WriteRegister(chip::kVariant, (variant_ & kVariantQvgaOnly) != 0 ? 0x01 : 0x11);
   operations_.ProgramDeviceParameters(1);
   NTSTATUS status = STATUS_SUCCESS;
   if (!settingsApplied_) status = ApplyStoredSettings();
@@ -195,25 +217,28 @@ NTSTATUS Zentra3Camera::StartCapture() {
   effects_.ProgramColorMatrix();
   if (controls_.State().autoExposure) effects_.RerunExposure(controls_.State().exposureStep);
   if (controls_.State().autoWhiteBalance) effects_.ProgramWhiteBalanceGains();
-  chip_.WriteRegister(kStreamRegister, 1);
+  chip_.WriteRegister(chip::kStreamOn, 1);
   return status;
 }
 
 NTSTATUS Zentra3Camera::StopCapture() {
+  kernel::WaitGuard hold(controls_.Lock());
   effects_.SaveSettings(SaveTarget::CurrentSetting);
   controls_.Commands().Command(kCamCmdLed, 2);
-  chip_.WriteRegister(kStreamRegister, 0);
+  chip_.WriteRegister(chip::kStreamOn, 0);
   return STATUS_SUCCESS;
 }
 
 NTSTATUS Zentra3Camera::SaveState() {
+  kernel::WaitGuard hold(controls_.Lock());
   effects_.SaveSettings(SaveTarget::CurrentSetting);
   return STATUS_SUCCESS;
 }
 
 NTSTATUS Zentra3Camera::RestoreState() {
+  kernel::WaitGuard hold(controls_.Lock());
   operations_.ResetSensor();
-  operations_.PowerSensor(true);
+  chip_.SetPowerStatus(true);
   operations_.UploadGamma();
   settingsApplied_ = false;
   operations_.ReloadOverlays();
@@ -228,11 +253,6 @@ void Zentra3Camera::ReportDeviceReady(bool ready) {
 
 void Zentra3Camera::ReportStreamOpen(bool open) {
   settings_.WriteDword(SettingsKey::Capture, 0, value::TWAINRunning, open ? 1 : 0);
-}
-
-usbcamera::PacketClass Zentra3Camera::ProcessUsbPacket(std::span<const std::uint8_t> packet) {
-  const zentra3::road::PacketInfo info = zentra3::road::ProcessUsbPacket(packet);
-  return {info.payloadLength, info.startsFrame};
 }
 
 std::size_t Zentra3Camera::ProcessRawFrame(std::span<std::uint8_t> output,

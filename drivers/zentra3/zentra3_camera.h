@@ -9,13 +9,16 @@
 
 #include "drivers/zentra3/camera_controls.h"
 #include "drivers/zentra3/camera_operations.h"
+#include "drivers/zentra3/chip/chip_protocol.h"
 #include "drivers/zentra3/framework/camera_callbacks.h"
 #include "drivers/zentra3/framework/usb_camera_device.h"
 #include "drivers/zentra3/road/frame_road.h"
-#include "drivers/zentra3/stream/stream_callbacks.h"
+#include "drivers/zentra3/road/packet_routine.h"
 #include "drivers/zentra3/settings_store.h"
+#include "drivers/zentra3/stream/stream_callbacks.h"
 #include "drivers/zentra3/stream_formats.h"
-#include "drivers/zentra3/usb_chip_port.h"
+#include "drivers/zentra3/transfer/camera_transfers.h"
+#include "kernel/sync.h"
 
 namespace zentrax {
 
@@ -30,18 +33,18 @@ struct DriverState {
 // Pipe configuration words of the one-stream camera, in pipe order.
 constexpr std::uint16_t INTELCAM_PipeConfigArray1[] = {0x0101, 0x0400};
 
-// Microphone unmute: SET_CUR of the mute control (selector 1) of entity 2 on interface 1.
-constexpr std::uint8_t kAudioSetCur = 1;
-constexpr std::uint16_t kAudioMuteControl = 0x0100;
-constexpr std::uint16_t kAudioFeatureUnit = 0x0201;
-
-class Zentra3Camera final : public usbcamera::CameraCallbacks, public usbcamera::StreamCallbacks {
+class Zentra3Camera final : public usbcamera::CameraCallbacks,
+                            public usbcamera::StreamCallbacks,
+                            public PowerRequests {
  public:
   Zentra3Camera(DriverState& driver, CameraOperations& operations, ControlEffects& effects);
+  // Waits for a power change still queued.
+  ~Zentra3Camera() override;
 
   usbcamera::UsbCameraDevice& Framework() { return framework_; }
   CameraControls& Controls() { return controls_; }
-  ChipPort& Chip() { return chip_; }
+  usbcamera::CameraTransfers& Transfers() { return transfers_; }
+  ChipProtocol& Chip() { return chip_; }
 
   // Camera context.
   std::uint32_t VariantFlags() const { return variant_; }
@@ -50,7 +53,7 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks, public usbcamera:
   int SensorWindowWidth() const { return windowWidth_; }
   FrameSize OutputSize() const { return output_; }
   bool SettingsApplied() const { return settingsApplied_; }
-  bool StreamOpen() const { return streamOpen_; }
+  bool StreamOpen() const { return streamOpen_.load(); }
   void SetStreamOpen(bool open) { streamOpen_ = open; }
   // The formats the capture pin offers on this camera.
   const FormatList& OfferedFormats();
@@ -75,12 +78,19 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks, public usbcamera:
 
   // Streaming callbacks: the frame road's packet and raw-frame routines, and the capture
   // restart around a pipe reset.
-  usbcamera::PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override;
+  usbcamera::PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override {
+    return zentra3::road::ProcessUsbPacket(packet);
+  }
   std::size_t ProcessRawFrame(std::span<std::uint8_t> output, std::span<const std::uint8_t> rawBuffer,
                               std::size_t collected) override;
   void BeforePipeRestart() override { StopCapture(); }
   void AfterPipeRestart() override { StartCapture(); }
+  void ReportDisconnected() override { ReportDeviceReady(false); }
   zentra3::road::FrameRoad& Road() { return road_; }
+
+  // The power toggle of the command channel: the power manager delivers the state later, on a
+  // work item, as a power change of the device.
+  void RequestPowerState(PowerState state) override;
 
  private:
   std::uint32_t SensorResolution();
@@ -90,7 +100,8 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks, public usbcamera:
   CameraOperations& operations_;
   ControlEffects& effects_;
   usbcamera::UsbCameraDevice framework_{*this};
-  UsbChipPort chip_{framework_};
+  usbcamera::CameraTransfers transfers_{framework_};
+  ChipProtocol chip_{transfers_};
   zentra3::road::FrameRoad road_{driver_.frameRoad};
   SettingsStore settings_;
   CameraControls controls_;
@@ -102,8 +113,11 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks, public usbcamera:
   int windowWidth_ = 0;
   FrameSize output_{0, 0};
   bool counted_ = false;
-  bool settingsApplied_ = false;
-  bool streamOpen_ = false;
+  bool settingsApplied_ = false;  // controls_.Lock()
+  std::atomic<bool> streamOpen_{false};
+  // Power changes queued and not yet done; idle while none is.
+  std::atomic<int> powerChanges_{0};
+  kernel::Event powerIdle_{kernel::EventType::Notification, true};
   // The frame road's count when the capture last started; the frame count reported is the
   // road's count since then.
   std::atomic<std::uint32_t> frameCountBase_{0};

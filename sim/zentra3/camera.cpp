@@ -121,8 +121,15 @@ UsbResult Camera::Standard(const SetupPacket& setup, std::span<std::uint8_t> dat
   }
 }
 
+bool Camera::BulkStallDue() {
+  if (bulkBeforeStall_ < 0) return false;
+  if (bulkBeforeStall_-- > 0) return false;
+  return true;
+}
+
 UsbResult Camera::BulkOut(std::span<const std::uint8_t> data) {
   if (!connected_) return {UsbOutcome::NotConnected, 0};
+  if (BulkStallDue()) return {UsbOutcome::Stall, 0};
   if (configuration_ == 0 || stallBulk_ > 0) {
     if (stallBulk_ > 0) --stallBulk_;
     return {UsbOutcome::Stall, 0};
@@ -133,6 +140,7 @@ UsbResult Camera::BulkOut(std::span<const std::uint8_t> data) {
 
 UsbResult Camera::BulkIn(std::span<std::uint8_t> data) {
   if (!connected_) return {UsbOutcome::NotConnected, 0};
+  if (BulkStallDue()) return {UsbOutcome::Stall, 0};
   if (configuration_ == 0 || stallBulk_ > 0) {
     if (stallBulk_ > 0) --stallBulk_;
     return {UsbOutcome::Stall, 0};

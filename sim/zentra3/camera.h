@@ -60,11 +60,14 @@ class Camera {
   void RefuseAlternateSetting(int setting) { refusedAlternates_.insert(setting); }
   void StallControlRequests(int count) { stallControl_ += count; }
   void StallBulk(int count) { stallBulk_ += count; }
+  // The bulk transfer `index` transfers from now (0: the next) stalls; the others pass.
+  void StallBulkTransfer(int index) { bulkBeforeStall_ = index; }
   void Unplug() { connected_ = false; }
   void Replug();
 
  private:
   UsbResult Standard(const SetupPacket& setup, std::span<std::uint8_t> data);
+  bool BulkStallDue();
 
   CameraIdentity identity_;
   Chip chip_;
@@ -75,6 +78,7 @@ class Camera {
   int videoAlternate_ = 0;
   int stallControl_ = 0;
   int stallBulk_ = 0;
+  int bulkBeforeStall_ = -1;  // -1: none due
   bool connected_ = true;
 };
 

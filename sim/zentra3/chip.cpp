@@ -32,6 +32,7 @@ ControlResult Chip::VendorRequest(std::uint8_t request, std::uint16_t value, std
   switch (request) {
     case kRequestReadRegister:
       if (!in || value != 0 || index > 0xFF || data.size() != 1) return {true, 0};
+      ++reads_[index];
       data[0] = ReadRegister(static_cast<std::uint8_t>(index));
       return {false, 1};
     case kRequestWriteRegister:
@@ -48,11 +49,15 @@ ControlResult Chip::VendorRequest(std::uint8_t request, std::uint16_t value, std
   }
 }
 
-bool Chip::BulkOut(std::span<const std::uint8_t> data) { return gamma_.Write(data); }
+bool Chip::BulkOut(std::span<const std::uint8_t> data) {
+  bulkLog_.push_back({false, {data.begin(), data.end()}});
+  return gamma_.Write(data);
+}
 
 std::size_t Chip::BulkIn(std::span<std::uint8_t> data) {
   const std::size_t n = std::min(data.size(), bulkIn_.size());
   std::copy_n(bulkIn_.begin(), n, data.begin());
+  bulkLog_.push_back({true, {data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n)}});
   return n;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,6 +23,13 @@ struct RegisterWrite {
 constexpr std::uint8_t kRequestCustomRead = 0x03;    // in, value 0, index 0x0E, 2 bytes
 constexpr std::uint8_t kRequestReadRegister = 0x0D;  // in, value 0, index = register, 1 byte
 constexpr std::uint8_t kRequestWriteRegister = 0x0E; // out, value = byte, index = register, no data
+
+// One bulk transfer that reached the chip: the bytes sent (out) or answered (in).
+struct BulkTransfer {
+  bool in = false;
+  std::vector<std::uint8_t> data;
+  bool operator==(const BulkTransfer&) const = default;
+};
 
 // Outcome of a control request at the chip: accepted with the bytes moved, or stalled.
 struct ControlResult {
@@ -49,6 +58,10 @@ class Chip {
 
   const std::vector<RegisterWrite>& WriteLog() const { return writeLog_; }
   void ClearWriteLog() { writeLog_.clear(); }
+  // Reads of a register through the vendor request since the last ClearReads.
+  int Reads(std::uint8_t reg) const { return reads_[reg]; }
+  void ClearReads() { std::fill(std::begin(reads_), std::end(reads_), 0); }
+  const std::vector<BulkTransfer>& BulkLog() const { return bulkLog_; }
 
   SensorBus& Bus() { return bus_; }
   Buttons& ButtonPort() { return buttons_; }
@@ -59,6 +72,8 @@ class Chip {
  private:
   std::uint8_t regs_[256] = {};
   std::vector<RegisterWrite> writeLog_;
+  int reads_[256] = {};
+  std::vector<BulkTransfer> bulkLog_;
   SensorBus bus_;
   Buttons buttons_;
   GammaMemory gamma_;

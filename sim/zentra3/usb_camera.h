@@ -28,7 +28,7 @@ class UsbCamera final : public kernel::usb::UsbDevice {
   // Runs `action` on the camera model with the device lock held (tests set faults, queue
   // frames, script buttons and read the logs through it).
   template <typename Action>
-  auto With(Action&& action) {
+  decltype(auto) With(Action&& action) {
     std::lock_guard<std::mutex> guard(mutex_);
     return action(camera_);
   }

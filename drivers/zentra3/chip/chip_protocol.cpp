@@ -1,6 +1,9 @@
 #include "drivers/zentra3/chip/chip_protocol.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "kernel/irql.h"
 
 namespace zentrax {
 namespace {
@@ -12,6 +15,7 @@ using kernel::STATUS_INVALID_PARAMETER;
 using kernel::STATUS_SUCCESS;
 using kernel::STATUS_TIMEOUT;
 
+constexpr kernel::Duration kReadPause = Milliseconds(4);
 constexpr int kBridgePolls = 10;
 constexpr kernel::Duration kPollPause = Milliseconds(5);
 constexpr int kRestarts = 3;
@@ -37,23 +41,67 @@ bool HasPowerDownLine(int code) {
   }
 }
 
+bool AtPassiveLevel() { return kernel::CurrentIrql() == kernel::Irql::Passive; }
+
 }  // namespace
 
-ChipProtocol::ChipProtocol(ChipPort& port, BulkPort& bulk, Pause pause)
-    : port_(port), bulk_(bulk), pause_(std::move(pause)) {
+ChipProtocol::ChipProtocol(usbcamera::CameraTransfers& transfers, Pause pause)
+    : transfers_(transfers), pause_(std::move(pause)) {
   if (!pause_) pause_ = [](kernel::Duration d) { kernel::Delay(d); };
 }
 
-NTSTATUS ChipProtocol::ReadRegister(std::uint8_t reg, std::uint8_t& value) {
-  return port_.ReadRegister(reg, value);
+void ChipProtocol::PauseFor(kernel::Duration length) { pause_(length); }
+
+NTSTATUS ChipProtocol::Read(std::uint8_t reg, std::uint8_t& value, bool pause) {
+  if (!AtPassiveLevel()) {
+    // Deferred by the framework: the byte lives with the request until it has run, and the
+    // caller's value is left alone.
+    auto byte = std::make_shared<std::uint8_t>(0);
+    return transfers_.VendorRequest(chip::kRequestReadRegister, 0, reg, {byte.get(), 1}, true, nullptr,
+                                    [byte](NTSTATUS, std::uint32_t) {});
+  }
+  if (pause) PauseFor(kReadPause);
+  kernel::WaitGuard hold(bridgeLock_);
+  std::uint8_t byte = 0;
+  std::uint32_t transferred = 0;
+  const NTSTATUS status =
+      transfers_.VendorRequest(chip::kRequestReadRegister, 0, reg, {&byte, 1}, true, &transferred);
+  if (!NT_SUCCESS(status)) return status;
+  if (transferred != 1) return kernel::STATUS_DEVICE_DATA_ERROR;
+  value = byte;
+  return STATUS_SUCCESS;
 }
 
-NTSTATUS ChipProtocol::ReadRegister2(std::uint8_t reg, std::uint8_t& value) {
-  return port_.ReadRegisterNow(reg, value);
+NTSTATUS ChipProtocol::Write(std::uint8_t reg, std::uint8_t value) {
+  if (!AtPassiveLevel()) return transfers_.VendorRequest(chip::kRequestWriteRegister, value, reg, {}, false);
+  kernel::WaitGuard hold(bridgeLock_);
+  return transfers_.VendorRequest(chip::kRequestWriteRegister, value, reg, {}, false);
 }
 
-NTSTATUS ChipProtocol::WriteRegister(std::uint8_t reg, std::uint8_t value) {
-  return port_.WriteRegister(reg, value);
+NTSTATUS ChipProtocol::ReadRegister(std::uint8_t reg, std::uint8_t& value) { return Read(reg, value, true); }
+
+NTSTATUS ChipProtocol::ReadRegister2(std::uint8_t reg, std::uint8_t& value) { return Read(reg, value, false); }
+
+NTSTATUS ChipProtocol::WriteRegister(std::uint8_t reg, std::uint8_t value) { return Write(reg, value); }
+
+NTSTATUS ChipProtocol::ChangeBits(std::uint8_t reg, std::uint8_t bits, bool set) {
+  kernel::WaitGuard hold(bridgeLock_);
+  std::uint8_t value = 0;
+  const NTSTATUS read = Read(reg, value, true);
+  if (!NT_SUCCESS(read)) return read;
+  value = set ? static_cast<std::uint8_t>(value | bits) : static_cast<std::uint8_t>(value & ~bits);
+  return Write(reg, value);
+}
+
+NTSTATUS ChipProtocol::CustomRead(std::uint16_t& word) {
+  std::uint8_t bytes[2] = {};
+  std::uint32_t transferred = 0;
+  const NTSTATUS status =
+      transfers_.VendorRequest(chip::kRequestCustomRead, 0, chip::kCustomReadIndex, bytes, true, &transferred);
+  if (!NT_SUCCESS(status)) return status;
+  if (transferred != 2) return kernel::STATUS_DEVICE_DATA_ERROR;
+  word = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+  return STATUS_SUCCESS;
 }
 
 // Reads the bridge status up to ten times, each read followed by a 5 ms pause, until it reads
@@ -61,8 +109,8 @@ NTSTATUS ChipProtocol::WriteRegister(std::uint8_t reg, std::uint8_t value) {
 ChipProtocol::PollResult ChipProtocol::PollBridge() {
   std::uint8_t status = 0xFF;
   for (int poll = 1; poll <= kBridgePolls; ++poll) {
-    const NTSTATUS read = port_.ReadRegister(chip::kBridgeControl, status);
-    pause_(kPollPause);
+    const NTSTATUS read = Read(chip::kBridgeControl, status, true);
+    PauseFor(kPollPause);
     const bool idle = NT_SUCCESS(read) && status == 0;
     if (idle && poll < kBridgePolls) return {STATUS_SUCCESS, false};
   }
@@ -72,17 +120,17 @@ ChipProtocol::PollResult ChipProtocol::PollBridge() {
 NTSTATUS ChipProtocol::BridgeRead(std::uint8_t busAddress, std::uint8_t reg, std::uint8_t* first,
                                   std::uint8_t* second) {
   kernel::WaitGuard hold(bridgeLock_);
-  port_.WriteRegister(chip::kBridgeAddress, busAddress);
-  port_.WriteRegister(chip::kBridgeRegister, reg);
-  port_.WriteRegister(chip::kBridgeControl, kControlRead);
+  Write(chip::kBridgeAddress, busAddress);
+  Write(chip::kBridgeRegister, reg);
+  Write(chip::kBridgeControl, kControlRead);
   if (PollBridge().busy) {
     *first = 0xFF;
     if (second != nullptr) *second = 0xFF;
     return STATUS_TIMEOUT;
   }
-  NTSTATUS status = port_.ReadRegister(chip::kBridgeReceived0, *first);
+  NTSTATUS status = Read(chip::kBridgeReceived0, *first, true);
   if (second != nullptr) {
-    const NTSTATUS secondStatus = port_.ReadRegister(chip::kBridgeReceived0 + 1, *second);
+    const NTSTATUS secondStatus = Read(chip::kBridgeReceived0 + 1, *second, true);
     if (NT_SUCCESS(status)) status = secondStatus;
   }
   return status;
@@ -100,11 +148,11 @@ NTSTATUS ChipProtocol::ReadI2C_Word(std::uint8_t busAddress, std::uint8_t reg, s
 
 NTSTATUS ChipProtocol::StartPolledWrite(std::uint8_t busAddress, std::uint8_t reg,
                                         std::uint8_t value, std::uint8_t start) {
-  port_.WriteRegister(chip::kBridgeControl, kControlClear);
-  port_.WriteRegister(chip::kBridgeAddress, busAddress);
-  port_.WriteRegister(chip::kBridgeRegister, reg);
-  port_.WriteRegister(chip::kBridgeData0, value);
-  return port_.WriteRegister(chip::kBridgeControl, start);
+  Write(chip::kBridgeControl, kControlClear);
+  Write(chip::kBridgeAddress, busAddress);
+  Write(chip::kBridgeRegister, reg);
+  Write(chip::kBridgeData0, value);
+  return Write(chip::kBridgeControl, start);
 }
 
 NTSTATUS ChipProtocol::WriteI2C(std::uint8_t busAddress, std::uint8_t reg, std::uint8_t value) {
@@ -117,12 +165,12 @@ NTSTATUS ChipProtocol::WriteI2C2(std::uint8_t busAddress, std::uint8_t reg, std:
   kernel::WaitGuard hold(bridgeLock_);
   StartPolledWrite(busAddress, reg, value, kControlWrite);
   std::uint8_t status = 0xFF;
-  port_.ReadRegister(chip::kBridgeControl, status);
+  Read(chip::kBridgeControl, status, true);
   for (int restart = 0; restart < kRestarts && status != 0; ++restart) {
-    port_.WriteRegister(chip::kBridgeControl, kControlClear);
-    port_.WriteRegister(chip::kBridgeControl, kControlWrite);
-    pause_(kRestartPause);
-    port_.ReadRegister(chip::kBridgeControl, status);
+    Write(chip::kBridgeControl, kControlClear);
+    Write(chip::kBridgeControl, kControlWrite);
+    PauseFor(kRestartPause);
+    Read(chip::kBridgeControl, status, true);
   }
   return status != 0 ? STATUS_TIMEOUT : STATUS_SUCCESS;
 }
@@ -132,19 +180,19 @@ NTSTATUS ChipProtocol::WriteI2CSync(std::uint8_t busAddress, std::uint8_t reg, s
   const NTSTATUS started = StartPolledWrite(busAddress, reg, value, kControlSyncWrite);
   std::uint8_t status = 0xFF;
   for (int poll = 0; poll < kSyncPolls; ++poll) {
-    if (NT_SUCCESS(port_.ReadRegisterNow(chip::kBridgeControl, status)) && status == 0) break;
+    if (NT_SUCCESS(Read(chip::kBridgeControl, status, false)) && status == 0) break;
   }
   return started;
 }
 
 NTSTATUS ChipProtocol::WriteExposureI2C(std::uint8_t reg, std::uint8_t value) {
   kernel::WaitGuard hold(bridgeLock_);
-  port_.WriteRegister(chip::kBridgeRegister, reg);
-  port_.WriteRegister(chip::kBridgeData0, value);
-  const NTSTATUS started = port_.WriteRegister(chip::kBridgeControl, kControlWrite);
+  Write(chip::kBridgeRegister, reg);
+  Write(chip::kBridgeData0, value);
+  const NTSTATUS started = Write(chip::kBridgeControl, kControlWrite);
   std::uint8_t status = 0;
-  port_.ReadRegister(chip::kBridgeControl, status);
-  pause_(kShortWritePause);
+  Read(chip::kBridgeControl, status, true);
+  PauseFor(kShortWritePause);
   return started;
 }
 
@@ -152,16 +200,16 @@ NTSTATUS ChipProtocol::WriteI2C_Word(const std::array<std::uint8_t, 4>& bytes) {
   kernel::WaitGuard hold(bridgeLock_);
   // The CCD of sensor code 1 has no bus address: its four bytes start at the register byte.
   const std::uint8_t first = sensorCode_ == 1 ? chip::kBridgeRegister : chip::kBridgeAddress;
-  port_.WriteRegister(chip::kBridgeControl, kControlClear);
-  for (int i = 0; i < 4; ++i) port_.WriteRegister(static_cast<std::uint8_t>(first + i), bytes[i]);
-  port_.WriteRegister(chip::kBridgeControl, kControlWrite);
+  Write(chip::kBridgeControl, kControlClear);
+  for (int i = 0; i < 4; ++i) Write(static_cast<std::uint8_t>(first + i), bytes[i]);
+  Write(chip::kBridgeControl, kControlWrite);
   std::uint8_t status = 0xFF;
-  port_.ReadRegister(chip::kBridgeControl, status);
+  Read(chip::kBridgeControl, status, true);
   for (int restart = 0; restart < kRestarts && (status & 0x01) != 0; ++restart) {
-    port_.WriteRegister(chip::kBridgeControl, kControlClear);
-    port_.WriteRegister(chip::kBridgeControl, kControlWrite);
-    pause_(kWordRestartPause);
-    port_.ReadRegister(chip::kBridgeControl, status);
+    Write(chip::kBridgeControl, kControlClear);
+    Write(chip::kBridgeControl, kControlWrite);
+    PauseFor(kWordRestartPause);
+    Read(chip::kBridgeControl, status, true);
   }
   return (status & 0x01) != 0 ? STATUS_TIMEOUT : STATUS_SUCCESS;
 }
@@ -169,8 +217,8 @@ NTSTATUS ChipProtocol::WriteI2C_Word(const std::array<std::uint8_t, 4>& bytes) {
 NTSTATUS ChipProtocol::BulkCommand(std::span<std::uint8_t> buffer, bool in) {
   if (buffer.empty() || buffer[0] > 2) return STATUS_INVALID_PARAMETER;
   std::uint32_t transferred = 0;
-  const NTSTATUS status = bulk_.BulkTransfer(buffer, in, transferred);
-  pause_(kBulkPause);
+  const NTSTATUS status = transfers_.BulkCommand(buffer, in, &transferred);
+  PauseFor(kBulkPause);
   return status;
 }
 
@@ -212,42 +260,35 @@ NTSTATUS ChipProtocol::DropFrames(int count) {
   kernel::WaitGuard hold(bridgeLock_);
   std::uint8_t target = 0;
   std::uint8_t quality = 0;
-  port_.ReadRegister(chip::kQualityTarget, target);
-  port_.ReadRegister(chip::kQuality, quality);
+  Read(chip::kQualityTarget, target, true);
+  Read(chip::kQuality, quality, true);
   const std::uint8_t step = quality & 0x0F;
-  port_.WriteRegister(chip::kQuality, static_cast<std::uint8_t>(step | (count & 0x07) << 5 | 0x10));
-  port_.WriteRegister(chip::kQualityTarget, target);
-  return port_.WriteRegister(chip::kQuality, step);
+  Write(chip::kQuality, static_cast<std::uint8_t>(step | (count & 0x07) << 5 | 0x10));
+  Write(chip::kQualityTarget, target);
+  return Write(chip::kQuality, step);
 }
 
 void ChipProtocol::SetHWAutoQuality(bool automatic, int target, int step) {
   kernel::WaitGuard hold(bridgeLock_);
   std::uint8_t targetRegister = 0;
   std::uint8_t quality = 0;
-  port_.ReadRegister(chip::kQualityTarget, targetRegister);
+  Read(chip::kQualityTarget, targetRegister, true);
   const int targetNibble = automatic ? (target & 0x0F) : 0;
-  port_.WriteRegister(chip::kQualityTarget,
+  Write(chip::kQualityTarget,
                       static_cast<std::uint8_t>((targetRegister & 0xF0) | targetNibble));
-  port_.ReadRegister(chip::kQuality, quality);
+  Read(chip::kQuality, quality, true);
   const int stepNibble = automatic ? 0x0F : (step <= 1 ? 1 : (step & 0x0F));
-  port_.WriteRegister(chip::kQuality, static_cast<std::uint8_t>((quality & 0xF0) | stepNibble));
-}
-
-NTSTATUS ChipProtocol::ChangeBit(std::uint8_t reg, std::uint8_t bit, bool set) {
-  std::uint8_t value = 0;
-  port_.ReadRegister(reg, value);
-  value = set ? static_cast<std::uint8_t>(value | bit) : static_cast<std::uint8_t>(value & ~bit);
-  return port_.WriteRegister(reg, value);
+  Write(chip::kQuality, static_cast<std::uint8_t>((quality & 0xF0) | stepNibble));
 }
 
 NTSTATUS ChipProtocol::SetPowerStatus(bool on) {
   kernel::WaitGuard hold(bridgeLock_);
-  ChangeBit(chip::kPort, 0x40, !on);
-  NTSTATUS status = ChangeBit(chip::kSensorPower, 0x10, !on);
+  ChangeBits(chip::kPort, chip::kPortPowerSwitch, !on);
+  NTSTATUS status = ChangeBits(chip::kSensorPower, chip::kSensorPowerOff, !on);
   if (HasPowerDownLine(sensorCode_)) {
     // The power-down line is active low on most sensors, active high on codes 3 and 23.
     const bool lineHigh = IsPowerDownActiveHigh(sensorCode_) ? on : !on;
-    status = ChangeBit(chip::kPort, 0x08, lineHigh);
+    status = ChangeBits(chip::kPort, chip::kPortPowerDown, lineHigh);
   }
   return status;
 }

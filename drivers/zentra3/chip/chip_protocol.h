@@ -1,30 +1,18 @@
 #pragma once
 // The bridge chip's registers, the sensor bus behind its bridge registers 0xC1..0xC8, the gamma
-// memory over the bulk pipes, and three small chip operations.
+// memory over the bulk pipes, and three small chip operations, all over the camera framework's
+// control and bulk transfers.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
 
-#include "drivers/zentra3/chip/bulk_port.h"
-#include "drivers/zentra3/chip_port.h"
+#include "drivers/zentra3/chip/chip_registers.h"
+#include "drivers/zentra3/transfer/camera_transfers.h"
 #include "kernel/clock.h"
 #include "kernel/sync.h"
 
 namespace zentrax {
-
-namespace chip {
-constexpr std::uint8_t kStreamOn = 0x21;
-constexpr std::uint8_t kSensorPower = 0xAB;        // bit 4: 0 = powered
-constexpr std::uint8_t kQuality = 0xB9;            // bits 0..3 step, 4 drop trigger, 5..7 count
-constexpr std::uint8_t kQualityTarget = 0xBA;      // bits 0..3
-constexpr std::uint8_t kBridgeControl = 0xC1;      // written: 0 clear, 1 write, 2 read, 4 sync write
-constexpr std::uint8_t kBridgeAddress = 0xC2;
-constexpr std::uint8_t kBridgeRegister = 0xC3;
-constexpr std::uint8_t kBridgeData0 = 0xC4;        // 0xC4..0xC6 sent
-constexpr std::uint8_t kBridgeReceived0 = 0xC7;    // 0xC7, 0xC8 received
-constexpr std::uint8_t kPort = 0xCC;               // buttons, power-down lines, LED
-}  // namespace chip
 
 constexpr int kGammaLevels = 1024;
 using GammaCurve = std::array<std::uint8_t, kGammaLevels>;
@@ -34,7 +22,7 @@ class ChipProtocol {
   // Pauses are relative waits; the kernel clock's by default, a recorder in tests.
   using Pause = std::function<void(kernel::Duration)>;
 
-  ChipProtocol(ChipPort& port, BulkPort& bulk, Pause pause = {});
+  explicit ChipProtocol(usbcamera::CameraTransfers& transfers, Pause pause = {});
 
   // The detected sensor (Part of sensor detection); some transfers depend on it.
   void SetSensorCode(int code) { sensorCode_ = code; }
@@ -45,9 +33,18 @@ class ChipProtocol {
   // the short writes after an addressed one) hold it around them. Re-entrant.
   kernel::Mutex& BridgeLock() { return bridgeLock_; }
 
+  // Single register accesses. At passive level they run at once under the bridge lock; at
+  // dispatch level the framework defers them and they answer STATUS_PENDING (a read then
+  // leaves `value` as it was). Everything else here runs at passive level only.
+  // The read waits 4 ms before it is sent; ReadRegister2 (the register read of camera-control
+  // id 1289) does not.
   kernel::NTSTATUS ReadRegister(std::uint8_t reg, std::uint8_t& value);
   kernel::NTSTATUS ReadRegister2(std::uint8_t reg, std::uint8_t& value);
   kernel::NTSTATUS WriteRegister(std::uint8_t reg, std::uint8_t value);
+  // Sets or clears `bits` of a register by read, modify and write, whole under the bridge lock.
+  kernel::NTSTATUS ChangeBits(std::uint8_t reg, std::uint8_t bits, bool set);
+  // The chip's custom word (vendor request 0x03).
+  kernel::NTSTATUS CustomRead(std::uint16_t& word);
 
   // Bridge read; on time-out STATUS_TIMEOUT and 0xFF.
   kernel::NTSTATUS ReadI2C(std::uint8_t busAddress, std::uint8_t reg, std::uint8_t& value);
@@ -86,10 +83,11 @@ class ChipProtocol {
                               std::uint8_t* second);
   kernel::NTSTATUS StartPolledWrite(std::uint8_t busAddress, std::uint8_t reg, std::uint8_t value,
                                     std::uint8_t start);
-  kernel::NTSTATUS ChangeBit(std::uint8_t reg, std::uint8_t bit, bool set);
+  kernel::NTSTATUS Read(std::uint8_t reg, std::uint8_t& value, bool pause);
+  kernel::NTSTATUS Write(std::uint8_t reg, std::uint8_t value);
+  void PauseFor(kernel::Duration length);
 
-  ChipPort& port_;
-  BulkPort& bulk_;
+  usbcamera::CameraTransfers& transfers_;
   Pause pause_;
   kernel::Mutex bridgeLock_;
   int sensorCode_ = 0;

@@ -60,8 +60,7 @@ class Window {
       input = input.subspan(2);
       const std::span<const std::uint8_t> packet = input.first(std::min(length, input.size()));
       input = input.subspan(packet.size());
-      const zentra3::road::PacketInfo info = zentra3::road::ProcessUsbPacket(packet);
-      assembler.OnPacket({info.payloadLength, info.startsFrame}, packet);
+      assembler.OnPacket(zentra3::road::ProcessUsbPacket(packet), packet);
       deliver(assembler.TakeCompleted());
     }
     // The frame still being collected ends with the input, as the next frame's start ends it.

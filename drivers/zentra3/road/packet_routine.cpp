@@ -2,8 +2,8 @@
 
 namespace zentra3::road {
 
-PacketInfo ProcessUsbPacket(std::span<const std::uint8_t> packet) {
-  PacketInfo info;
+usbcamera::PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) {
+  usbcamera::PacketClass info;
   if (packet.size() < 2) return info;
   info.payloadLength = packet.size() - 1;
   info.startsFrame = packet.size() >= 3 && packet[1] == 0xFF && packet[2] == 0xD8;

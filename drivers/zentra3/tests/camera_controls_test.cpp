@@ -71,8 +71,10 @@ TEST(CameraControlsTest, SetRequests) {
       {"camera-control hue 100", CC, 1282, 2, 100, STATUS_INVALID_PARAMETER, Field(&ControlState::hue), 0, {}, {}, {}},
       {"camera-control saturation 7", CC, 1283, 2, 7, STATUS_SUCCESS, Field(&ControlState::saturation), 7, {}, {}, {"ColorMatrix"}},
       {"camera-control sharpness 3", CC, 1284, 2, 3, STATUS_SUCCESS, Field(&ControlState::sharpness), 3, {}, {}, {"EdgeEnhancement"}},
-      {"image quality 3", CC, 1294, 2, 3, STATUS_SUCCESS, Field(&ControlState::qualityStep), 12, {}, {}, {"HardwareQuality"}},
-      {"image quality 40 is not refused", CC, 1294, 1, 40, STATUS_SUCCESS, Field(&ControlState::qualityStep), -25, {}, {}, {"HardwareQuality"}},
+      // Image quality reaches the chip's quality nibbles: the step by hand, 0x0F automatically.
+      {"image quality 3", CC, 1294, 2, 3, STATUS_SUCCESS, Field(&ControlState::qualityStep), 12, {}, {{0xBA, 0x00}, {0xB9, 0x0C}}, {}},
+      {"image quality 15 gives step 1", CC, 1294, 2, 15, STATUS_SUCCESS, Field(&ControlState::qualityStep), 0, {}, {{0xBA, 0x00}, {0xB9, 0x01}}, {}},
+      {"image quality 40 is not refused", CC, 1294, 1, 40, STATUS_SUCCESS, Field(&ControlState::qualityStep), -25, {}, {{0xBA, 0x00}, {0xB9, 0x0F}}, {}},
       {"write register 0x27 := 0xAB", CC, 1288, 0, 0x00AB0027, STATUS_SUCCESS, Field(&ControlState::brightness), 0, {}, {{0x27, 0xAB}}, {}},
       {"write register above 0xFF", CC, 1288, 0, 0x00AB0127, STATUS_INVALID_PARAMETER, Field(&ControlState::brightness), 0, {}, {}, {}},
       {"gamma curve by address", CC, 1285, 0, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::gamma), 0, {}, {}, {}},
@@ -254,7 +256,8 @@ TEST(CameraControlsTest, GetRequests) {
       {"white balance is not read here", Target::CameraControl, 1286, STATUS_NOT_SUPPORTED, {}},
       {"command channel", Target::CameraControl, 1291, STATUS_NOT_SUPPORTED, {}},
       {"image quality", Target::CameraControl, 1294, STATUS_SUCCESS, {4, 1, 3}},
-      {"register read", Target::CameraControl, 1289, STATUS_SUCCESS, {0x5A, 2, 2}},
+      // 0xB9 as set above, with the automatic quality's step 0x0F in its low nibble.
+      {"register read", Target::CameraControl, 1289, STATUS_SUCCESS, {0x5F, 2, 2}},
       {"sensor code", Target::CameraControl, 1297, STATUS_SUCCESS, {8, 2, 2}},
       {"frame count, low 16 bits", Target::CameraControl, 1298, STATUS_SUCCESS, {0x2345, 2, 2}},
       {"microphone", Target::CameraControl, 1300, STATUS_SUCCESS, {1, 2, 2}},
@@ -309,7 +312,7 @@ TEST(CameraControlsTest, PowerToggleAlternatesForAllCameras) {
   ControlFixture first;
   ControlFixture second;
   // Both cameras share one driver-wide toggle.
-  CameraControls other(first.driver, second.store, second.chip, first.effects);
+  CameraControls other(first.driver, second.store, second.chip, first.effects, first.power);
   ASSERT_EQ(first.controls.SetCameraControl(kCamCmdChannel, 0, kCamCmdTogglePower), STATUS_SUCCESS);
   ASSERT_EQ(other.SetCameraControl(kCamCmdChannel, 0, kCamCmdTogglePower), STATUS_SUCCESS);
   ASSERT_EQ(first.controls.SetCameraControl(kCamCmdChannel, 0, kCamCmdTogglePower), STATUS_SUCCESS);

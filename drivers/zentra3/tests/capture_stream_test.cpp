@@ -25,7 +25,7 @@ class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture 
  protected:
   void SetUp() override {
     camera = Plug();
-    ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+    ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
     source.Attach(camera->usb);
   }
 

@@ -20,13 +20,26 @@ using Log = std::vector<std::string>;
 constexpr SettingsKey kCapture = SettingsKey::Capture;
 constexpr SettingsKey kCurrent = SettingsKey::CurrentSetting;
 
-class DeviceTest : public ::testing::Test, public DeviceFixture {};
+class DeviceTest : public ::testing::Test, public DeviceFixture {
+ protected:
+  // Bandwidth is reserved and given back with the sensor's power, whose register reads pause.
+  NTSTATUS Allocate(PluggedCamera& camera, std::span<const std::uint8_t> format, std::uint32_t& raw) {
+    NTSTATUS status = STATUS_PENDING;
+    WithClockRunning([&] { status = camera.Camera().AllocateBandwidth(format, raw); });
+    return status;
+  }
+  NTSTATUS Free(PluggedCamera& camera) {
+    NTSTATUS status = STATUS_PENDING;
+    WithClockRunning([&] { status = camera.Camera().FreeBandwidth(); });
+    return status;
+  }
+};
 
 std::vector<std::uint8_t> FormatOf(const ks::KsDataRangeVideo& range);
 
 TEST_F(DeviceTest, StartSelectsTheConfigurationAndPublishesTheCamera) {
   auto camera = Plug();
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& c) { return c.Configuration(); }), 1);
   const usbcamera::UsbCameraDevice& framework = camera->Camera().Framework();
   ASSERT_EQ(framework.Pipes().size(), 3u);
@@ -41,7 +54,10 @@ TEST_F(DeviceTest, StartSelectsTheConfigurationAndPublishesTheCamera) {
       {kCapture, 0, u"SensorID", 8u}, {kCapture, 0, u"Resolution", 0u},
       {kCapture, 0, u"DeviceReady", 1u}, {kCapture, 0, u"TWAINRunning", 0u}};
   EXPECT_EQ(registry.changes, written);
-  EXPECT_EQ(log, (Log{"DetectSensor", "LoadGammaFile", "PowerSensor off"}));
+  EXPECT_EQ(log, (Log{"DetectSensor", "LoadGammaFile"}));
+  // The sensor is powered down at the end of the start.
+  EXPECT_EQ(camera->Latched(0xAB) & 0x10, 0x10);
+  EXPECT_EQ(camera->Latched(0xCC) & 0x08, 0x08);
 
   const StreamInformation& info = camera->adapter.Information();
   EXPECT_EQ(info.NumberOfStreams, 1u);
@@ -83,7 +99,7 @@ TEST_F(DeviceTest, VariantsOfTheFamily) {
     SCOPED_TRACE(c.what);
     registry.changes.clear();
     auto camera = Plug(c.productId, c.microphone);
-    ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+    ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
     EXPECT_EQ(camera->Camera().VariantFlags(), c.variant);
     EXPECT_EQ(camera->adapter.Information().Streams[0].Formats.size(), c.formats);
     const bool wroteAudio = !registry.changes.empty() && registry.changes.front() == SettingChange{kCapture, 0, u"AudioDevice", 1u};
@@ -103,7 +119,7 @@ TEST_F(DeviceTest, VariantsOfTheFamily) {
 TEST_F(DeviceTest, AFailedStartReportsNothing) {
   auto camera = Plug();
   camera->usb.With([](sim::zentra3::Camera& c) { c.StallControlRequests(1); return 0; });
-  EXPECT_FALSE(NT_SUCCESS(camera->adapter.Start()));
+  EXPECT_FALSE(NT_SUCCESS(camera->Start()));
   EXPECT_EQ(camera->Device(), nullptr);
   EXPECT_TRUE(registry.changes.empty());
   EXPECT_TRUE(log.empty());
@@ -111,7 +127,7 @@ TEST_F(DeviceTest, AFailedStartReportsNothing) {
 
 TEST_F(DeviceTest, ACameraWithoutAVideoPipeDoesNotStart) {
   auto camera = Plug(sim::zentra3::CameraIdentity{kFamilyVendorId, 0x0301, false, true});
-  EXPECT_EQ(camera->adapter.Start(), STATUS_INVALID_PARAMETER);
+  EXPECT_EQ(camera->Start(), STATUS_INVALID_PARAMETER);
   EXPECT_EQ(camera->Device(), nullptr);
   EXPECT_TRUE(registry.changes.empty());
   EXPECT_TRUE(log.empty());
@@ -119,7 +135,8 @@ TEST_F(DeviceTest, ACameraWithoutAVideoPipeDoesNotStart) {
 
 TEST_F(DeviceTest, ARequestTheCameraNeverAnswersTimesOutAfterFiveSeconds) {
   auto camera = Plug();
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
+  camera->ClearRegisterLog();
   camera->usb.HangControlRequests(1);
   const Duration started = clock.Now();
   NTSTATUS status = STATUS_PENDING;
@@ -172,16 +189,16 @@ TEST(PipeRolesTest, RolesFollowTheConfigurationWords) {
 TEST_F(DeviceTest, StoredSettingsAtStart) {
   {
     auto camera = Plug();
-    ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+    ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
     EXPECT_FALSE(camera->Camera().SettingsApplied());
     std::uint32_t raw = 0;
-    ASSERT_EQ(camera->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+    ASSERT_EQ(Allocate(*camera, FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
     EXPECT_FALSE(camera->Camera().SettingsApplied());
     ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
     // Once the key is there, the next stream start applies it.
     registry.Preset(kCurrent, 0, u"Gamma", 12u);
-    ASSERT_EQ(camera->Camera().FreeBandwidth(), STATUS_SUCCESS);
-    ASSERT_EQ(camera->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+    ASSERT_EQ(Free(*camera), STATUS_SUCCESS);
+    ASSERT_EQ(Allocate(*camera, FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
     EXPECT_TRUE(camera->Camera().SettingsApplied());
     EXPECT_EQ(camera->Camera().Controls().State().gamma, 12);
   }
@@ -192,7 +209,7 @@ TEST_F(DeviceTest, StoredSettingsAtStart) {
   registry.Preset(kCurrent, 0, u"WhiteBalance", 7000u);
   registry.Preset(kCurrent, 0, u"Zoom", 30u);
   auto camera = Plug();
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   EXPECT_TRUE(camera->Camera().SettingsApplied());
   const ControlState& s = camera->Camera().Controls().State();
   EXPECT_EQ(s.brightness, 99);
@@ -208,22 +225,27 @@ TEST_F(DeviceTest, StoredSettingsAtStart) {
 // controls: each control and automatic flag missing from it stays as it was.
 TEST_F(DeviceTest, APartialCurrentSettingKeyLeavesTheControlsItLacks) {
   auto camera = Plug();
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   CameraControls& controls = camera->Camera().Controls();
   std::uint32_t raw = 0;
-  ASSERT_EQ(camera->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+  ASSERT_EQ(Allocate(*camera, FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
   ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
   ASSERT_FALSE(camera->Camera().SettingsApplied());  // no key yet
   ASSERT_EQ(controls.SetCameraControl(kCamZoom, 30, kFlagManual), STATUS_SUCCESS);
   ASSERT_EQ(controls.SetCameraControl(kCamExposure, 40, kFlagAuto), STATUS_SUCCESS);
-  ASSERT_EQ(controls.SetCameraControl(kCamImageQuality, 4, kFlagManual), STATUS_SUCCESS);
+  // Image quality programs the chip's quality registers, whose reads pause.
+  NTSTATUS quality = STATUS_PENDING;
+  WithClockRunning([&] { quality = controls.SetCameraControl(kCamImageQuality, 4, kFlagManual); });
+  ASSERT_EQ(quality, STATUS_SUCCESS);
   ASSERT_EQ(controls.SetCameraControl(kCamCmdChannel, 1, kCamCmdFaceTracking), STATUS_SUCCESS);
   WithClockRunning([&] { camera->Camera().StopCapture(); });
-  ASSERT_EQ(camera->Camera().FreeBandwidth(), STATUS_SUCCESS);
+  ASSERT_EQ(Free(*camera), STATUS_SUCCESS);
   registry.Preset(kCurrent, 0, u"AutoZoom", 1u);  // a flag without its value is still taken
 
-  ASSERT_EQ(camera->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
-  ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
+  ASSERT_EQ(Allocate(*camera, FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+  NTSTATUS started = STATUS_PENDING;
+  WithClockRunning([&] { started = camera->Camera().StartCapture(); });
+  ASSERT_EQ(started, STATUS_SUCCESS);
   EXPECT_TRUE(camera->Camera().SettingsApplied());
   struct Expected { CameraControlId id; ControlValue value; };
   const Expected expected[] = {
@@ -270,7 +292,7 @@ TEST_F(DeviceTest, BandwidthAndAlternateSettings) {
   for (const BandwidthCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto camera = Plug();
-    ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+    ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
     camera->usb.With([&](sim::zentra3::Camera& cam) {
       for (int alt : c.refused) cam.RefuseAlternateSetting(alt);
       cam.BridgeChip().ClearWriteLog();
@@ -279,16 +301,18 @@ TEST_F(DeviceTest, BandwidthAndAlternateSettings) {
     registry.changes.clear();
     std::uint32_t raw = 0;
     const std::vector<std::uint8_t> format = FormatOf(*c.format);
-    EXPECT_EQ(camera->Camera().AllocateBandwidth(format, raw), c.status);
+    EXPECT_EQ(Allocate(*camera, format, raw), c.status);
     EXPECT_EQ(raw, c.rawFrameLength);
     EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& cam) { return cam.VideoAlternateSetting(); }), c.alternateInUse);
-    EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0x22, c.register22}}));
+    EXPECT_EQ(camera->RegisterLog(0x22), (RegisterWrites{{0x22, c.register22}}));
+    EXPECT_EQ(camera->Latched(0xAB) & 0x10, 0);  // the sensor powered for the stream
     const std::uint32_t height = static_cast<std::uint32_t>(c.format->VideoInfoHeader.bmiHeader.biHeight);
     EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"SnapShotSize", height},
                                                              {kCapture, 0, u"Resolution", c.resolution}}));
     registry.changes.clear();
-    EXPECT_EQ(camera->Camera().FreeBandwidth(), STATUS_SUCCESS);
+    EXPECT_EQ(Free(*camera), STATUS_SUCCESS);
     EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& cam) { return cam.VideoAlternateSetting(); }), 0);
+    EXPECT_EQ(camera->Latched(0xAB) & 0x10, 0x10);
     EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"Resolution", 0u}}));
   }
 }
@@ -298,7 +322,7 @@ TEST_F(DeviceTest, BandwidthAndAlternateSettings) {
 TEST_F(DeviceTest, SensorResolution2KeepsTheSmallWindow) {
   registry.Preset(SettingsKey::DefaultSetting, testing::kSensorCode, u"SensorResolution", 2u);
   auto camera = Plug();
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   EXPECT_EQ(camera->adapter.Information().Streams[0].Formats, QvgaFormatList());
   struct Step { std::int32_t snapshotBefore; std::vector<SettingChange> written; };
   const Step steps[] = {
@@ -310,23 +334,23 @@ TEST_F(DeviceTest, SensorResolution2KeepsTheSmallWindow) {
     camera->Camera().Controls().State().snapshotHeight = step.snapshotBefore;
     registry.changes.clear();
     std::uint32_t raw = 0;
-    ASSERT_EQ(camera->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+    ASSERT_EQ(Allocate(*camera, FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
     EXPECT_EQ(camera->Camera().SensorWindowWidth(), 320);
     EXPECT_EQ(raw, 151u * 1023u);
     EXPECT_EQ(registry.changes, step.written);
-    ASSERT_EQ(camera->Camera().FreeBandwidth(), STATUS_SUCCESS);
+    ASSERT_EQ(Free(*camera), STATUS_SUCCESS);
   }
 }
 
 TEST_F(DeviceTest, ASecondCameraStartsItsSearchAtSetting3) {
   auto first = Plug();
   auto second = Plug();
-  ASSERT_EQ(first->adapter.Start(), STATUS_SUCCESS);
-  ASSERT_EQ(second->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(first->Start(), STATUS_SUCCESS);
+  ASSERT_EQ(second->Start(), STATUS_SUCCESS);
   second->ClearRegisterLog();
   std::uint32_t raw = 0;
-  ASSERT_EQ(second->Camera().AllocateBandwidth(FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
-  EXPECT_EQ(second->RegisterLog(), (RegisterWrites{{0x22, 3}}));
+  ASSERT_EQ(Allocate(*second, FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
+  EXPECT_EQ(second->RegisterLog(0x22), (RegisterWrites{{0x22, 3}}));
   EXPECT_EQ(raw, (614'400u + 383) / 384 * 384);
 }
 
@@ -334,7 +358,7 @@ TEST_F(DeviceTest, CaptureStartAndStopProgramTheChip) {
   for (std::uint16_t product : {std::uint16_t{0x0301}, std::uint16_t{0x0304}}) {
     SCOPED_TRACE(product);
     auto camera = Plug(product);
-    ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+    ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
     camera->ClearRegisterLog();
     log.clear();
     ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
@@ -344,8 +368,9 @@ TEST_F(DeviceTest, CaptureStartAndStopProgramTheChip) {
     camera->ClearRegisterLog();
     log.clear();
     WithClockRunning([&] { camera->Camera().StopCapture(); });
-    // LED off: bit 2 of the port cleared from what it read (buttons released: 0xC0).
-    EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0xCC, 0xC0}, {0x21, 0}}));
+    // LED off: bit 2 of the port cleared from what it read (buttons released, sensor powered
+    // down: 0xC8).
+    EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0xCC, 0xC8}, {0x21, 0}}));
     EXPECT_EQ(log, (Log{"Save CurrentSetting"}));
   }
 }
@@ -354,7 +379,7 @@ TEST_F(DeviceTest, CaptureStartAndStopProgramTheChip) {
 // opens and closes run on a system thread while the clock moves.
 TEST_F(DeviceTest, OpenStreamTakesOnlyOfferedFormats) {
   auto camera = Plug(0x0303);  // the 320 x 240-only camera: no 1280 x 1024
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   registry.changes.clear();
   StreamObject* stream = nullptr;
   NTSTATUS status = STATUS_PENDING;
@@ -408,7 +433,7 @@ TEST_F(DeviceTest, OpenStreamTakesOnlyOfferedFormats) {
 // no close will come for it. The camera can open a stream later.
 TEST_F(DeviceTest, AStreamWithoutBandwidthIsNotOpened) {
   auto camera = Plug();
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   camera->usb.With([](sim::zentra3::Camera& c) {
     for (int alternate = 1; alternate <= 6; ++alternate) c.RefuseAlternateSetting(alternate);
     return 0;
@@ -425,8 +450,7 @@ TEST_F(DeviceTest, AStreamWithoutBandwidthIsNotOpened) {
                                                            {kCapture, 0, u"Resolution", 480u},
                                                            {kCapture, 0, u"Resolution", 0u},
                                                            {kCapture, 0, u"TWAINRunning", 0u}}));
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), "PowerSensor off");  // the sensor powered for the stream is powered down
+  EXPECT_EQ(camera->Latched(0xAB) & 0x10, 0x10);  // the sensor powered for the stream is powered down
 }
 
 // Property requests as the capture filter sends them: the 40-byte structure in both buffers.
@@ -462,7 +486,7 @@ NTSTATUS Send(PluggedCamera& camera, bool set, const ks::Guid& guid, std::uint32
 
 TEST_F(DeviceTest, PropertyRequestsThroughTheAdapter) {
   auto camera = Plug();
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   camera->usb.With([](sim::zentra3::Camera& c) { c.BridgeChip().SetCustomWord(0x1234); return 0; });
   camera->ClearRegisterLog();
   registry.changes.clear();
@@ -537,7 +561,7 @@ TEST_F(DeviceTest, PropertyRequestsThroughTheAdapter) {
 
 TEST_F(DeviceTest, DataIntersectionThroughTheAdapter) {
   auto camera = Plug();
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   const auto* range = reinterpret_cast<const std::uint8_t*>(&RGB24_QVGA());
   std::uint8_t sizeOnly[4] = {};
   DataIntersection intersection{0, {range, sizeof(ks::KsDataRangeVideo)}, sizeOnly};
@@ -560,13 +584,14 @@ struct PowerStep {
 
 TEST_F(DeviceTest, PowerTransitions) {
   auto camera = Plug();
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   const PowerStep steps[] = {
       {DevicePowerState::D0, STATUS_SUCCESS, {}, {}},  // already held
-      {DevicePowerState::D3, STATUS_SUCCESS, {"Save CurrentSetting"}, {{0xCC, 0xC0}, {0x21, 0}}},
+      {DevicePowerState::D3, STATUS_SUCCESS, {"Save CurrentSetting"}, {{0xCC, 0xC8}, {0x21, 0}}},
       {DevicePowerState::D3, STATUS_SUCCESS, {}, {}},
       {DevicePowerState::D0, STATUS_SUCCESS,
-       {"ResetSensor", "PowerSensor on", "UploadGamma", "ReloadOverlays", "ForgetTiming", "Exposure 0"}, {}},
+       {"ResetSensor", "UploadGamma", "ReloadOverlays", "ForgetTiming", "Exposure 0"},
+       {{0xCC, 0x88}, {0xAB, 0x00}, {0xCC, 0xC0}}},  // the sensor powered up
       {DevicePowerState::D1, STATUS_SUCCESS, {}, {}},
       {DevicePowerState::D0, STATUS_SUCCESS, {}, {}},  // from D1 nothing is restored
       {DevicePowerState::Unspecified, STATUS_INVALID_PARAMETER, {}, {}},
@@ -590,8 +615,8 @@ TEST_F(DeviceTest, PowerTransitions) {
 TEST_F(DeviceTest, UnplugAndRemoval) {
   auto first = Plug();
   auto second = Plug();
-  ASSERT_EQ(first->adapter.Start(), STATUS_SUCCESS);
-  ASSERT_EQ(second->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(first->Start(), STATUS_SUCCESS);
+  ASSERT_EQ(second->Start(), STATUS_SUCCESS);
 
   // Unplugged: requests reach no camera and say so.
   first->usb.Unplug();

@@ -1,6 +1,7 @@
 #pragma once
-// A camera's controls wired to the simulated camera's chip (through its vendor requests), an
-// in-memory settings store that notes every change, and a recorder of the effects set off.
+// A camera's controls wired to the simulated camera's chip through the driver's own road (the
+// camera framework's transfers and the chip protocol), an in-memory settings store that notes
+// every change, and a recorder of the effects and power requests set off.
 #include <map>
 #include <string>
 #include <tuple>
@@ -8,8 +9,13 @@
 #include <vector>
 
 #include "drivers/zentra3/camera_controls.h"
+#include "drivers/zentra3/chip/chip_protocol.h"
+#include "drivers/zentra3/framework/usb_camera_device.h"
+#include "drivers/zentra3/testsupport/quiet_camera.h"
+#include "drivers/zentra3/transfer/camera_transfers.h"
 #include "kernel/registry.h"
-#include "sim/zentra3/camera.h"
+#include "kernel/usb.h"
+#include "sim/zentra3/usb_camera.h"
 
 namespace zentrax::testing {
 
@@ -89,34 +95,6 @@ class RecordingRegistry final : public kernel::RegistryBackend {
   bool presetting_ = false;
 };
 
-// Register access through the simulated camera's default pipe, as vendor requests.
-class SimChipPort final : public ChipPort {
- public:
-  explicit SimChipPort(sim::zentra3::Camera& camera) : camera_(camera) {}
-  kernel::NTSTATUS ReadRegister(std::uint8_t reg, std::uint8_t& value) override { return ReadRegisterNow(reg, value); }
-  kernel::NTSTATUS ReadRegisterNow(std::uint8_t reg, std::uint8_t& value) override {
-    std::uint8_t byte = 0;
-    const auto r = camera_.Control({0xC0, 0x0D, 0, reg, 1}, {&byte, 1});
-    if (r.outcome != sim::zentra3::UsbOutcome::Ok) return kernel::STATUS_UNSUCCESSFUL;
-    value = byte;
-    return kernel::STATUS_SUCCESS;
-  }
-  kernel::NTSTATUS WriteRegister(std::uint8_t reg, std::uint8_t value) override {
-    const auto r = camera_.Control({0x40, 0x0E, value, reg, 0}, {});
-    return r.outcome == sim::zentra3::UsbOutcome::Ok ? kernel::STATUS_SUCCESS : kernel::STATUS_UNSUCCESSFUL;
-  }
-  kernel::NTSTATUS CustomRead(std::uint16_t& word) override {
-    std::uint8_t bytes[2] = {};
-    const auto r = camera_.Control({0xC0, 0x03, 0, 0x0E, 2}, bytes);
-    if (r.outcome != sim::zentra3::UsbOutcome::Ok) return kernel::STATUS_UNSUCCESSFUL;
-    word = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-    return kernel::STATUS_SUCCESS;
-  }
-
- private:
-  sim::zentra3::Camera& camera_;
-};
-
 // Notes each effect set off by name in `log`.
 class LoggedEffects final : public ControlEffects {
  public:
@@ -124,7 +102,6 @@ class LoggedEffects final : public ControlEffects {
   void ProgramColorMatrix() override { log_.push_back("ColorMatrix"); }
   void ProgramEdgeEnhancement() override { log_.push_back("EdgeEnhancement"); }
   void ProgramWhiteBalanceGains() override { log_.push_back("WhiteBalanceGains"); }
-  void ProgramHardwareQuality() override { log_.push_back("HardwareQuality"); }
   void ForceGammaUpload() override { log_.push_back("GammaUpload"); }
   void RerunExposure(int step) override { log_.push_back("Exposure " + std::to_string(step)); }
   void ForgetSensorTiming() override { log_.push_back("ForgetTiming"); }
@@ -134,26 +111,56 @@ class LoggedEffects final : public ControlEffects {
   void SaveSettings(SaveTarget t) override {
     log_.push_back(t == SaveTarget::CurrentSetting ? "Save CurrentSetting" : "Save DefaultSetting");
   }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+// Notes each power request in `log`.
+class LoggedPower final : public PowerRequests {
+ public:
+  explicit LoggedPower(std::vector<std::string>& log) : log_(log) {}
   void RequestPowerState(PowerState s) override { log_.push_back(s == PowerState::D3 ? "Power D3" : "Power D0"); }
 
  private:
   std::vector<std::string>& log_;
 };
 
+// A started camera framework on a simulated camera with the chip protocol over its transfers,
+// as the driver has it. Pauses go to `pause` instead of the clock (by default they are skipped).
+struct ChipRoad {
+  explicit ChipRoad(sim::zentra3::CameraIdentity identity, int sensorCode = 8,
+                    ChipProtocol::Pause pause = [](kernel::Duration) {})
+      : usb(identity, sensorCode), chip(transfers, std::move(pause)) {
+    device.Start(&stack);
+    chip.SetSensorCode(sensorCode);
+  }
+  // The camera model, for tests that look at it while no transfer runs.
+  sim::zentra3::Camera& Model() {
+    return usb.With([](sim::zentra3::Camera& c) -> sim::zentra3::Camera& { return c; });
+  }
+  sim::zentra3::UsbCamera usb;
+  kernel::usb::UsbStack stack{usb};
+  usbcamera::testing::QuietCamera layer;
+  usbcamera::UsbCameraDevice device{layer};
+  usbcamera::CameraTransfers transfers{device};
+  ChipProtocol chip;
+};
+
 struct ControlFixture {
   static constexpr int kSensor = 8;
-  ControlFixture() : camera({0x2E1A, 0x0301, false}, kSensor), chip(camera), controls(driver, store, chip, effects) {
-    controls.Facts().sensorCode = kSensor;
-  }
-  sim::zentra3::Camera camera;
-  SimChipPort chip;
+  ControlFixture() { controls.Facts().sensorCode = kSensor; }
+  ChipRoad road{{0x2E1A, 0x0301, false}, kSensor};
+  sim::zentra3::Camera& camera = road.Model();
+  ChipProtocol& chip = road.chip;
   RecordingRegistry settings;
   kernel::ScopedRegistry registryScope{settings};
   SettingsStore store;
   std::vector<std::string> effectCalls;
   LoggedEffects effects{effectCalls};
+  LoggedPower power{effectCalls};
   DriverWideControls driver;
-  CameraControls controls;
+  CameraControls controls{driver, store, chip, effects, power};
 };
 
 }  // namespace zentrax::testing

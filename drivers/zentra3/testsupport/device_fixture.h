@@ -21,7 +21,6 @@ class OperationsRecorder final : public CameraOperations {
   int DetectSensor() override { log_.push_back("DetectSensor"); return code_; }
   void LoadGammaFile() override { log_.push_back("LoadGammaFile"); }
   void UploadGamma() override { log_.push_back("UploadGamma"); }
-  void PowerSensor(bool on) override { log_.push_back(on ? "PowerSensor on" : "PowerSensor off"); }
   void ResetSensor() override { log_.push_back("ResetSensor"); }
   void ProgramDeviceParameters(int mode) override { log_.push_back("DeviceParameters " + std::to_string(mode)); }
   void ReloadOverlays() override { log_.push_back("ReloadOverlays"); }
@@ -33,15 +32,36 @@ class OperationsRecorder final : public CameraOperations {
 
 constexpr int kSensorCode = 8;
 
+// Runs `action` on a system thread while the manual clock moves in `step`s, for work that
+// pauses (every chip register read waits before it is sent).
+template <typename Action>
+void RunWithClock(kernel::ManualClock& clock, Action&& action, kernel::Duration step = kernel::Milliseconds(1)) {
+  std::atomic<bool> done{false};
+  kernel::SystemThread thread;
+  thread.Start([&] {
+    action();
+    done = true;
+  });
+  while (!done) clock.Advance(step);
+}
+
 // One simulated camera on its bus with the stream class's adapter for it.
 struct PluggedCamera {
-  PluggedCamera(kernel::stream::DriverObject& driverObject, sim::zentra3::CameraIdentity identity)
-      : usb(identity, kSensorCode), stack(usb), adapter(driverObject, &stack) {}
+  PluggedCamera(kernel::stream::DriverObject& driverObject, sim::zentra3::CameraIdentity identity,
+                kernel::ManualClock& clock)
+      : clock(clock), usb(identity, kSensorCode), stack(usb), adapter(driverObject, &stack) {}
   ~PluggedCamera() {
     if (!Device()) return;
     kernel::stream::StreamRequestBlock srb;
     srb.Command = kernel::stream::SrbCommand::UninitializeDevice;
-    adapter.Call(srb);
+    RunWithClock(clock, [&] { adapter.Call(srb); });
+  }
+  kernel::ManualClock& clock;
+  // Initialises the device; the camera powers its sensor down, with register reads that pause.
+  kernel::NTSTATUS Start() {
+    kernel::NTSTATUS status = kernel::STATUS_PENDING;
+    RunWithClock(clock, [&] { status = adapter.Start(); });
+    return status;
   }
   sim::zentra3::UsbCamera usb;
   kernel::usb::UsbStack stack;
@@ -50,6 +70,15 @@ struct PluggedCamera {
   Zentra3Camera& Camera() { return Device()->camera; }
   std::vector<sim::zentra3::RegisterWrite> RegisterLog() {
     return usb.With([](sim::zentra3::Camera& c) { return c.BridgeChip().WriteLog(); });
+  }
+  // The writes of one register.
+  std::vector<sim::zentra3::RegisterWrite> RegisterLog(std::uint8_t reg) {
+    std::vector<sim::zentra3::RegisterWrite> writes = RegisterLog();
+    std::erase_if(writes, [reg](const sim::zentra3::RegisterWrite& w) { return w.reg != reg; });
+    return writes;
+  }
+  std::uint8_t Latched(std::uint8_t reg) {
+    return usb.With([reg](sim::zentra3::Camera& c) { return c.BridgeChip().Latched(reg); });
   }
   void ClearRegisterLog() {
     usb.With([](sim::zentra3::Camera& c) { c.BridgeChip().ClearWriteLog(); return 0; });
@@ -66,22 +95,17 @@ class DeviceFixture {
   }
 
   std::unique_ptr<PluggedCamera> Plug(std::uint16_t productId = 0x0301, bool microphone = false) {
-    return std::make_unique<PluggedCamera>(driverObject, sim::zentra3::CameraIdentity{kFamilyVendorId, productId, microphone});
+    return Plug(sim::zentra3::CameraIdentity{kFamilyVendorId, productId, microphone});
   }
+  // The adapter starts the camera, which powers its sensor down: register reads that pause.
   std::unique_ptr<PluggedCamera> Plug(const sim::zentra3::CameraIdentity& identity) {
-    return std::make_unique<PluggedCamera>(driverObject, identity);
+    return std::make_unique<PluggedCamera>(driverObject, identity, clock);
   }
 
   // Runs `action` on a system thread while the clock moves, for work that pauses.
   template <typename Action>
   void WithClockRunning(Action&& action, kernel::Duration step = kernel::Milliseconds(1)) {
-    std::atomic<bool> done{false};
-    kernel::SystemThread thread;
-    thread.Start([&] {
-      action();
-      done = true;
-    });
-    while (!done) clock.Advance(step);
+    RunWithClock(clock, std::forward<Action>(action), step);
   }
 
   kernel::ManualClock clock;

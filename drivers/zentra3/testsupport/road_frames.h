@@ -14,8 +14,7 @@ namespace usbcamera::testing {
 class RoadFrames : public StreamCallbacks {
  public:
   PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override {
-    const zentra3::road::PacketInfo info = zentra3::road::ProcessUsbPacket(packet);
-    return {info.payloadLength, info.startsFrame};
+    return zentra3::road::ProcessUsbPacket(packet);
   }
   std::size_t ProcessRawFrame(std::span<std::uint8_t> output, std::span<const std::uint8_t> raw,
                               std::size_t collected) override {

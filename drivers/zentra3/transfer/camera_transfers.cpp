@@ -111,9 +111,4 @@ void CameraTransfers::UnmuteMicrophone(bool hasMicrophone) {
   device_.ClassRequestToInterface(kSetCur, kMuteControl, kFeatureUnitOfMicrophone, {&unmute, 1});
 }
 
-NTSTATUS CameraTransfers::BulkTransfer(std::span<std::uint8_t> buffer, bool in,
-                                       std::uint32_t& transferred) {
-  return BulkCommand(buffer, in, &transferred);
-}
-
 }  // namespace usbcamera

@@ -9,7 +9,6 @@
 #include <functional>
 #include <span>
 
-#include "drivers/zentra3/chip/bulk_port.h"
 #include "drivers/zentra3/framework/usb_camera_device.h"
 #include "kernel/sync.h"
 
@@ -18,11 +17,11 @@ namespace usbcamera {
 // Runs once with the request's status and the bytes transferred.
 using TransferCompletion = std::function<void(kernel::NTSTATUS, std::uint32_t)>;
 
-class CameraTransfers final : public zentrax::BulkPort {
+class CameraTransfers final {
  public:
   explicit CameraTransfers(UsbCameraDevice& device) : device_(device) {}
   // Waits for deferred requests still queued.
-  ~CameraTransfers() override;
+  ~CameraTransfers();
   CameraTransfers(const CameraTransfers&) = delete;
   CameraTransfers& operator=(const CameraTransfers&) = delete;
 
@@ -43,10 +42,6 @@ class CameraTransfers final : public zentrax::BulkPort {
   // The microphone function's unmute (SET_CUR of the mute control, value 0): only at passive
   // level and only for a camera that has the function. Its result is not used.
   void UnmuteMicrophone(bool hasMicrophone);
-
-  // zentrax::BulkPort, for the chip protocol's gamma packets.
-  kernel::NTSTATUS BulkTransfer(std::span<std::uint8_t> buffer, bool in,
-                                std::uint32_t& transferred) override;
 
   // Deferred requests not yet finished.
   int Deferred() const { return deferred_.load(); }

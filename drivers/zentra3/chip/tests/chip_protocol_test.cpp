@@ -1,8 +1,10 @@
+// The chip protocol on the simulated camera, through the camera framework's transfers as the
+// driver reaches the chip.
 #include "drivers/zentra3/chip/chip_protocol.h"
 
 #include <gtest/gtest.h>
 
-#include "drivers/zentra3/chip/tests/sim_chip_port.h"
+#include "drivers/zentra3/testsupport/control_fixture.h"
 #include "sim/zentra3/sensor_models.h"
 
 namespace zentrax {
@@ -12,20 +14,22 @@ using kernel::Milliseconds;
 using sim::zentra3::RegisterWrite;
 
 struct Fixture {
-  explicit Fixture(int sensorCode = 8) {
+  explicit Fixture(int sensorCode = 8)
+      : road({0x2E1A, 0x0301, false}, sensorCode, [this](kernel::Duration d) { pauses.push_back(d); }) {
     auto model = sim::zentra3::SensorModelForCode(sensorCode);
-    port.chip.Bus().SetSensor(model);
+    chip.Bus().SetSensor(model);
     address = model ? model->busAddress : 0;
-    port.chip.WriteRegister(0xC0, sensorCode == 1 ? 0x83 : 0x80);  // the sensor's bus mode
-    port.chip.ClearWriteLog();
-    protocol.SetSensorCode(sensorCode);
+    chip.WriteRegister(0xC0, sensorCode == 1 ? 0x83 : 0x80);  // the sensor's bus mode
+    chip.ClearWriteLog();
   }
   int Pauses(kernel::Duration length) const {
     return static_cast<int>(std::count(pauses.begin(), pauses.end(), length));
   }
-  testing::SimChipPort port;
+  std::size_t BulkPackets() { return chip.BulkLog().size(); }
   std::vector<kernel::Duration> pauses;
-  ChipProtocol protocol{port, port, [this](kernel::Duration d) { pauses.push_back(d); }};
+  testing::ChipRoad road;
+  ChipProtocol& protocol = road.chip;
+  sim::zentra3::Chip& chip = road.Model().BridgeChip();
   std::uint8_t address = 0;
 };
 
@@ -39,12 +43,12 @@ TEST(ChipProtocol, BridgeReadPollsUpToTenTimesAndTheTenthPollIsATimeOut) {
   for (const Case& c : cases) {
     Fixture f;
     ASSERT_EQ(f.protocol.WriteI2C(f.address, 0x30, 0x5A), kernel::STATUS_SUCCESS);
-    f.port.chip.Bus().SetBusyReads(c.busyReads);
-    f.port.reads.clear();
+    f.chip.Bus().SetBusyReads(c.busyReads);
+    f.chip.ClearReads();
     f.pauses.clear();
     std::uint8_t value = 0;
     const kernel::NTSTATUS status = f.protocol.ReadI2C(f.address, 0x30, value);
-    EXPECT_EQ(f.port.reads[0xC1], c.polls) << c.busyReads;
+    EXPECT_EQ(f.chip.Reads(0xC1), c.polls) << c.busyReads;
     EXPECT_EQ(f.Pauses(Milliseconds(5)), c.polls) << c.busyReads;
     EXPECT_EQ(status, c.timedOut ? kernel::STATUS_TIMEOUT : kernel::STATUS_SUCCESS) << c.busyReads;
     EXPECT_EQ(value, c.timedOut ? 0xFF : 0x5A) << c.busyReads;
@@ -56,10 +60,10 @@ TEST(ChipProtocol, PolledWriteClearsAddressesAndStartsInOrder) {
   ASSERT_EQ(f.protocol.WriteI2C(f.address, 0x12, 0x34), kernel::STATUS_SUCCESS);
   const std::vector<RegisterWrite> expected = {
       {0xC1, 0}, {0xC2, f.address}, {0xC3, 0x12}, {0xC4, 0x34}, {0xC1, 1}};
-  EXPECT_EQ(f.port.chip.WriteLog(), expected);
-  ASSERT_EQ(f.port.chip.Bus().Writes().size(), 1u);
-  EXPECT_EQ(f.port.chip.Bus().Writes()[0].data, std::vector<std::uint8_t>{0x34});
-  f.port.chip.Bus().SetNoAnswer(true);
+  EXPECT_EQ(f.chip.WriteLog(), expected);
+  ASSERT_EQ(f.chip.Bus().Writes().size(), 1u);
+  EXPECT_EQ(f.chip.Bus().Writes()[0].data, std::vector<std::uint8_t>{0x34});
+  f.chip.Bus().SetNoAnswer(true);
   EXPECT_EQ(f.protocol.WriteI2C(f.address, 0x12, 0x35), kernel::STATUS_TIMEOUT);
 }
 
@@ -76,11 +80,11 @@ TEST(ChipProtocol, WriteWithRestartsGivesUpAfterTheThirdRestart) {
                         {0, true, 3, kernel::STATUS_TIMEOUT}};
   for (const Case& c : cases) {
     Fixture f;
-    f.port.chip.Bus().SetBusyReads(c.busyReads);
-    f.port.chip.Bus().SetNoAnswer(c.noAnswer);
+    f.chip.Bus().SetBusyReads(c.busyReads);
+    f.chip.Bus().SetNoAnswer(c.noAnswer);
     EXPECT_EQ(f.protocol.WriteI2C2(f.address, 0x20, 0x01), c.status);
     EXPECT_EQ(f.Pauses(Milliseconds(10)), c.restarts);
-    EXPECT_EQ(f.port.reads[0xC1], 1 + c.restarts);
+    EXPECT_EQ(f.chip.Reads(0xC1), 1 + c.restarts);
   }
 }
 
@@ -89,22 +93,22 @@ TEST(ChipProtocol, WordWriteTargetsDependOnTheSensor) {
   ASSERT_EQ(ccd.protocol.WriteI2C_Word({0x04, 0x11, 0x22, 0x33}), kernel::STATUS_SUCCESS);
   const std::vector<RegisterWrite> ccdLog = {{0xC1, 0}, {0xC3, 0x04}, {0xC4, 0x11},
                                              {0xC5, 0x22}, {0xC6, 0x33}, {0xC1, 1}};
-  EXPECT_EQ(ccd.port.chip.WriteLog(), ccdLog);
+  EXPECT_EQ(ccd.chip.WriteLog(), ccdLog);
   Fixture word(9);
   ASSERT_EQ(word.protocol.WriteI2C_Word({word.address, 0x09, 0xAB, 0xCD}), kernel::STATUS_SUCCESS);
   const std::vector<RegisterWrite> wordLog = {{0xC1, 0}, {0xC2, word.address}, {0xC3, 0x09},
                                               {0xC4, 0xAB}, {0xC5, 0xCD}, {0xC1, 1}};
-  EXPECT_EQ(word.port.chip.WriteLog(), wordLog);
+  EXPECT_EQ(word.chip.WriteLog(), wordLog);
 }
 
 TEST(ChipProtocol, WordReadOfTheCcdReadsNothing) {
   Fixture ccd(1);
   std::uint8_t first = 7, second = 8;
   EXPECT_EQ(ccd.protocol.ReadI2C_Word(0x5C, 0x00, first, second), kernel::STATUS_SUCCESS);
-  EXPECT_TRUE(ccd.port.chip.WriteLog().empty());
+  EXPECT_TRUE(ccd.chip.WriteLog().empty());
   EXPECT_EQ(first, 7);
   Fixture absent(9);
-  absent.port.chip.Bus().SetNoAnswer(true);
+  absent.chip.Bus().SetNoAnswer(true);
   EXPECT_EQ(absent.protocol.ReadI2C_Word(absent.address, 0x00, first, second), kernel::STATUS_TIMEOUT);
   EXPECT_EQ(first, 0xFF);
   EXPECT_EQ(second, 0xFF);
@@ -113,13 +117,13 @@ TEST(ChipProtocol, WordReadOfTheCcdReadsNothing) {
 TEST(ChipProtocol, ShortWriteKeepsTheAddressOfThePreviousTransfer) {
   Fixture f;
   ASSERT_EQ(f.protocol.WriteI2C(f.address, 0x10, 0x01), kernel::STATUS_SUCCESS);
-  f.port.chip.ClearWriteLog();
+  f.chip.ClearWriteLog();
   EXPECT_EQ(f.protocol.WriteExposureI2C(0x11, 0x02), kernel::STATUS_SUCCESS);
   const std::vector<RegisterWrite> expected = {{0xC3, 0x11}, {0xC4, 0x02}, {0xC1, 1}};
-  EXPECT_EQ(f.port.chip.WriteLog(), expected);
+  EXPECT_EQ(f.chip.WriteLog(), expected);
   EXPECT_EQ(f.Pauses(Milliseconds(10)), 1);
-  ASSERT_EQ(f.port.chip.Bus().Writes().size(), 2u);
-  EXPECT_EQ(f.port.chip.Bus().Writes()[1].busAddress, f.address);
+  ASSERT_EQ(f.chip.Bus().Writes().size(), 2u);
+  EXPECT_EQ(f.chip.Bus().Writes()[1].busAddress, f.address);
 }
 
 TEST(ChipProtocol, BulkCommandRefusesAFirstByteAboveTwoInEitherDirection) {
@@ -128,10 +132,10 @@ TEST(ChipProtocol, BulkCommandRefusesAFirstByteAboveTwoInEitherDirection) {
     std::array<std::uint8_t, 32> buffer{};
     buffer[0] = 3;
     EXPECT_EQ(f.protocol.BulkCommand(buffer, in), kernel::STATUS_INVALID_PARAMETER);
-    EXPECT_TRUE(f.port.packets.empty());
+    EXPECT_EQ(f.BulkPackets(), 0u);
     buffer[0] = 2;
     EXPECT_EQ(f.protocol.BulkCommand(buffer, in), kernel::STATUS_SUCCESS);
-    EXPECT_EQ(f.port.packets.size(), 1u);
+    EXPECT_EQ(f.BulkPackets(), 1u);
     EXPECT_EQ(f.Pauses(Milliseconds(100)), 1);
   }
 }
@@ -141,22 +145,22 @@ TEST(ChipProtocol, GammaUploadSendsTheEvenEntriesInSeventeenPackets) {
   GammaCurve curve{};
   for (int i = 0; i < kGammaLevels; ++i) curve[i] = static_cast<std::uint8_t>(i * 7 / 3);
   ASSERT_EQ(f.protocol.WriteGamma(curve, 1), kernel::STATUS_SUCCESS);
-  ASSERT_EQ(f.port.packets.size(), 17u);
+  ASSERT_EQ(f.BulkPackets(), 17u);
   std::vector<std::uint8_t> first = {0x01};
   for (int level = 0; level <= 60; level += 2) first.push_back(curve[level]);
-  EXPECT_EQ(f.port.packets.front(), first);
+  EXPECT_EQ(f.chip.BulkLog().front().data, first);
   std::vector<std::uint8_t> last = {0x01};
   for (int level = 992; level <= 1022; level += 2) last.push_back(curve[level]);
-  EXPECT_EQ(f.port.packets.back(), last);
+  EXPECT_EQ(f.chip.BulkLog().back().data, last);
   EXPECT_EQ(f.Pauses(Milliseconds(100)), 17);
   EXPECT_EQ(f.protocol.WriteGamma(curve, 3), kernel::STATUS_INVALID_PARAMETER);
 }
 
 TEST(ChipProtocol, GammaUploadStopsAtTheFirstFailingPacket) {
   Fixture f;
-  f.port.failPacket = 2;
-  EXPECT_EQ(f.protocol.WriteGamma(GammaCurve{}, 0), kernel::STATUS_UNSUCCESSFUL);
-  EXPECT_EQ(f.port.packets.size(), 3u);
+  f.road.Model().StallBulkTransfer(2);
+  EXPECT_FALSE(kernel::NT_SUCCESS(f.protocol.WriteGamma(GammaCurve{}, 0)));
+  EXPECT_EQ(f.BulkPackets(), 2u);  // the third stalled and nothing followed it
 }
 
 TEST(ChipProtocol, DefaultGammaStretchesTheIdentityPerChannel) {
@@ -169,9 +173,9 @@ TEST(ChipProtocol, DefaultGammaStretchesTheIdentityPerChannel) {
   for (int i = 594; i < kGammaLevels; ++i) ASSERT_EQ(red[i], 255) << i;
   Fixture f;
   EXPECT_EQ(f.protocol.SetDefaultGamma(), kernel::STATUS_SUCCESS);
-  ASSERT_EQ(f.port.packets.size(), 51u);
-  EXPECT_EQ(f.port.packets[17][0], 1);  // green after red
-  EXPECT_EQ(f.port.packets[34][0], 2);
+  ASSERT_EQ(f.BulkPackets(), 51u);
+  EXPECT_EQ(f.chip.BulkLog()[17].data[0], 1);  // green after red
+  EXPECT_EQ(f.chip.BulkLog()[34].data[0], 2);
 }
 
 TEST(ChipProtocol, CurveStretchUsesTheCurveOutsideTheRangeAndSurvivesAnEmptyRange) {
@@ -190,12 +194,12 @@ TEST(ChipProtocol, CurveStretchUsesTheCurveOutsideTheRangeAndSurvivesAnEmptyRang
 
 TEST(ChipProtocol, DropFramesPulsesTheTriggerWithTheCount) {
   Fixture f;
-  f.port.chip.WriteRegister(0xB9, 0xEA);
-  f.port.chip.WriteRegister(0xBA, 0x25);
-  f.port.chip.ClearWriteLog();
+  f.chip.WriteRegister(0xB9, 0xEA);
+  f.chip.WriteRegister(0xBA, 0x25);
+  f.chip.ClearWriteLog();
   f.protocol.DropFrames(3);
   const std::vector<RegisterWrite> expected = {{0xB9, 0x7A}, {0xBA, 0x25}, {0xB9, 0x0A}};
-  EXPECT_EQ(f.port.chip.WriteLog(), expected);
+  EXPECT_EQ(f.chip.WriteLog(), expected);
 }
 
 TEST(ChipProtocol, HardwareQualityNibbles) {
@@ -210,11 +214,11 @@ TEST(ChipProtocol, HardwareQualityNibbles) {
                         {false, 7, 1, 0x90, 0x51}, {false, 7, 5, 0x90, 0x55}};
   for (const Case& c : cases) {
     Fixture f;
-    f.port.chip.WriteRegister(0xBA, 0x9C);
-    f.port.chip.WriteRegister(0xB9, 0x5C);
+    f.chip.WriteRegister(0xBA, 0x9C);
+    f.chip.WriteRegister(0xB9, 0x5C);
     f.protocol.SetHWAutoQuality(c.automatic, c.target, c.step);
-    EXPECT_EQ(f.port.chip.Latched(0xBA), c.ba);
-    EXPECT_EQ(f.port.chip.Latched(0xB9), c.b9);
+    EXPECT_EQ(f.chip.Latched(0xBA), c.ba);
+    EXPECT_EQ(f.chip.Latched(0xB9), c.b9);
   }
 }
 
@@ -233,20 +237,20 @@ TEST(ChipProtocol, SensorPowerLinesBySensorCode) {
   };
   for (const Case& c : cases) {
     Fixture f(c.code);
-    f.port.chip.WriteRegister(0xCC, 0x24);  // bit 2 and 5 must survive
-    f.port.chip.WriteRegister(0xAB, c.on ? 0x13 : 0x03);
-    f.port.chip.ClearWriteLog();
+    f.chip.WriteRegister(0xCC, 0x24);  // bit 2 and 5 must survive
+    f.chip.WriteRegister(0xAB, c.on ? 0x13 : 0x03);
+    f.chip.ClearWriteLog();
     f.protocol.SetPowerStatus(c.on);
-    const std::uint8_t port = f.port.chip.Latched(0xCC);
+    const std::uint8_t port = f.chip.Latched(0xCC);
     // Bit 6 is the power switch when written (reading it gives the zoom button), so look at
     // the first write of the port.
-    const auto& log = f.port.chip.WriteLog();
+    const auto& log = f.chip.WriteLog();
     const auto firstPortWrite = std::find_if(log.begin(), log.end(),
                                              [](const RegisterWrite& w) { return w.reg == 0xCC; });
     ASSERT_NE(firstPortWrite, log.end());
     EXPECT_EQ((firstPortWrite->value & 0x40) != 0, c.port6) << c.code;
-    EXPECT_EQ((f.port.chip.Latched(0xAB) & 0x10) != 0, c.power4) << c.code;
-    EXPECT_EQ(f.port.chip.Latched(0xAB) & 0x03, 0x03) << c.code;
+    EXPECT_EQ((f.chip.Latched(0xAB) & 0x10) != 0, c.power4) << c.code;
+    EXPECT_EQ(f.chip.Latched(0xAB) & 0x03, 0x03) << c.code;
     EXPECT_EQ(port & 0x24, 0x24) << c.code;
     if (c.line3 >= 0) {
       EXPECT_EQ((port & 0x08) != 0, c.line3 == 1) << c.code;

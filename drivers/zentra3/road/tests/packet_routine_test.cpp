@@ -23,7 +23,7 @@ TEST(PacketRoutine, PayloadFollowsTheHeaderByteAndFrameStartsAreFFD8) {
       {{0x00, 0xFF, 0xD9, 0x12}, 3, false},
   };
   for (const Case& c : cases) {
-    const PacketInfo info = ProcessUsbPacket(c.packet);
+    const usbcamera::PacketClass info = ProcessUsbPacket(c.packet);
     EXPECT_EQ(info.payloadLength, c.payload) << c.packet.size();
     EXPECT_EQ(info.startsFrame, c.starts) << c.packet.size();
   }

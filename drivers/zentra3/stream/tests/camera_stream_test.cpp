@@ -30,7 +30,7 @@ TEST_P(CameraStreamTest, OpenStreamDeliversPicturesOfTheFormatSize) {
   const SizeCase c = GetParam();
   testing::DeviceFixture fixture;
   auto camera = fixture.Plug();
-  ASSERT_EQ(camera->adapter.Start(), STATUS_SUCCESS);
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   sim::zentra3::FrameSource source(c.window, c.window * 3 / 4);
   source.Attach(camera->usb);
   Zentra3Camera& layer = camera->Camera();

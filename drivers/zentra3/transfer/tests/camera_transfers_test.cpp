@@ -8,7 +8,6 @@
 
 #include "drivers/zentra3/chip/chip_protocol.h"
 #include "drivers/zentra3/testsupport/quiet_camera.h"
-#include "drivers/zentra3/usb_chip_port.h"
 #include "kernel/clock.h"
 #include "kernel/irql.h"
 #include "sim/zentra3/usb_camera.h"
@@ -79,6 +78,26 @@ TEST_F(CameraTransfersTest, RequestsAtDispatchLevelAreDeferredToAWorkItem) {
   EXPECT_NE(std::find(writes.begin(), writes.end(), sim::zentra3::RegisterWrite{0x21, 0x01}), writes.end());
 }
 
+// A register access of the chip protocol made from a completion routine or DPC is deferred:
+// the write lands later from a work item, the read answers STATUS_PENDING and leaves the
+// caller's byte alone.
+TEST_F(CameraTransfersTest, ChipRegisterAccessAtDispatchLevelIsDeferred) {
+  zentrax::ChipProtocol protocol(transfers_);
+  std::uint8_t value = 0x77;
+  {
+    IrqlScope dispatch(DISPATCH_LEVEL);
+    EXPECT_EQ(protocol.WriteRegister(0x27, 0x11), STATUS_PENDING);
+    EXPECT_EQ(protocol.ReadRegister(0x27, value), STATUS_PENDING);
+  }
+  EXPECT_EQ(value, 0x77);
+  clock_.Settle();
+  while (transfers_.Deferred() != 0) clock_.Settle();
+  EXPECT_EQ(camera_.With([](sim::zentra3::Camera& c) { return c.BridgeChip().Latched(0x27); }), 0x11);
+  EXPECT_EQ(camera_.With([](sim::zentra3::Camera& c) { return c.BridgeChip().Reads(0x27); }), 1);
+  EXPECT_EQ(protocol.ReadRegister2(0x27, value), STATUS_SUCCESS);
+  EXPECT_EQ(value, 0x11);
+}
+
 TEST_F(CameraTransfersTest, BulkCommandsUseTheBulkPipes) {
   std::array<std::uint8_t, 32> in{};
   std::array<std::uint8_t, 32> block{};
@@ -96,8 +115,7 @@ TEST_F(CameraTransfersTest, BulkCommandsUseTheBulkPipes) {
 }
 
 TEST_F(CameraTransfersTest, GammaCurvesReachTheChipThroughTheBulkPipe) {
-  zentrax::UsbChipPort port(device_);
-  zentrax::ChipProtocol protocol(port, transfers_, [](Duration) {});
+  zentrax::ChipProtocol protocol(transfers_, [](Duration) {});
   zentrax::GammaCurve curve{};
   for (int i = 0; i < zentrax::kGammaLevels; ++i) curve[i] = static_cast<std::uint8_t>(i / 4);
   ASSERT_EQ(protocol.WriteGamma(curve, 2), STATUS_SUCCESS);
