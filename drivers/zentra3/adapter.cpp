@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "drivers/zentra3/property_requests.h"
 
@@ -12,9 +13,13 @@ using namespace kernel::stream;
 
 namespace {
 
-// The device extension holds a pointer-sized slot naming the camera object, which the driver
-// makes at initialise and ends at uninitialise.
+// The device extension holds a pointer-sized slot naming the camera object. Requests arrive
+// unserialised, so the slot is read, filled and emptied under one lock.
 Zentra3Device*& Slot(void* extension) { return *static_cast<Zentra3Device**>(extension); }
+SpinLock& SlotLock() {
+  static SpinLock lock;
+  return lock;
+}
 
 constexpr std::uint32_t kRequestExtensionSize = 4;
 constexpr std::uint32_t kPerRequestFramework = 72;
@@ -30,7 +35,11 @@ std::vector<PropertySet> PinPropertySets() {
 
 Zentra3Driver::~Zentra3Driver() = default;
 
-Zentra3Device* Zentra3Driver::DeviceOf(void* extension) { return extension ? Slot(extension) : nullptr; }
+Zentra3Device* Zentra3Driver::DeviceOf(void* extension) {
+  if (!extension) return nullptr;
+  SpinLockGuard guard(SlotLock());
+  return Slot(extension);
+}
 
 NTSTATUS Zentra3Driver::DriverEntry(DriverObject& driver) {
   HwInitializationData data;
@@ -47,16 +56,27 @@ NTSTATUS Zentra3Driver::DriverEntry(DriverObject& driver) {
 }
 
 void Zentra3Driver::Release(void* extension) {
-  delete Slot(extension);
-  Slot(extension) = nullptr;
+  Zentra3Device* device = nullptr;
+  {
+    SpinLockGuard guard(SlotLock());
+    device = std::exchange(Slot(extension), nullptr);
+  }
+  delete device;
 }
 
 NTSTATUS Zentra3Driver::Initialize(StreamRequestBlock& srb) {
   if (!srb.Port || !srb.Port->LowerDevice) return STATUS_NO_SUCH_DEVICE;
-  if (Slot(srb.HwDeviceExtension)) return STATUS_INVALID_PARAMETER;  // started already
+  if (DeviceOf(srb.HwDeviceExtension)) return STATUS_INVALID_PARAMETER;  // started already
   auto* device = new (std::nothrow) Zentra3Device(state_, parts_());
   if (!device) return STATUS_INSUFFICIENT_RESOURCES;
-  Slot(srb.HwDeviceExtension) = device;
+  {
+    SpinLockGuard guard(SlotLock());
+    if (Slot(srb.HwDeviceExtension)) {
+      delete device;
+      return STATUS_INVALID_PARAMETER;
+    }
+    Slot(srb.HwDeviceExtension) = device;
+  }
   const NTSTATUS status = device->camera.Framework().Start(srb.Port->LowerDevice);
   if (!NT_SUCCESS(status)) Release(srb.HwDeviceExtension);
   return status;
@@ -112,10 +132,12 @@ void Zentra3Driver::RequestTimedOut(StreamRequestBlock& srb) {
 }
 
 void Zentra3Driver::CloseOpenStream(Zentra3Device& device) {
+  WaitGuard hold(device.streamLock);
   if (device.stream) device.stream->Close();
 }
 
 NTSTATUS Zentra3Driver::OpenStream(Zentra3Device& device, StreamRequestBlock& srb) {
+  WaitGuard hold(device.streamLock);
   if (!srb.Stream || srb.Stream->StreamNumber != 0 || device.camera.StreamOpen()) return STATUS_INVALID_PARAMETER;
   // Only a format the pin offers on this camera is opened.
   if (!FormatFitsStream(srb.Stream->StreamNumber, srb.Format, device.camera.OfferedFormats())) {
@@ -148,14 +170,36 @@ NTSTATUS Zentra3Driver::OpenStream(Zentra3Device& device, StreamRequestBlock& sr
 }
 
 NTSTATUS Zentra3Driver::CloseStream(Zentra3Device& device, StreamRequestBlock& srb) {
-  CloseOpenStream(device);
-  device.camera.SetStreamOpen(false);
-  device.camera.Framework().SetOpenStreams(0);
-  device.openFormat.clear();
-  SettingsStore settings;
-  settings.WriteDword(SettingsKey::Capture, 0, value::SnapShotStatus, 0);
-  settings.WriteDword(SettingsKey::Capture, 0, value::ImgEffDlgStatus, 0);
-  device.camera.ReportStreamOpen(false);
+  bool last = false;
+  {
+    WaitGuard hold(device.streamLock);
+    if (device.stream) device.stream->Close();
+    device.camera.SetStreamOpen(false);
+    device.camera.Framework().SetOpenStreams(0);
+    device.openFormat.clear();
+    SettingsStore settings;
+    settings.WriteDword(SettingsKey::Capture, 0, value::SnapShotStatus, 0);
+    settings.WriteDword(SettingsKey::Capture, 0, value::ImgEffDlgStatus, 0);
+    device.camera.ReportStreamOpen(false);
+    // The device that was uninitialised while this stream was open goes with its close.
+    last = !device.camera.Framework().Started() && !device.released;
+    if (last) device.released = true;
+  }
+  if (last) Release(srb.HwDeviceExtension);
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS Zentra3Driver::Uninitialize(Zentra3Device& device, void* extension) {
+  bool keep = false;
+  {
+    WaitGuard hold(device.streamLock);
+    if (device.stream) device.stream->Close();
+    device.camera.Framework().Uninitialize();
+    // A stream still open keeps the device until the host closes it.
+    keep = device.camera.StreamOpen();
+    if (!keep) device.released = true;
+  }
+  if (!keep) Release(extension);
   return STATUS_SUCCESS;
 }
 
@@ -195,10 +239,7 @@ void Zentra3Driver::AdapterReceivePacket(StreamRequestBlock& srb) {
     case SrbCommand::ChangePowerState:
       return CompleteDeviceRequest(srb, framework.ChangePowerState(srb.Power));
     case SrbCommand::UninitializeDevice:
-      CloseOpenStream(*device);
-      framework.Uninitialize();
-      Release(srb.HwDeviceExtension);
-      return CompleteDeviceRequest(srb, STATUS_SUCCESS);
+      return CompleteDeviceRequest(srb, Uninitialize(*device, srb.HwDeviceExtension));
     case SrbCommand::SurpriseRemoval:
       framework.SurpriseRemoval();
       CloseOpenStream(*device);

@@ -24,9 +24,13 @@ struct Zentra3Device {
   CameraParts parts;
   Zentra3Camera camera;
   std::vector<std::uint8_t> openFormat;
-  // The capture pin's stream, made at the first open and kept (closed) between streams so that
-  // a late cancel or time-out of the stream class never meets a freed stream.
+  // Serialises the opens and closes of the capture pin's stream.
+  kernel::Mutex streamLock;
+  // The capture pin's stream, made under streamLock at the first open and kept (closed) between
+  // streams so that a late cancel or time-out of the stream class never meets a freed stream.
   std::unique_ptr<usbcamera::VideoStream> stream;
+  // The device has been handed to Release (streamLock).
+  bool released = false;
 };
 
 // The driver: its shared state and the routines it registers.
@@ -41,7 +45,8 @@ class Zentra3Driver {
   void AdapterReceivePacket(kernel::stream::StreamRequestBlock& srb);
 
   DriverState& State() { return state_; }
-  // The camera of a device extension, once the device was initialised.
+  // The camera of a device extension, from its initialise until it is removed: at uninitialise,
+  // or at the close of the last stream when that comes later.
   static Zentra3Device* DeviceOf(void* deviceExtension);
 
  private:
@@ -54,6 +59,7 @@ class Zentra3Driver {
   void RequestTimedOut(kernel::stream::StreamRequestBlock& srb);
   // Ends a stream still open when the device goes (uninitialise, surprise removal).
   void CloseOpenStream(Zentra3Device& device);
+  kernel::NTSTATUS Uninitialize(Zentra3Device& device, void* deviceExtension);
   void Release(void* deviceExtension);
 
   CameraPartsFactory parts_;

@@ -1,6 +1,7 @@
 #pragma once
 // The camera's controls: the stored values and flags, the central setter behind the camera-
 // control and proc-amp sets, the getters, and the command channel (camera-control id 1291).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -60,7 +61,8 @@ struct ControlState {
   bool flipH = false, flipV = false;
   std::int32_t led = 0;
   std::int32_t faceTracking = 0;
-  bool snapshotRequested = false;
+  // Set by the property thread and the button thread, taken by the completion thread.
+  std::atomic<bool> snapshotRequested{false};
   std::int32_t snapshotHeight = 240;
   std::int32_t compressionQuality = 0;
 };

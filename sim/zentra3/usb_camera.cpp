@@ -99,7 +99,7 @@ void UsbCamera::FinishIso(HeldIso& held) {
   UsbStatus status = UsbStatus::Success;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (held.finished) return;
+    if (held.finished || hangIso_) return;
     urb = held.urb;
     if (!camera_.Connected()) {
       status = UsbStatus::DeviceGone;
@@ -136,7 +136,7 @@ void UsbCamera::EndHeld(std::uint8_t endpoint, bool all, UsbStatus status) {
       hung_.clear();
     }
     for (auto& h : held_) {
-      if (h->finished || (!all && h->urb->Endpoint != endpoint)) continue;
+      if (h->finished || (!all && (h->urb->Endpoint != endpoint || hangIso_))) continue;
       h->timer.Cancel();
       h->finished = true;
       ending.push_back(h->urb);
@@ -148,6 +148,14 @@ void UsbCamera::EndHeld(std::uint8_t endpoint, bool all, UsbStatus status) {
 void UsbCamera::HangControlRequests(int count) {
   std::lock_guard<std::mutex> guard(mutex_);
   hangControl_ += count;
+}
+
+void UsbCamera::HangIsochronous(bool hung) {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    hangIso_ = hung;
+  }
+  if (!hung) EndHeld(kVideoEndpoint, false, UsbStatus::Cancelled);
 }
 
 void UsbCamera::Cancel(Urb& urb) {

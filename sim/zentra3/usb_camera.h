@@ -34,6 +34,9 @@ class UsbCamera final : public kernel::usb::UsbDevice {
   }
   // The next `count` control requests get no answer until they are cancelled (a hung device).
   void HangControlRequests(int count);
+  // A hung video pipe: while on, isochronous transfers neither finish nor end on an abort of
+  // their pipe; turning it off ends those held with Cancelled.
+  void HangIsochronous(bool hung);
   // Unplugs the camera: every transfer it holds ends with DeviceGone, and so will new ones.
   void Unplug();
   std::size_t HeldTransfers();
@@ -51,6 +54,7 @@ class UsbCamera final : public kernel::usb::UsbDevice {
   int hangControl_ = 0;                          // mutex_
   std::uint32_t nextFreeFrame_ = 0;              // mutex_: first frame not yet taken by a transfer
   bool portEnabled_ = true;                      // mutex_
+  bool hangIso_ = false;                         // mutex_
 };
 
 }  // namespace sim::zentra3

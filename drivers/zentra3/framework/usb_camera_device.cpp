@@ -206,16 +206,30 @@ NTSTATUS UsbCameraDevice::SelectAlternateSetting(std::uint8_t alternate) {
   return status;
 }
 
+void UsbCameraDevice::AttachChannel(ChannelPower* channel) {
+  WaitGuard hold(powerLock_);
+  channel_ = channel;
+  if (channel_ && power_ != DevicePowerState::D0) channel_->PowerDown();
+}
+
 NTSTATUS UsbCameraDevice::ChangePowerState(DevicePowerState state) {
+  WaitGuard hold(powerLock_);
   if (state == power_) return STATUS_SUCCESS;
   const DevicePowerState previous = power_;
   power_ = state;
   switch (state) {
     case DevicePowerState::D0:
-      if (previous == DevicePowerState::D3) camera_.RestoreState();
+      if (previous == DevicePowerState::D3) {
+        camera_.RestoreState();
+        // Frames come again without waiting for a read's time-out.
+        if (channel_) channel_->PowerUp();
+      }
       return STATUS_SUCCESS;
     case DevicePowerState::D3:
-      if (previous == DevicePowerState::D0) camera_.StopCapture();
+      if (previous == DevicePowerState::D0) {
+        if (channel_) channel_->PowerDown();
+        camera_.StopCapture();
+      }
       return STATUS_SUCCESS;
     case DevicePowerState::D1:
     case DevicePowerState::D2:
@@ -226,8 +240,7 @@ NTSTATUS UsbCameraDevice::ChangePowerState(DevicePowerState state) {
 }
 
 void UsbCameraDevice::Uninitialize() {
-  if (!started_) return;
-  started_ = false;
+  if (!started_.exchange(false)) return;
   camera_.Uninitialize();
 }
 

@@ -2,6 +2,7 @@
 // The framework's side of one camera: starting the USB device, selecting its configuration and
 // alternate settings, the pipe table and roles, synchronous control requests, power changes
 // and removal. The camera layer is reached through CameraCallbacks.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,16 @@ struct PipeRoles {
 // Pipe roles from the pipe table; nullopt when there is no data pipe or more than two streams.
 std::optional<PipeRoles> AssignPipeRoles(const std::vector<PipeEntry>& pipes);
 
+// An open stream's channel as the device's power changes reach it.
+class ChannelPower {
+ public:
+  virtual ~ChannelPower() = default;
+  // D0 -> D3: the isochronous pipe and its transfers stop; the reads queued wait.
+  virtual void PowerDown() = 0;
+  // D3 -> D0: a running channel's pipe is reset and its capture and transfers start again.
+  virtual void PowerUp() = 0;
+};
+
 constexpr std::uint16_t kInterfaceVersion = 0x200;
 // Limit of a synchronous USB request.
 constexpr kernel::Duration kSyncRequestLimit = kernel::Seconds(5);
@@ -49,7 +60,12 @@ class UsbCameraDevice {
   void Uninitialize();
   // Surprise removal: the camera is gone; every later request fails.
   void SurpriseRemoval();
+  // D0 -> D3 stops the open stream's pipe and the capture; D3 -> D0 restores the camera and
+  // restarts the pipe and the capture of a running stream.
   kernel::NTSTATUS ChangePowerState(kernel::stream::DevicePowerState state);
+  // The open stream's channel (none: the stream closed). A channel attached while the device is
+  // not in D0 is powered down at once.
+  void AttachChannel(ChannelPower* channel);
 
   // One control request through the USB request semaphore, at passive level, with the 5 s
   // limit (STATUS_IO_TIMEOUT, the request cancelled); STATUS_DEVICE_DATA_ERROR when the camera
@@ -64,11 +80,11 @@ class UsbCameraDevice {
   // Selects an alternate setting of the video interface and takes its pipes.
   kernel::NTSTATUS SelectAlternateSetting(std::uint8_t alternate);
 
-  bool Started() const { return started_; }
+  bool Started() const { return started_.load(); }
   // The USB stack the device was started on (none before the start).
   kernel::usb::UsbStack* Lower() const { return lower_; }
-  bool Removed() const { return removed_; }
-  kernel::stream::DevicePowerState PowerState() const { return power_; }
+  bool Removed() const { return removed_.load(); }
+  kernel::stream::DevicePowerState PowerState() const { return power_.load(); }
   const kernel::usb::DeviceDescriptor& DeviceDescriptor() const { return device_; }
   const kernel::usb::InterfaceInformation& Interface() const { return interface_; }
   const std::vector<PipeEntry>& Pipes() const { return pipes_; }
@@ -92,10 +108,13 @@ class UsbCameraDevice {
   std::vector<PipeEntry> pipes_;
   std::vector<std::uint16_t> pipeConfiguration_;
   PipeRoles roles_;
-  kernel::stream::DevicePowerState power_ = kernel::stream::DevicePowerState::D0;
+  // Serialises power changes with the channel's attach and detach.
+  kernel::Mutex powerLock_;
+  std::atomic<kernel::stream::DevicePowerState> power_{kernel::stream::DevicePowerState::D0};
+  ChannelPower* channel_ = nullptr;  // powerLock_
   int openStreams_ = 0;
-  bool started_ = false;
-  bool removed_ = false;
+  std::atomic<bool> started_{false};
+  std::atomic<bool> removed_{false};
 };
 
 }  // namespace usbcamera

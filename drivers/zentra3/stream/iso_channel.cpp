@@ -44,6 +44,12 @@ NTSTATUS IsoChannel::Prepare(kernel::usb::PipeHandle pipe, std::uint16_t maximum
   kernel::WaitGuard hold(channelMutex_);
   if (rawFrameLength == 0 || maximumPacketSize == 0) return kernel::STATUS_DEVICE_DATA_ERROR;
   if (prepared_) return kernel::STATUS_SUCCESS;
+  {
+    // A channel whose transfers never came back stays failed.
+    kernel::SpinLockGuard guard(lock_);
+    if (inFlight_ == 0) failed_ = false;
+  }
+  if (failed_) return kernel::STATUS_DEVICE_DATA_ERROR;
   pipe_ = pipe;
   packetSize_ = maximumPacketSize;
   rawBufferSize_ = std::max<std::size_t>(rawFrameLength, kMinimumRawBuffer);
@@ -72,7 +78,13 @@ NTSTATUS IsoChannel::Start() {
   kernel::WaitGuard hold(channelMutex_);
   if (!prepared_) return kernel::STATUS_INVALID_PARAMETER;
   if (disconnected_) return kernel::STATUS_DEVICE_NOT_CONNECTED;
+  if (failed_) return kernel::STATUS_DEVICE_DATA_ERROR;
   if (running_) return kernel::STATUS_SUCCESS;
+  if (poweredDown_) {
+    // The power-up starts the transfers.
+    running_ = true;
+    return kernel::STATUS_SUCCESS;
+  }
   SendPipeRequest(UrbFunction::ResetPipe);
   const NTSTATUS status = StartTransfers();
   running_ = NT_SUCCESS(status);
@@ -107,7 +119,9 @@ bool IsoChannel::Submit(int index, bool asap, std::uint32_t startFrame) {
   urb->Completion = [this, index](Urb& done) { OnTransferComplete(index, done); };
   {
     kernel::SpinLockGuard guard(lock_);
-    if (!transfersOn_) return false;
+    // A resubmission left over from before a stop never doubles a slot that was started again.
+    if (!transfersOn_ || slot.busy) return false;
+    slot.busy = true;
     ++inFlight_;
     slot.urb = urb;
   }
@@ -117,13 +131,12 @@ bool IsoChannel::Submit(int index, bool asap, std::uint32_t startFrame) {
 
 void IsoChannel::OnTransferComplete(int index, Urb& urb) {
   Slot& slot = *slots_[index];
-  bool drained = false;
   bool resubmit = false;
   bool reset = false;
   std::int32_t completed = 0;
   {
     kernel::SpinLockGuard guard(lock_);
-    drained = --inFlight_ == 0;
+    slot.busy = false;
     if (!transfersOn_) {
       // Stopping or resetting: nothing more happens with this transfer.
     } else if (!NT_SUCCESS(urb.Status)) {
@@ -144,10 +157,13 @@ void IsoChannel::OnTransferComplete(int index, Urb& urb) {
       resubmit = true;
     }
   }
-  if (drained) drained_.Set();
   if (completed != 0) completionSemaphore_.Release(completed);
   if (resubmit) slot.resubmit.Set(kResubmitDelay, kernel::Duration{0}, slot.resubmitDpc.get());
   if (reset) RequestReset();
+  // Last: once no transfer is in flight a stop may end and the channel go, so nothing here
+  // touches the channel after the count is down.
+  kernel::SpinLockGuard guard(lock_);
+  if (--inFlight_ == 0) drained_.Set();
 }
 
 void IsoChannel::OnResubmit(int index) { Submit(index, true, 0); }
@@ -179,9 +195,17 @@ bool IsoChannel::DrainTransfers() {
   }
   const kernel::TimePoint deadline = kernel::CurrentClock().Now() + kDrainLimit;
   while (true) {
+    bool idle = false;
     {
       kernel::SpinLockGuard guard(lock_);
-      if (inFlight_ == 0) return true;
+      idle = inFlight_ == 0;
+    }
+    if (idle) {
+      // A completion that raced the stop may have armed its resubmission.
+      for (auto& slot : slots_) {
+        if (slot) slot->resubmit.Cancel();
+      }
+      return true;
     }
     SendPipeRequest(UrbFunction::AbortPipe);
     const kernel::TimePoint now = kernel::CurrentClock().Now();
@@ -231,6 +255,10 @@ NTSTATUS IsoChannel::QueueRead(std::shared_ptr<StreamRead> read) {
     FinishRead(read, kernel::STATUS_CANCELLED, 0);
     return kernel::STATUS_CANCELLED;
   }
+  if (failed_) {
+    FinishRead(read, kernel::STATUS_DEVICE_DATA_ERROR, 0);
+    return kernel::STATUS_DEVICE_DATA_ERROR;
+  }
   try {
     read->raw.assign(rawBufferSize_ == 0 ? kMinimumRawBuffer : rawBufferSize_, 0);
   } catch (const std::bad_alloc&) {
@@ -239,8 +267,9 @@ NTSTATUS IsoChannel::QueueRead(std::shared_ptr<StreamRead> read) {
   bool queued = false;
   {
     kernel::SpinLockGuard guard(lock_);
-    // While the pipe is stopped by request the stream still runs and its reads wait.
-    if (running_ && (transfersOn_ || stoppedByRequest_)) {
+    // While the pipe is stopped by request or powered down the stream still runs and its reads
+    // wait.
+    if (running_ && (transfersOn_ || stoppedByRequest_ || poweredDown_)) {
       assembler_.QueueRead(read);
       queued = true;
     }
@@ -263,13 +292,13 @@ void IsoChannel::CancelRead(const std::shared_ptr<StreamRead>& read) {
   if (removed) FinishRead(read, kernel::STATUS_CANCELLED, 0);
 }
 
-void IsoChannel::CancelAllReads() {
+void IsoChannel::CancelAllReads(NTSTATUS status) {
   std::vector<std::shared_ptr<StreamRead>> reads;
   {
     kernel::SpinLockGuard guard(lock_);
     reads = assembler_.TakeAll();
   }
-  for (auto& read : reads) FinishRead(read, kernel::STATUS_CANCELLED, 0);
+  for (auto& read : reads) FinishRead(read, status, 0);
 }
 
 void IsoChannel::FinishRead(const std::shared_ptr<StreamRead>& read, NTSTATUS status,
@@ -340,13 +369,34 @@ NTSTATUS IsoChannel::ChangePipeState(bool stopped) {
     return kernel::STATUS_SUCCESS;
   }
   stoppedByRequest_ = false;
-  if (!running_ || disconnected_) return kernel::STATUS_SUCCESS;
+  if (!running_ || disconnected_ || poweredDown_) return kernel::STATUS_SUCCESS;
+  return RestartPipe();
+}
+
+NTSTATUS IsoChannel::RestartPipe() {
   kernel::usb::PortStatus port;
   if (NT_SUCCESS(stack_.GetPortStatus(port)) && !port.Enabled) stack_.EnablePort();
   SendPipeRequest(UrbFunction::ResetPipe);
   camera_.BeforePipeRestart();
   camera_.AfterPipeRestart();
   return StartTransfers();
+}
+
+void IsoChannel::PowerDown() {
+  kernel::WaitGuard hold(channelMutex_);
+  if (poweredDown_.exchange(true)) return;
+  if (running_ && !stoppedByRequest_) {
+    DrainTransfers();
+    kernel::SpinLockGuard guard(lock_);
+    assembler_.RequeueReadInProgress();
+  }
+}
+
+void IsoChannel::PowerUp() {
+  kernel::WaitGuard hold(channelMutex_);
+  if (!poweredDown_.exchange(false)) return;
+  if (!running_ || disconnected_ || failed_ || stoppedByRequest_) return;
+  RestartPipe();
 }
 
 void IsoChannel::RequestReset() {
@@ -391,9 +441,16 @@ void IsoChannel::RunReset() {
   }
   if (!port.Enabled) stack_.EnablePort();
   const bool wasRunning = running_;
-  if (!DrainTransfers()) return;  // the pipe did not come to rest: this reset ends
+  if (!DrainTransfers()) {
+    // The pipe did not come to rest: the stream cannot go on. Its reads fail from now on, so a
+    // capture program sees an error instead of endless empty frames.
+    failed_ = true;
+    running_ = false;
+    CancelAllReads(kernel::STATUS_DEVICE_DATA_ERROR);
+    return;
+  }
   SendPipeRequest(UrbFunction::ResetPipe);
-  if (wasRunning && !stoppedByRequest_) {
+  if (wasRunning && !stoppedByRequest_ && !poweredDown_) {
     camera_.BeforePipeRestart();
     camera_.AfterPipeRestart();
     StartTransfers();

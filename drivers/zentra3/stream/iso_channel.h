@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "drivers/zentra3/framework/usb_camera_device.h"
 #include "drivers/zentra3/stream/frame_assembler.h"
 #include "drivers/zentra3/stream/stream_callbacks.h"
 #include "kernel/sync.h"
@@ -29,10 +30,10 @@ constexpr kernel::Duration kDrainLimit = kernel::Seconds(8);
 // Port status failures after which the camera counts as disconnected.
 constexpr int kPortFailuresForDisconnect = 5;
 
-class IsoChannel {
+class IsoChannel final : public ChannelPower {
  public:
   IsoChannel(kernel::usb::UsbStack& stack, StreamCallbacks& camera);
-  ~IsoChannel();
+  ~IsoChannel() override;
   IsoChannel(const IsoChannel&) = delete;
   IsoChannel& operator=(const IsoChannel&) = delete;
 
@@ -50,8 +51,9 @@ class IsoChannel {
   void Unprepare();
 
   // A read of the capture pin: completes at once with no data while the channel does not
-  // run, with STATUS_CANCELLED once the camera is disconnected; otherwise it waits for the next
-  // frame that starts after it was queued.
+  // run, with STATUS_CANCELLED once the camera is disconnected, with STATUS_DEVICE_DATA_ERROR
+  // once the stream failed; otherwise it waits for the next frame that starts after it was
+  // queued.
   kernel::NTSTATUS QueueRead(std::shared_ptr<StreamRead> read);
   // Cancels a read that has not completed yet (STATUS_CANCELLED).
   void CancelRead(const std::shared_ptr<StreamRead>& read);
@@ -64,11 +66,18 @@ class IsoChannel {
   kernel::NTSTATUS SetPipeState(bool stopped);
   bool PipeStoppedByRequest() const { return stoppedByRequest_.load(); }
 
-  // Asks for a pipe reset (transfer error, read time-out); at most one runs at a time.
+  // Asks for a pipe reset (transfer error, read time-out); at most one runs at a time. A reset
+  // whose pipe does not come to rest within the drain limit fails the stream.
   void RequestReset();
+
+  // ChannelPower: the device's D0 -> D3 and D3 -> D0. While powered down nothing, not even a
+  // reset, switches the transfers on.
+  void PowerDown() override;
+  void PowerUp() override;
 
   bool Running() const { return running_.load(); }
   bool Disconnected() const { return disconnected_.load(); }
+  bool Failed() const { return failed_.load(); }
   int ResetsDone() const { return resetsDone_.load(); }
   std::uint32_t FramesCompleted() const { return framesCompleted_.load(); }
 
@@ -76,6 +85,7 @@ class IsoChannel {
   struct Slot {
     std::vector<std::uint8_t> buffer;
     std::shared_ptr<kernel::usb::Urb> urb;
+    bool busy = false;  // lock_: a transfer of the slot is submitted and not yet processed
     kernel::Timer resubmit;
     std::unique_ptr<kernel::Dpc> resubmitDpc;
   };
@@ -93,7 +103,9 @@ class IsoChannel {
   void CompletionThread();
   void RunReset();
   kernel::NTSTATUS ChangePipeState(bool stopped);
-  void CancelAllReads();
+  // Resets the pipe and starts the capture and the transfers again (channelMutex_ held).
+  kernel::NTSTATUS RestartPipe();
+  void CancelAllReads(kernel::NTSTATUS status = kernel::STATUS_CANCELLED);
   void FinishRead(const std::shared_ptr<StreamRead>& read, kernel::NTSTATUS status, std::size_t bytes);
 
   kernel::usb::UsbStack& stack_;
@@ -124,6 +136,8 @@ class IsoChannel {
   std::atomic<bool> resetRunning_{false};
   std::atomic<bool> stoppedByRequest_{false};
   std::atomic<bool> disconnected_{false};
+  std::atomic<bool> poweredDown_{false};
+  std::atomic<bool> failed_{false};
   std::atomic<int> portFailures_{0};
   std::atomic<int> resetsDone_{0};
   std::atomic<std::uint32_t> framesCompleted_{0};

@@ -39,6 +39,7 @@ VideoStream::VideoStream(UsbCameraDevice& device, kernel::usb::UsbStack& lower,
 VideoStream::~VideoStream() { Close(); }
 
 NTSTATUS VideoStream::Open(std::span<const std::uint8_t> format) {
+  kernel::WaitGuard hold(controlMutex_);
   if (open_) return kernel::STATUS_INVALID_PARAMETER;
   if (format.size() < sizeof format_) return kernel::STATUS_INVALID_PARAMETER;
   std::memcpy(&format_, format.data(), sizeof format_);
@@ -70,11 +71,15 @@ NTSTATUS VideoStream::Open(std::span<const std::uint8_t> format) {
   open_ = true;
   state_ = KsState::Stop;
   ResetFrameCounters();
+  device_.AttachChannel(&channel_);
   return kernel::STATUS_SUCCESS;
 }
 
 void VideoStream::Close() {
+  kernel::WaitGuard hold(controlMutex_);
   if (!open_) return;
+  // A power change under way ends before the channel stops; none reaches it after.
+  device_.AttachChannel(nullptr);
   channel_.Stop();
   if (prepared_) {
     channel_.Unprepare();
@@ -87,7 +92,7 @@ void VideoStream::Close() {
 }
 
 void VideoStream::ResetFrameCounters() {
-  std::lock_guard<std::mutex> guard(mutex_);
+  kernel::SpinLockGuard guard(lock_);
   framesDelivered_ = 0;
   pictureNumber_ = 0;
   dropCount_ = 0;
@@ -133,7 +138,7 @@ NTSTATUS VideoStream::StreamProperty(StreamRequestBlock& srb) {
     kernel::ks::KsDroppedFrames dropped{};
     dropped.Property = {property.Set, property.Id, property.Flags};
     {
-      std::lock_guard<std::mutex> guard(mutex_);
+      kernel::SpinLockGuard guard(lock_);
       dropped.PictureNumber = pictureNumber_;
       dropped.DropCount = dropCount_;
     }
@@ -159,7 +164,7 @@ void VideoStream::ReceiveControlPacket(StreamRequestBlock& srb) {
       status = StreamProperty(srb);
       break;
     case SrbCommand::IndicateMasterClock: {
-      std::lock_guard<std::mutex> guard(mutex_);
+      kernel::SpinLockGuard guard(lock_);
       clock_ = srb.Clock;
       status = kernel::STATUS_SUCCESS;
       break;
@@ -205,13 +210,13 @@ void VideoStream::ReceiveDataPacket(StreamRequestBlock& srb) {
   read->frameBuffer = std::span<std::uint8_t>(header.Data, header.FrameExtent);
   read->complete = [this, &srb](NTSTATUS status, std::size_t bytes) { CompleteRead(srb, status, bytes); };
   {
-    std::lock_guard<std::mutex> guard(mutex_);
+    kernel::SpinLockGuard guard(lock_);
     reads_[&srb] = read;
   }
   const NTSTATUS status = channel_.QueueRead(read);
   if (status == kernel::STATUS_INSUFFICIENT_RESOURCES) {
     {
-      std::lock_guard<std::mutex> guard(mutex_);
+      kernel::SpinLockGuard guard(lock_);
       reads_.erase(&srb);
     }
     CompleteStreamRequest(srb, status);
@@ -224,7 +229,7 @@ void VideoStream::CompleteRead(StreamRequestBlock& srb, NTSTATUS status, std::si
   srb.ActualBytesTransferred = static_cast<std::uint32_t>(bytes);
   const std::int64_t frameTime = format_.VideoInfoHeader.AvgTimePerFrame;
   {
-    std::lock_guard<std::mutex> guard(mutex_);
+    kernel::SpinLockGuard guard(lock_);
     reads_.erase(&srb);
     std::int64_t now = 0;
     if (NT_SUCCESS(status) && clock_ != nullptr && NT_SUCCESS(kernel::stream::QueryMasterClock(clock_, now))) {
@@ -255,7 +260,7 @@ void VideoStream::CompleteRead(StreamRequestBlock& srb, NTSTATUS status, std::si
 void VideoStream::CancelPacket(StreamRequestBlock& srb) {
   std::shared_ptr<StreamRead> read;
   {
-    std::lock_guard<std::mutex> guard(mutex_);
+    kernel::SpinLockGuard guard(lock_);
     const auto found = reads_.find(&srb);
     if (found != reads_.end()) read = found->second;
   }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <span>
 
 #include "drivers/zentra3/framework/camera_callbacks.h"
@@ -33,7 +32,8 @@ class VideoStream {
   // Open: the format is copied and the channel prepared (bandwidth, raw frame length, capture
   // start). STATUS_INVALID_PARAMETER when the format cannot be read or the channel not prepared.
   kernel::NTSTATUS Open(std::span<const std::uint8_t> format);
-  // Close: the channel stops and is unprepared; reads still queued complete cancelled.
+  // Close: the channel stops and is unprepared; reads still queued complete cancelled. Closes
+  // and state changes are serialised: a second close finds the stream closed.
   void Close();
   bool IsOpen() const { return open_; }
 
@@ -58,15 +58,16 @@ class VideoStream {
   CameraCallbacks& camera_;
   IsoChannel channel_;
   kernel::ks::KsDataFormatVideoInfoHeader format_{};
-  // Reads arrive on other threads than the control requests that change these.
+  // Open, close and the control requests are handled one at a time, in the order they take
+  // this.
+  kernel::Mutex controlMutex_;
+  // Changed under controlMutex_; reads arrive on other threads and look at them.
   std::atomic<bool> open_{false};
-  bool prepared_ = false;
+  bool prepared_ = false;  // controlMutex_
   std::atomic<kernel::stream::KsState> state_{kernel::stream::KsState::Stop};
 
-  // Control requests are handled one at a time, in the order they take this.
-  kernel::Mutex controlMutex_;
-  std::mutex mutex_;
-  // Fields below: mutex_ (the completion thread completes reads while requests arrive).
+  kernel::SpinLock lock_;
+  // Fields below: lock_ (the completion thread completes reads while requests arrive).
   kernel::stream::MasterClock* clock_ = nullptr;
   std::int64_t framesDelivered_ = 0;
   std::int64_t pictureNumber_ = 0;
