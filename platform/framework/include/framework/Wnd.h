@@ -13,6 +13,11 @@
 #include "framework/Menu.h"
 #include "framework/String.h"
 
+// <windowsx.h> (which some system headers bring in) names macros after CWnd members.
+#ifdef SubclassWindow
+#undef SubclassWindow
+#endif
+
 class FRAMEWORK_API CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
 public:

@@ -21,3 +21,4 @@
 #include "framework/CmdTarget.h"
 #include "framework/CmdUI.h"
 #include "framework/Wnd.h"
+#include "framework/FrameWnd.h"
