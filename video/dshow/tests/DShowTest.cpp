@@ -1,0 +1,56 @@
+// The tests' shared graph helpers and their COM apartment.
+#include "video/dshow/tests/DShowTest.h"
+
+#include <gtest/gtest.h>
+
+using Microsoft::WRL::ComPtr;
+
+namespace dshowtest {
+
+namespace {
+
+// The tests run on one single-threaded apartment, as the back end does on the GUI thread.
+class ApartmentEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr))); }
+  void TearDown() override { ::CoUninitialize(); }
+};
+
+const ::testing::Environment* const g_apartment = ::testing::AddGlobalTestEnvironment(new ApartmentEnvironment);
+
+}  // namespace
+
+ComPtr<IGraphBuilder> NewGraph() {
+  ComPtr<IGraphBuilder> graph;
+  ::CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph));
+  return graph;
+}
+
+std::vector<std::wstring> FilterNames(IGraphBuilder* pGraph) {
+  std::vector<std::wstring> names;
+  ComPtr<IEnumFilters> filters;
+  if (pGraph == nullptr || FAILED(pGraph->EnumFilters(&filters))) return names;
+  ComPtr<IBaseFilter> filter;
+  while (filters->Next(1, filter.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+    FILTER_INFO info = {};
+    if (SUCCEEDED(filter->QueryFilterInfo(&info))) {
+      names.emplace_back(info.achName);
+      if (info.pGraph != nullptr) info.pGraph->Release();
+    }
+  }
+  return names;
+}
+
+ComPtr<IBaseFilter> FilterNamed(IGraphBuilder* pGraph, const wchar_t* pszName) {
+  ComPtr<IBaseFilter> filter;
+  if (pGraph == nullptr || FAILED(pGraph->FindFilterByName(pszName, &filter))) filter.Reset();
+  return filter;
+}
+
+CLSID ClassOf(IBaseFilter* pFilter) {
+  CLSID clsid = GUID_NULL;
+  if (pFilter != nullptr) pFilter->GetClassID(&clsid);
+  return clsid;
+}
+
+}  // namespace dshowtest
