@@ -2,6 +2,7 @@
 // run, reads of the simulated camera's scene, stop, close; and an unplug while streaming.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -261,6 +262,74 @@ TEST_F(CaptureStreamTest, UnplugWhileStreamingEndsTheStreamCleanly) {
   uninitialize.Command = SrbCommand::UninitializeDevice;
   ASSERT_EQ(camera->adapter.Call(uninitialize), STATUS_SUCCESS);
   EXPECT_EQ(camera->Device(), nullptr);
+}
+
+// The host closes its stream after the device was uninitialised: the device lives until that
+// close, which succeeds and gives the status values back.
+TEST_F(CaptureStreamTest, ACloseAfterUninitialiseSucceedsAndResetsTheStatusValues) {
+  ASSERT_EQ(Open(RGB24_QVGA()), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  StreamRequestBlock uninitialize;
+  uninitialize.Command = SrbCommand::UninitializeDevice;
+  NTSTATUS status = STATUS_PENDING;
+  WithClockRunning([&] { status = camera->adapter.Call(uninitialize); });
+  ASSERT_EQ(status, STATUS_SUCCESS);
+  ASSERT_NE(camera->Device(), nullptr);
+  registry.changes.clear();
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
+  const std::vector<SettingChange> written{{SettingsKey::Capture, 0, u"SnapShotStatus", 0u},
+                                           {SettingsKey::Capture, 0, u"ImgEffDlgStatus", 0u},
+                                           {SettingsKey::Capture, 0, u"TWAINRunning", 0u}};
+  EXPECT_EQ(registry.changes, written);
+  EXPECT_EQ(camera->Device(), nullptr);
+}
+
+// Unplugged while streaming, without a surprise removal: the pipe reset finds the camera gone
+// and the monitors learn it from DeviceReady.
+TEST_F(CaptureStreamTest, UnplugWhileStreamingWritesDeviceReadyZero) {
+  ASSERT_EQ(Open(RGB24_QVGA()), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  registry.changes.clear();
+  camera->usb.Unplug();
+  const SettingChange gone{SettingsKey::Capture, 0, u"DeviceReady", 0u};
+  for (int i = 0; i < 100 && std::find(registry.changes.begin(), registry.changes.end(), gone) == registry.changes.end(); ++i) {
+    clock.Advance(Milliseconds(10));
+  }
+  EXPECT_NE(std::find(registry.changes.begin(), registry.changes.end(), gone), registry.changes.end());
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
+}
+
+// D0 -> D3 -> D0 while streaming: the pipe stops with the power-down and frames come again
+// within a second of the power-up, without a read time-out.
+TEST_F(CaptureStreamTest, FramesComeAgainAfterAPowerCycle) {
+  constexpr std::uint32_t kQvgaBytes = 320 * 240 * 3;
+  ASSERT_EQ(Open(RGB24_QVGA()), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  auto power = [&](DevicePowerState state) {
+    StreamRequestBlock srb;
+    srb.Command = SrbCommand::ChangePowerState;
+    srb.Power = state;
+    NTSTATUS status = STATUS_PENDING;
+    WithClockRunning([&] { status = camera->adapter.Call(srb); });
+    return status;
+  };
+  ASSERT_EQ(power(DevicePowerState::D3), STATUS_SUCCESS);
+  EXPECT_EQ(camera->usb.HeldTransfers(), 0u);
+  EXPECT_EQ(camera->Latched(0x21), 0);
+  // A reset while powered down does not switch streaming on.
+  camera->Device()->stream->Channel().RequestReset();
+  clock.Advance(Milliseconds(100));
+  EXPECT_EQ(camera->Latched(0x21), 0);
+  EXPECT_EQ(camera->usb.HeldTransfers(), 0u);
+
+  std::vector<std::unique_ptr<ReadRequest>> reads;
+  reads.push_back(Submit(kQvgaBytes));
+  ASSERT_EQ(power(DevicePowerState::D0), STATUS_SUCCESS);
+  AdvanceUntilDone(reads, Seconds(1));
+  ASSERT_TRUE(reads[0]->Completed());
+  EXPECT_EQ(reads[0]->Status(), STATUS_SUCCESS);
+  EXPECT_EQ(reads[0]->Used(), kQvgaBytes);
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
 }
 
 }  // namespace
