@@ -117,12 +117,25 @@ NTSTATUS CameraControls::SetCameraControl(std::uint32_t id, std::int32_t value, 
                                  static_cast<std::uint8_t>((bits >> 16) & 0xFF));
     }
     case kCamCmdChannel: return commands_.Command(flags, value);
-    // The gamma curve and gamma table requests carry an address in the caller's memory; they
-    // are not served.
+    case kCamGammaTables: return GammaTables(flags);
+    // The gamma curve request carries an address in the caller's memory: not served.
     case kCamGammaCurve:
-    case kCamGammaTables:
     default:
       return STATUS_NOT_SUPPORTED;
+  }
+}
+
+NTSTATUS CameraControls::GammaTables(std::uint32_t flags) {
+  switch (flags) {
+    // The read into and the load from a buffer carry an address in the caller's memory: not
+    // served.
+    case kGammaTablesRead:
+    case kGammaTablesLoad:
+      return STATUS_NOT_SUPPORTED;
+    case kGammaTablesRestore:
+      return chip_.SetDefaultGamma();
+    default:
+      return STATUS_SUCCESS;  // no effect
   }
 }
 

@@ -118,6 +118,8 @@ class CameraControls {
   kernel::NTSTATUS SetExposure(std::int32_t value, std::uint32_t flags);
   kernel::NTSTATUS SetWhiteBalance(std::int32_t value, std::uint32_t flags);
   kernel::NTSTATUS SetImageQuality(std::int32_t value, std::uint32_t flags);
+  // Camera-control id 1290, by its Flags.
+  kernel::NTSTATUS GammaTables(std::uint32_t flags);
 
   DriverWideControls& driver_;
   SettingsStore& settings_;

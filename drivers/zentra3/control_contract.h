@@ -28,6 +28,13 @@ enum CameraControlId : std::uint32_t {
   kCamQueryAudio = 1300,
 };
 
+// Flags of camera-control id 1290.
+enum GammaTablesFlags : std::uint32_t {
+  kGammaTablesRead = 0,     // 32 bytes from the camera into the caller's buffer
+  kGammaTablesLoad = 1,     // index tables or curves from the caller's buffer
+  kGammaTablesRestore = 2,  // the built-in default curves, uploaded
+};
+
 // Items of the video proc-amp set.
 enum ProcAmpItem : std::uint32_t {
   kProcAmpBrightness = 0,

@@ -93,7 +93,7 @@ struct CameraRequestItem {
 inline constexpr CameraRequestItem kCameraRequests[] = {
     {kCamGammaCurve, false, false},  // carries a caller address: not served
     {kCamWriteRegister, false, true},
-    {kCamGammaTables, false, false},  // carries a caller address: not served
+    {kCamGammaTables, false, true},  // only the restore of the default curves is served
     {kCamReadRegister, true, false},
     {kCamCmdChannel, false, true},
     {kCamQuerySensor, true, false},

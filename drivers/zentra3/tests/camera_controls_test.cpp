@@ -78,7 +78,9 @@ TEST(CameraControlsTest, SetRequests) {
       {"write register 0x27 := 0xAB", CC, 1288, 0, 0x00AB0027, STATUS_SUCCESS, Field(&ControlState::brightness), 0, {}, {{0x27, 0xAB}}, {}},
       {"write register above 0xFF", CC, 1288, 0, 0x00AB0127, STATUS_INVALID_PARAMETER, Field(&ControlState::brightness), 0, {}, {}, {}},
       {"gamma curve by address", CC, 1285, 0, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::gamma), 0, {}, {}, {}},
-      {"gamma tables by address", CC, 1290, 1, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::gamma), 0, {}, {}, {}},
+      {"gamma tables read by address", CC, 1290, 0, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::gamma), 0, {}, {}, {}},
+      {"gamma tables load by address", CC, 1290, 1, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::gamma), 0, {}, {}, {}},
+      {"gamma tables with another Flags", CC, 1290, 3, 0x1000, STATUS_SUCCESS, Field(&ControlState::gamma), 0, {}, {}, {}},
       {"set of a read-only id", CC, 1297, 0, 1, STATUS_NOT_SUPPORTED, Field(&ControlState::brightness), 0, {}, {}, {}},
       {"unknown id", CC, 1287, 0, 1, STATUS_NOT_SUPPORTED, Field(&ControlState::brightness), 0, {}, {}, {}},
       // The command channel: sub-command in Flags, argument in Value.
@@ -136,6 +138,26 @@ TEST(CameraControlsTest, SetRequests) {
     EXPECT_EQ(f.camera.BridgeChip().WriteLog(), c.registers);
     EXPECT_EQ(f.effectCalls, c.effects);
   }
+}
+
+// Id 1290 with Flags 2 carries no address: it uploads the built-in curves, the identity
+// stretched to 0..595 (red), 0..753 (green) and 0..556 (blue), of which the chip keeps the
+// even levels; the upload's result is the request's.
+TEST(CameraControlsTest, GammaTablesRestoreUploadsTheDefaultCurves) {
+  ControlFixture f;
+  ASSERT_EQ(f.controls.SetCameraControl(kCamGammaTables, 0x1000, kGammaTablesRestore), STATUS_SUCCESS);
+  const sim::zentra3::GammaMemory& memory = f.camera.BridgeChip().Gamma();
+  struct Entry { int channel; int level; std::uint8_t value; };
+  const Entry entries[] = {
+      {0, 0, 0}, {0, 2, 1}, {0, 4, 2}, {0, 592, 254}, {0, 594, 255}, {0, 1022, 255},
+      {1, 752, 255}, {1, 750, 254}, {2, 556, 255}, {2, 554, 254},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(::testing::Message() << "channel " << e.channel << " level " << e.level);
+    EXPECT_EQ(memory.Curve(e.channel)[static_cast<std::size_t>(e.level / 2)], e.value);
+  }
+  f.camera.StallBulk(1);
+  EXPECT_FALSE(NT_SUCCESS(f.controls.SetCameraControl(kCamGammaTables, 0, kGammaTablesRestore)));
 }
 
 TEST(CameraControlsTest, AutomaticExposureBecomesTheDefaultAndIsReported) {
