@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "video/dshow/LiveCapture.h"
+#include "platform/dshowbase/MediaType.h"
 #include "video/dshow/PinSearch.h"
 #include "video/dshow/PropertyPages.h"
 
@@ -129,7 +130,7 @@ void CAnalogInputFilters::AskFormat() {
       m_pSettings->m_nHeight = pInfo->bmiHeader.biHeight;
     }
   }
-  DeleteMediaType(pType);
+  dshowbase::DeleteMediaType(pType);
 }
 
 void CAnalogInputFilters::SetCaptureFormat() {
@@ -154,7 +155,7 @@ void CAnalogInputFilters::SetCaptureFormat() {
       }
     }
   }
-  DeleteMediaType(pType);
+  dshowbase::DeleteMediaType(pType);
 }
 
 void CAnalogInputFilters::AddSmartTee() {

@@ -3,6 +3,7 @@
 
 #include <uuids.h>
 
+#include "platform/dshowbase/MediaType.h"
 #include "video/dshow/PinSearch.h"
 
 using Microsoft::WRL::ComPtr;
@@ -76,7 +77,7 @@ void CAudioCaptureFilter::SuggestBuffer() {
       pType->cbFormat >= sizeof(WAVEFORMATEX)) {
     nBytesPerSecond = reinterpret_cast<const WAVEFORMATEX*>(pType->pbFormat)->nAvgBytesPerSec;
   }
-  DeleteMediaType(pType);
+  dshowbase::DeleteMediaType(pType);
   if (nBytesPerSecond == 0) return;
   ALLOCATOR_PROPERTIES properties;
   properties.cbBuffer = static_cast<long>(static_cast<ULONGLONG>(nBytesPerSecond) * kBufferMilliseconds / 1000);

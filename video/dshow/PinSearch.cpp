@@ -151,10 +151,3 @@ ComPtr<IUnknown> FindUpstreamInterface(IBaseFilter* pFilter, REFIID iid) {
   }
   return nullptr;
 }
-
-void DeleteMediaType(AM_MEDIA_TYPE* pType) {
-  if (pType == nullptr) return;
-  ::CoTaskMemFree(pType->pbFormat);
-  if (pType->pUnk != nullptr) pType->pUnk->Release();
-  ::CoTaskMemFree(pType);
-}

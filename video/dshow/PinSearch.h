@@ -1,6 +1,6 @@
 #pragma once
 // Pins of a filter: finding them by direction, name or category, counting and checking their
-// connections, taking apart what hangs downstream of a filter, and media type blocks.
+// connections, taking apart what hangs downstream of a filter and finding what stands above it.
 
 #include <framework/framework.h>
 
@@ -35,6 +35,3 @@ void RemoveDownstream(IGraphBuilder* pGraph, IBaseFilter* pFilter);
 // The first interface iid found on a filter upstream of pFilter (following its input pins'
 // connections), or NULL.
 Microsoft::WRL::ComPtr<IUnknown> FindUpstreamInterface(IBaseFilter* pFilter, REFIID iid);
-
-// Frees a media type block that a filter allocated (the format, its object and the block).
-void DeleteMediaType(AM_MEDIA_TYPE* pType);

@@ -127,4 +127,13 @@ TEST_F(DeviceSearchTest, PathFindsTheDeviceWithoutRegardToCase) {
   EXPECT_FALSE(FindDeviceByPath(L"", CLSID_VideoInputDeviceCategory, device));
 }
 
+TEST(FindCompressor, FindsAnInstalledCompressorByItsExactName) {
+  DeviceRegistration codec(CLSID_VideoCompressorCategory, CLSID_TestOther, L"Graphlet Test Codec",
+                           L"graphletcore test codec", [] { return new TestFilter(CLSID_TestOther); });
+  ASSERT_TRUE(codec.Registered());
+  EXPECT_EQ(ClassOf(FindCompressor(L"Graphlet Test Codec").Get()), CLSID_TestOther);
+  EXPECT_FALSE(FindCompressor(L"Graphlet Test Codec 2"));
+  EXPECT_FALSE(FindFilterByName(L"Graphlet Test Codec", CLSID_VideoInputDeviceCategory));
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "video/dshow/LiveCapture.h"
+#include "video/dshow/PinSearch.h"
 #include "video/dshow/PropertyPages.h"
 #include "video/dshow/VideoDevices.h"
 #include "video/dshow/tests/DShowTest.h"
@@ -56,7 +57,8 @@ class TestFormatPage final : public IPropertyPage {
                                  nullptr, nullptr);
     ++s_nActivated;
     if (m_window == nullptr) return E_FAIL;
-    return Pick();
+    if (m_config) Pick();  // a filter's own pages show no stream configuration
+    return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Deactivate() override {
     if (m_window != nullptr) ::DestroyWindow(m_window);
@@ -201,6 +203,37 @@ TEST(FormatPage, SizeChosenOnTheCapturePinsPageBecomesTheCaptureSize) {
     PressOkInDialogs nobody;
     ASSERT_TRUE(set.Build(1));
     EXPECT_EQ(nobody.m_nDialogs, 0);
+  }
+  ::CoRevokeClassObject(cookie);
+  DestroyDeviceList();
+}
+
+TEST(FormatPage, DevicePagesAreShownAndTheFormatPagesTakenAgain) {
+  DestroyDeviceList();
+  PageFactory pages;
+  DWORD cookie = 0;
+  ASSERT_EQ(::CoRegisterClassObject(CLSID_TestFormatPage, &pages, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+            S_OK);
+  DeviceRegistration camera(CLSID_VideoInputDeviceCategory, CLSID_TestCameraA, L"Graphlet Test Paged Camera",
+                            L"graphletcore device page camera", [] {
+                              TestFilter* filter = MakeUsbCamera(CLSID_TestCameraA);
+                              filter->pages = {CLSID_TestFormatPage};
+                              return filter;
+                            });
+  ASSERT_TRUE(camera.Registered());
+  CLiveCapture settings;
+  settings.SetDeviceName(L"Graphlet Test Paged Camera");
+  ComPtr<IGraphBuilder> graph = NewGraph();
+  {
+    CTVInputFilters set(graph.Get(), &settings);
+    ASSERT_TRUE(set.Build(1));
+    SetFormatPagesSource(nullptr);
+    PressOkInDialogs person;
+    set.ShowDevicePropertyPages();
+    EXPECT_EQ(person.m_nDialogs, 1);
+    EXPECT_TRUE(IsSameObject(GetFormatPagesSource(), static_cast<IPin*>(camera.Last()->Pin(0))));
+    set.ShowTunerPropertyPages();  // a camera has no tuner: nothing
+    EXPECT_EQ(person.m_nDialogs, 1);
   }
   ::CoRevokeClassObject(cookie);
   DestroyDeviceList();
