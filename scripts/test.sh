@@ -1,17 +1,35 @@
 #!/bin/bash
 # The test command: sets up a fresh Debian machine as needed, builds every preset, prepares
-# the Wine prefix and the settings databases, and runs every test of every preset.
+# the Wine prefix and the settings databases, and runs every test of every preset. At its end
+# it prints how long each phase took.
 set -uo pipefail
 export REPO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$REPO_ROOT"
 jobs=$(nproc)
-die() { echo "test.sh: $*" >&2; exit 1; }
+presets=(native native-tsan fuzz win64)
 
+phases=()
+phase_start=0
+begin_phase() { phase_start=$SECONDS; }
+end_phase() { phases+=("$(printf '%-22s %4d s' "$1" $((SECONDS - phase_start)))"); }
+print_phases() {
+  echo "time per phase:"
+  printf '  %s\n' "${phases[@]}"
+  printf '  %-22s %4d s\n' "total" "$SECONDS"
+}
+die() { echo "test.sh: $*" >&2; print_phases; exit 1; }
+
+begin_phase
 scripts/install-deps.sh || die "installing packages failed"
-scripts/build.sh || die "the build failed"
+end_phase "installs"
+for preset in "${presets[@]}"; do
+  begin_phase
+  scripts/build.sh "$preset" || die "the $preset build failed"
+  end_phase "build $preset"
+done
+begin_phase
 scripts/prepare-wine.sh || die "preparing the Wine prefix failed"
 scripts/make-databases.sh --fresh || die "making the settings databases failed"
-
 source scripts/wine-env.sh
 scripts/xvfb.sh start || die "no virtual display"
 source scripts/wine-env.sh
@@ -21,11 +39,13 @@ cleanup() {
   scripts/xvfb.sh stop
 }
 trap cleanup EXIT
+end_phase "prefix"
 
 status=0
 passed=0; failed=0
 summary=()
-for preset in native native-tsan fuzz win64; do
+for preset in "${presets[@]}"; do
+  begin_phase
   log="build/$preset/ctest.log"
   ctest --preset "$preset" -j "$jobs" --timeout 600 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
@@ -35,8 +55,10 @@ for preset in native native-tsan fuzz win64; do
     failed=$((failed + BASH_REMATCH[1]))
     passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
   fi
+  end_phase "tests $preset"
 done
 printf '%s\n' "${summary[@]}"
 [ "$passed" -gt 0 ] || status=1
 echo "$passed passed, $failed failed"
+print_phases
 exit $status
