@@ -289,13 +289,15 @@ TEST_F(CaptureStreamTest, ACloseAfterUninitialiseSucceedsAndResetsTheStatusValue
 TEST_F(CaptureStreamTest, UnplugWhileStreamingWritesDeviceReadyZero) {
   ASSERT_EQ(Open(RGB24_QVGA()), STATUS_SUCCESS);
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
-  registry.changes.clear();
+  registry.Preset(SettingsKey::Capture, 0, u"DeviceReady", 1u);
   camera->usb.Unplug();
-  const SettingChange gone{SettingsKey::Capture, 0, u"DeviceReady", 0u};
-  for (int i = 0; i < 100 && std::find(registry.changes.begin(), registry.changes.end(), gone) == registry.changes.end(); ++i) {
-    clock.Advance(Milliseconds(10));
-  }
-  EXPECT_NE(std::find(registry.changes.begin(), registry.changes.end(), gone), registry.changes.end());
+  // The value is written by the reset's work item: read it through the registry, whose store
+  // is locked, not through the change log, which the work item is appending to meanwhile.
+  const auto deviceReady = [] {
+    return ReadRegistryDword(SettingsKeyPath(SettingsKey::Capture, 0), u"DeviceReady");
+  };
+  for (int i = 0; i < 100 && deviceReady() != 0u; ++i) clock.Advance(Milliseconds(10));
+  EXPECT_EQ(deviceReady(), 0u);
   ASSERT_EQ(Close(), STATUS_SUCCESS);
 }
 
