@@ -298,5 +298,36 @@ TEST_F(IsoChannelTest, PipeStateChangesFromDispatchLevelAreDeferred) {
   EXPECT_EQ(camera_.HeldTransfers(), 0u);
 }
 
+TEST_F(IsoChannelTest, AResetWhoseDrainTimesOutFailsTheStreamUntilTheTransfersAreBack) {
+  StartWithSceneFrames();
+  const auto pending = QueueRead();
+  clock_.Advance(Milliseconds(5));
+  camera_.HangIsochronous(true);  // transfers on the pipe never end, not even when aborted
+  channel_.RequestReset();
+  clock_.Advance(kDrainLimit + Seconds(1));
+  EXPECT_TRUE(channel_.Failed());
+  EXPECT_FALSE(channel_.Running());
+  EXPECT_EQ(channel_.ResetsDone(), 0);
+  // A capture program sees errors, not endless empty frames.
+  EXPECT_EQ(Look(pending).status, STATUS_DEVICE_DATA_ERROR);
+  const auto later = QueueRead();
+  EXPECT_EQ(Look(later).status, STATUS_DEVICE_DATA_ERROR);
+  EXPECT_EQ(channel_.Start(), STATUS_DEVICE_DATA_ERROR);
+  EXPECT_FALSE(channel_.Running());
+
+  // Reopened while a transfer still points into the buffers: still failed.
+  channel_.Unprepare();
+  EXPECT_EQ(channel_.Prepare(video_.Handle, video_.MaximumPacketSize, 614'400), STATUS_DEVICE_DATA_ERROR);
+  camera_.HangIsochronous(false);  // the held transfers end
+  clock_.Settle();
+  ASSERT_EQ(channel_.Prepare(video_.Handle, video_.MaximumPacketSize, 614'400), STATUS_SUCCESS);
+  EXPECT_FALSE(channel_.Failed());
+  ASSERT_EQ(channel_.Start(), STATUS_SUCCESS);
+  const auto again = QueueRead();
+  clock_.Advance(Milliseconds(300));
+  EXPECT_EQ(Look(again).status, STATUS_SUCCESS);
+  EXPECT_EQ(Look(again).bytes, kVgaBytes);
+}
+
 }  // namespace
 }  // namespace usbcamera

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "drivers/zentra3/testsupport/quiet_camera.h"
 #include "drivers/zentra3/testsupport/read_request.h"
@@ -33,6 +35,7 @@ class TestCamera final : public testing::QuietCamera, public testing::RoadFrames
   }
   NTSTATUS FreeBandwidth() override {
     log.push_back("FreeBandwidth");
+    ++freed;
     road.StopStream();
     return device->SelectAlternateSetting(0);
   }
@@ -47,6 +50,7 @@ class TestCamera final : public testing::QuietCamera, public testing::RoadFrames
 
   UsbCameraDevice* device = nullptr;
   std::vector<std::string> log;
+  std::atomic<int> freed{0};
 };
 
 std::vector<std::uint8_t> VgaFormat() {
@@ -219,6 +223,51 @@ TEST_F(VideoStreamTest, ATimedOutReadResetsThePipeAndWaitsOn) {
   clock_.Advance(Milliseconds(300));
   EXPECT_EQ(read.Status(), STATUS_SUCCESS);
   EXPECT_EQ(read.header.DataUsed, kVgaBytes);
+}
+
+TEST_F(VideoStreamTest, RacingClosesAndACloseAgainstRunReleaseTheBandwidthOnce) {
+  struct Race {
+    const char* name;
+    bool runAgainstClose;
+  };
+  const Race races[] = {{"two closes", false}, {"close against run", true}};
+  for (const Race& race : races) {
+    SCOPED_TRACE(race.name);
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(round);
+      if (!stream_.IsOpen()) ASSERT_EQ(stream_.Open(VgaFormat()), STATUS_SUCCESS);
+      if (!race.runAgainstClose) ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+      ReadRequest read(kVgaBytes);
+      stream_.ReceiveDataPacket(*read.srb);
+      camera_.freed = 0;
+      NTSTATUS ran = STATUS_PENDING;
+      std::atomic<bool> go{false};
+      std::thread first([&] {
+        while (!go) std::this_thread::yield();
+        stream_.Close();
+      });
+      std::thread second([&] {
+        while (!go) std::this_thread::yield();
+        if (race.runAgainstClose) {
+          ran = SetState(KsState::Run);
+        } else {
+          stream_.Close();
+        }
+      });
+      go = true;
+      first.join();
+      second.join();
+      EXPECT_EQ(camera_.freed.load(), 1);
+      EXPECT_FALSE(stream_.IsOpen());
+      EXPECT_EQ(stream_.State(), KsState::Stop);
+      EXPECT_FALSE(stream_.Channel().Running());
+      EXPECT_EQ(usb_.HeldTransfers(), 0u);
+      // A run that came after the close finds no channel to start.
+      if (race.runAgainstClose) EXPECT_TRUE(ran == STATUS_SUCCESS || ran == STATUS_INVALID_PARAMETER) << ran;
+      // The read queued on the running stream ends with the close that did the work.
+      if (!race.runAgainstClose) EXPECT_EQ(read.Status(), STATUS_CANCELLED);
+    }
+  }
 }
 
 }  // namespace
