@@ -10,8 +10,10 @@ using namespace kernel::usb;
 
 struct UsbCamera::HeldIso {
   std::shared_ptr<Urb> urb;
-  Timer timer;
   std::unique_ptr<Dpc> dpc;
+  // Destroyed before the DPC: its destructor waits for a routine still running on the clock's
+  // thread.
+  Timer timer;
   bool finished = false;  // mutex_: ended, the entry may be destroyed
 };
 

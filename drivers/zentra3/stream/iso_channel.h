@@ -86,8 +86,9 @@ class IsoChannel final : public ChannelPower {
     std::vector<std::uint8_t> buffer;
     std::shared_ptr<kernel::usb::Urb> urb;
     bool busy = false;  // lock_: a transfer of the slot is submitted and not yet processed
-    kernel::Timer resubmit;
     std::unique_ptr<kernel::Dpc> resubmitDpc;
+    // Destroyed before its DPC: the destructor waits for a resubmission still running.
+    kernel::Timer resubmit;
   };
 
   // Submits a slot unless the transfers have been turned off; false when they were.
