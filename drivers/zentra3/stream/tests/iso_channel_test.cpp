@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "drivers/zentra3/jpeg/jpeg_decoder.h"
 #include "drivers/zentra3/road/colour_conversion.h"
@@ -27,7 +29,8 @@ constexpr sim::zentra3::CameraIdentity kIdentity{0x2E1A, 0x0301, false};
 constexpr std::size_t kVgaBytes = 921'600;
 
 // The simulated camera with two faults of the bus added: isochronous transfers that fail as a
-// whole, and single packets lost from a given transfer.
+// whole, and single packets lost from a given transfer. It also notes a transfer submitted into
+// a buffer that another outstanding transfer still fills (a slot submitted twice).
 class FaultyBus final : public UsbDevice {
  public:
   explicit FaultyBus(sim::zentra3::UsbCamera& camera) : camera_(camera) {}
@@ -38,6 +41,18 @@ class FaultyBus final : public UsbDevice {
         urb->Complete(UsbStatus::DataError, 0);
         return;
       }
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!outstanding_.insert(urb->Buffer.data()).second) doubledSlot_ = true;
+      }
+      auto submitted = std::move(urb->Completion);
+      urb->Completion = [this, submitted](Urb& done) {
+        {
+          std::lock_guard<std::mutex> guard(mutex_);
+          outstanding_.erase(done.Buffer.data());
+        }
+        submitted(done);
+      };
       if (number == lossTransfer_) {
         auto original = std::move(urb->Completion);
         const int lost = lostPacket_;
@@ -60,9 +75,12 @@ class FaultyBus final : public UsbDevice {
   int lossTransfer_ = -1;
   int lostPacket_ = 0;
   std::atomic<int> isoSubmitted_{0};
+  std::atomic<bool> doubledSlot_{false};
 
  private:
   sim::zentra3::UsbCamera& camera_;
+  std::mutex mutex_;
+  std::set<const std::uint8_t*> outstanding_;
 };
 
 // The camera layer's side: the frame road behind the two routines.
@@ -327,6 +345,49 @@ TEST_F(IsoChannelTest, AResetWhoseDrainTimesOutFailsTheStreamUntilTheTransfersAr
   clock_.Advance(Milliseconds(300));
   EXPECT_EQ(Look(again).status, STATUS_SUCCESS);
   EXPECT_EQ(Look(again).bytes, kVgaBytes);
+}
+
+// Completions run on the thread that moves the clock while stops and restarts run on this one,
+// and each channel goes as soon as its stop returned: a completion that touched the channel after
+// its transfer was counted out, or a resubmission that doubled a restarted slot, shows here
+// (under the thread sanitizer as a race on freed memory).
+TEST_F(IsoChannelTest, CompletionsRacingStopsAndRestartsNeitherOutliveTheChannelNorDoubleASlot) {
+  // Slow packet handling keeps each completion running long enough for a stop to meet it.
+  struct SlowPackets final : testing::RoadFrames {
+    SlowPackets() { road.StartStream({}, 8); }
+    PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override {
+      std::this_thread::yield();
+      return RoadFrames::ProcessUsbPacket(packet);
+    }
+  } slow;
+  source_.Attach(camera_);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    auto channel = std::make_unique<IsoChannel>(stack_, slow);
+    ASSERT_EQ(channel->Prepare(video_.Handle, video_.MaximumPacketSize, 614'400), STATUS_SUCCESS);
+    ASSERT_EQ(channel->Start(), STATUS_SUCCESS);
+    std::atomic<bool> done{false};
+    std::thread ticking([&] {
+      while (!done) clock_.Advance(Milliseconds(1));
+    });
+    // Each stop comes while the transfers are being completed and resubmitted.
+    const auto resubmitted = [&] {
+      const int before = bus_.isoSubmitted_.load();
+      while (bus_.isoSubmitted_.load() == before) std::this_thread::yield();
+    };
+    for (int i = 0; i < 4; ++i) {
+      resubmitted();
+      EXPECT_EQ(channel->SetPipeState(true), STATUS_SUCCESS);
+      EXPECT_EQ(channel->SetPipeState(false), STATUS_SUCCESS);
+    }
+    resubmitted();
+    channel->Stop();
+    channel.reset();
+    done = true;
+    ticking.join();
+    EXPECT_EQ(camera_.HeldTransfers(), 0u);
+  }
+  EXPECT_FALSE(bus_.doubledSlot_.load());
 }
 
 }  // namespace
