@@ -188,4 +188,41 @@ TEST_F(MagnifierTest, InactiveMagnifierShowsNothing) {
   EXPECT_TRUE(QV_ToolsManager_Process(manager_));
 }
 
+// A view with a border: the snapshot holds the whole window, border included, and the glass
+// still shows what lies around the pressed client point.
+TEST_F(MagnifierTest, BorderedViewIsMagnifiedAroundTheClientPoint) {
+  CWnd bordered;
+  ASSERT_TRUE(bordered.CreateEx(WS_EX_CLIENTEDGE, nullptr, L"bordered", WS_POPUP | WS_BORDER | WS_VISIBLE,
+                                520, 100, 300, 240, nullptr, nullptr));
+  HostView::Pump(50);
+  CRect window, client;
+  bordered.GetWindowRect(&window);
+  bordered.GetClientRect(&client);
+  ASSERT_GT(window.Width(), client.Width());  // it has a border
+  HDC dc = ::GetDC(bordered.GetSafeHwnd());
+  for (int y = 0; y < client.Height(); y += kBlock)
+    for (int x = 0; x < client.Width(); x += kBlock) {
+      const HBRUSH brush = CreateSolidBrush(BlockColour(x, y));
+      const RECT rc{x, y, x + kBlock, y + kBlock};
+      FillRect(dc, &rc, brush);
+      DeleteObject(brush);
+    }
+  ::ReleaseDC(bordered.GetSafeHwnd(), dc);
+  GdiFlush();
+
+  QV_ToolsManager_Init(manager_, &bordered, 0, list_);
+  const CPoint at(120, 100);
+  QV_ToolsManager_OnLButtonDown(manager_, at);
+  const HWND glassWindow = GetDlgItem(bordered.GetSafeHwnd(), kGlassId);
+  ASSERT_NE(nullptr, glassWindow);
+  testsupport::DibCanvas glass(150, 150);
+  HDC glassDc = ::GetDC(glassWindow);
+  BitBlt(glass.Hdc(), 0, 0, 150, 150, glassDc, 0, 0, SRCCOPY);
+  ::ReleaseDC(glassWindow, glassDc);
+  ExpectEnlargedBlocks(glass, at, 0);
+  QV_ToolsManager_OnLButtonUp(manager_, at);
+  EXPECT_TRUE(CursorShown());
+  bordered.DestroyWindow();
+}
+
 }  // namespace

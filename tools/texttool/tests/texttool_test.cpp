@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../../managers/tests/HostView.h"
-#include "../../managers/tests/LibraryExports.h"
+#include "../../managers/tests/ToolTestSupport.h"
 #include "../../managers/tests/RecordingCmdUI.h"
 #include "api/DrawingApi.h"
 
@@ -359,31 +359,28 @@ namespace {
 // The Chinese build: the rows of a text and of the marks in its own texts, and a picture of
 // the records drawn through it.
 TEST(ChineseBuildTest, TextAndMarkRecords) {
-  LibraryExports ch(L"Measurix_CH.dll");
-  ASSERT_TRUE(ch.Complete());
+  // Declared first, so that the manager and its edit window go before the host window.
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, L"中文", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
                             nullptr, nullptr));
-  const HTOOLOBJECT manager = ch.createManager();
-  const HTOOLOBJECT list = ch.createList();
-  ch.init(manager, &host, 0, list);
-  ch.setInfo(manager, kRed, kGreen, 10, 1.0, 1.0, CString(L"微米"));
+  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"微米", &host);
+  ASSERT_TRUE(ch.Complete());
 
-  ch.command(manager, kTextCommand);
-  ch.down(manager, CPoint(20, 20));
-  ch.up(manager, CPoint(200, 90));
+  ch.Command(kTextCommand);
+  ch.Down(CPoint(20, 20));
+  ch.Up(CPoint(200, 90));
   const HWND edit = GetDlgItem(GetDlgItem(host.GetSafeHwnd(), kEditWindowId), kEditId);
   ASSERT_NE(nullptr, edit);
   SetWindowTextW(edit, L"测量结果：长度 5.000 微米，宽度 2.500 微米");
-  ch.command(manager, 41010);  // the circle mark: the text is committed on the way
-  ch.down(manager, CPoint(60, 150));
-  ch.command(manager, 41011);
-  ch.down(manager, CPoint(140, 150));
-  ch.down(manager, CPoint(220, 150));
-  ch.command(manager, 41012);
-  ch.down(manager, CPoint(300, 150));
-  ch.reset(manager);
-  ASSERT_EQ(5, ch.getSize(list));
+  ch.Command(41010);  // the circle mark: the text is committed on the way
+  ch.Down(CPoint(60, 150));
+  ch.Command(41011);
+  ch.Down(CPoint(140, 150));
+  ch.Down(CPoint(220, 150));
+  ch.Command(41012);
+  ch.Down(CPoint(300, 150));
+  ch.Reset();
+  ASSERT_EQ(5, ch.Size());
 
   struct Expected {
     std::vector<std::pair<const wchar_t*, const wchar_t*>> rows;
@@ -396,7 +393,7 @@ TEST(ChineseBuildTest, TextAndMarkRecords) {
   };
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    const CObjectResult* r = ch.getAt(list, i);
+    const CObjectResult* r = ch.At(i);
     ASSERT_EQ(static_cast<INT_PTR>(expected[i].rows.size()), r->m_arrDescribe.GetSize());
     for (size_t k = 0; k < expected[i].rows.size(); ++k) {
       EXPECT_EQ(CString(expected[i].rows[k].first), r->m_arrDescribe[k].strName);
@@ -409,13 +406,10 @@ TEST(ChineseBuildTest, TextAndMarkRecords) {
   CFont font;
   ASSERT_TRUE(font.CreatePointFont(100, L"WenQuanYi Micro Hei", picture.Dc()));
   CFont* oldFont = picture.Dc()->SelectObject(&font);
-  for (int i = 0; i < 5; ++i) ch.drawObjectResult(manager, picture.Dc(), ch.getAt(list, i));
+  for (int i = 0; i < 5; ++i) ch.Draw(picture.Dc(), ch.At(i));
   picture.Dc()->SelectObject(oldFont);
   EXPECT_GT(picture.Count(kRed), 0);
   HostView::SaveScreenshot(picture, L"records_CH");
-  ch.deleteObject(manager);
-  ch.deleteObject(list);
-  host.DestroyWindow();
 }
 
 }  // namespace
