@@ -29,9 +29,9 @@ void CToolHandText::CloseEditWindow() {
   if (HasEditWindow()) m_editWnd.DestroyWindow();
 }
 
-void CToolHandText::DrawBand(CDC* pDC) {
-  if (pDC == nullptr) return;
-  drawing::OppRect(pDC->GetSafeHdc(), m_ptMouse, m_ptStart);
+linetools::CHoverBand::Strokes CToolHandText::Band() const {
+  const CPoint start = m_ptStart, mouse = m_ptMouse;
+  return [start, mouse](CDC* pDC) { drawing::OppRect(pDC->GetSafeHdc(), mouse, start); };
 }
 
 void CToolHandText::OnLButtonDown(CPoint pt) {
@@ -39,18 +39,20 @@ void CToolHandText::OnLButtonDown(CPoint pt) {
   Reset();
   m_ptStart = m_ptMouse = pt;
   m_bDown = TRUE;
+  m_band.Forget();
 }
 
 void CToolHandText::OnMouseMove(CDC* pDC, int x, int y, int nFlag) {
   if (!IsActive() || !m_bDown) return;
-  if (nFlag == 0) DrawBand(pDC);
+  m_band.Move(pDC, nFlag);
   m_ptMouse = CPoint(x, y);
-  DrawBand(pDC);
+  m_band.Show(pDC, Band());
 }
 
 void CToolHandText::MouseMoveRefresh(CDC* pDC, int nFlag) {
   if (!IsActive() || !m_bDown || nFlag == 0) return;
-  DrawBand(pDC);
+  m_band.Forget();
+  m_band.Show(pDC, Band());
 }
 
 void CToolHandText::OnLButtonUp(CPoint pt) {

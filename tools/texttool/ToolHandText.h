@@ -3,6 +3,7 @@
 // committed into a record holding the text and the box, and drawn wrapped to the box's width.
 
 #include "library/DrawTool.h"
+#include "linetools/HoverBand.h"
 #include "texttool/EditWnd.h"
 
 class CToolHandText : public CDrawTool {
@@ -37,8 +38,8 @@ class CToolHandText : public CDrawTool {
   BOOL OpenEditWindow();
   void CloseEditWindow();
   bool HasEditWindow() const;
-  // The rubber band from m_ptStart to m_ptMouse.
-  void DrawBand(CDC* pDC);
+  // The rubber band: the box from m_ptStart to m_ptMouse.
+  linetools::CHoverBand::Strokes Band() const;
 
   CPoint m_ptStart;
   CPoint m_ptEnd;
@@ -47,4 +48,5 @@ class CToolHandText : public CDrawTool {
   BOOL m_bProcessed;
   CPoint m_ptMouse;
   CEditWnd m_editWnd;
+  linetools::CHoverBand m_band;
 };
