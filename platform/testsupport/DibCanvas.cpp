@@ -61,4 +61,29 @@ uint32_t* DibCanvas::Bits() {
   return bits_;
 }
 
+BOOL DibCanvas::Save(const wchar_t* path) const {
+  GdiFlush();
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = width_;
+  header.biHeight = -height_;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
+  const DWORD pixelBytes = static_cast<DWORD>(width_) * static_cast<DWORD>(height_) * 4;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(header);
+  file.bfSize = file.bfOffBits + pixelBytes;
+  const HANDLE out = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return FALSE;
+  DWORD written = 0;
+  BOOL ok = WriteFile(out, &file, sizeof(file), &written, nullptr) &&
+            WriteFile(out, &header, sizeof(header), &written, nullptr) &&
+            WriteFile(out, bits_, pixelBytes, &written, nullptr);
+  CloseHandle(out);
+  return ok;
+}
+
 }  // namespace testsupport

@@ -7,10 +7,15 @@
 #include "circletools/ToolHandArcuate.h"
 #include "circletools/ToolHandCircle.h"
 #include "circletools/ToolHandEllipse.h"
+#include "labeltools/ToolLabelCircle.h"
+#include "labeltools/ToolLabelDiamond.h"
+#include "labeltools/ToolLabelRect.h"
 #include "linetools/ToolCurveLength.h"
 #include "linetools/ToolHandLine.h"
 #include "linetools/ToolHandPointLine.h"
+#include "magnifier/ToolMagnifier.h"
 #include "managers/ManagedTools.h"
+#include "texttool/ToolHandText.h"
 #include "widthtools/ToolHandWide.h"
 #include "widthtools/ToolParallel.h"
 
@@ -30,6 +35,11 @@ const ManagedToolRegistration kManagedToolRows({
     {8, &MakeManagedTool<CToolPolygon>},
     {12, &MakeManagedTool<CToolHandAngle>},
     {13, &MakeManagedTool<CToolFourPointAngle>},
+    {14, &MakeManagedTool<CToolHandText>},
+    {15, &MakeManagedTool<CToolLabelCircle>},
+    {16, &MakeManagedTool<CToolLabelRect>},
+    {17, &MakeManagedTool<CToolLabelDiamond>},
+    {kMagnifierType, &MakeManagedTool<CToolMagnifier>},
 });
 
 }  // namespace

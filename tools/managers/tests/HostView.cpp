@@ -32,6 +32,26 @@ HCURSOR HostView::ClassCursor() const {
   return reinterpret_cast<HCURSOR>(GetClassLongPtrW(hwnd_, GCLP_HCURSOR));
 }
 
+void HostView::SaveScreenshot(const testsupport::DibCanvas& picture, const wchar_t* name) {
+  wchar_t folder[MAX_PATH];
+  if (!GetEnvironmentVariableW(L"MEASURIX_SCREENSHOT_DIR", folder, MAX_PATH)) return;
+  CString path;
+  path.Format(L"%s\\%s.bmp", folder, name);
+  picture.Save(path);
+}
+
+void HostView::SaveScreenshot(const wchar_t* name) {
+  if (!GetEnvironmentVariableW(L"MEASURIX_SCREENSHOT_DIR", nullptr, 0)) return;
+  Pump(50);
+  RECT rc;
+  GetWindowRect(hwnd_, &rc);
+  testsupport::DibCanvas picture(rc.right - rc.left, rc.bottom - rc.top);
+  const HDC screen = GetDC(nullptr);
+  BitBlt(picture.Hdc(), 0, 0, picture.Width(), picture.Height(), screen, rc.left, rc.top, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  SaveScreenshot(picture, name);
+}
+
 void HostView::Pump(int ms) {
   const DWORD end = GetTickCount() + ms;
   MSG msg;
@@ -105,9 +125,13 @@ LRESULT HostView::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   const CPoint pt(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
   switch (msg) {
     case WM_LBUTTONDOWN:
+      // As the application's views: the mouse stays with the view while the button is held,
+      // also over the tools' own child windows.
+      SetCapture(hwnd_);
       QV_ToolsManager_OnLButtonDown(manager_, pt);
       break;
     case WM_LBUTTONUP:
+      if (GetCapture() == hwnd_) ReleaseCapture();
       QV_ToolsManager_OnLButtonUp(manager_, pt);
       break;
     case WM_MOUSEMOVE: {

@@ -31,6 +31,12 @@ class HostView {
   void Drag(CPoint from, CPoint to);
   void Click(CPoint at);
 
+  // When MEASURIX_SCREENSHOT_DIR names a folder: the window as it shows on the display,
+  // child windows included, saved there as <name>.bmp for a person to look at.
+  void SaveScreenshot(const wchar_t* name);
+  // The same for a picture drawn in memory.
+  static void SaveScreenshot(const testsupport::DibCanvas& picture, const wchar_t* name);
+
   // Handles what is queued for the window for about `ms` milliseconds.
   static void Pump(int ms);
 

@@ -64,11 +64,13 @@ inline CString Three(double v) {
 
 // A build loaded by name, with a picture tools manager and its result list made through the
 // build's own exports and set up as the tests' host sets them: red lines, green marks, line
-// width 10, square pixels of one `unit`. Both objects are deleted with it, also when an
-// assertion ends the test early.
+// width 10, square pixels of one `unit`. The manager works on `host` when one is given (tools
+// that open windows of their own need it), on no window otherwise. Both objects are deleted
+// with it, also when an assertion ends the test early.
 class LoadedLibrary {
  public:
-  LoadedLibrary(const wchar_t* dll, const wchar_t* unit) : module_(LoadLibraryW(dll)) {
+  LoadedLibrary(const wchar_t* dll, const wchar_t* unit, CWnd* host = nullptr)
+      : module_(LoadLibraryW(dll)) {
     createManager = Get<decltype(&QV_ToolDll_CreateToolsManagerImage)>(
         "QV_ToolDll_CreateToolsManagerImage");
     createList = Get<decltype(&QV_ToolDll_CreateResultList)>("QV_ToolDll_CreateResultList");
@@ -80,10 +82,14 @@ class LoadedLibrary {
     up = Get<decltype(&QV_ToolsManager_OnLButtonUp)>("QV_ToolsManager_OnLButtonUp");
     process = Get<decltype(&QV_ToolsManager_Process)>("QV_ToolsManager_Process");
     getAt = Get<decltype(&QV_ResultList_GetAt)>("QV_ResultList_GetAt");
+    getSize = Get<decltype(&QV_ResultList_GetSize)>("QV_ResultList_GetSize");
+    reset = Get<decltype(&QV_ToolsManager_Reset)>("QV_ToolsManager_Reset");
+    drawObjectResult =
+        Get<decltype(&QV_ToolsManager_DrawObjectResult)>("QV_ToolsManager_DrawObjectResult");
     if (!HasExports()) return;
     manager_ = createManager();
     list_ = createList();
-    init(manager_, nullptr, 0, list_);
+    init(manager_, host, 0, list_);
     setInfo(manager_, kRed, kGreen, 10, 1.0, 1.0, CString(unit));
   }
   ~LoadedLibrary() {
@@ -110,11 +116,14 @@ class LoadedLibrary {
   }
   BOOL Process() const { return process(manager_); }
   CObjectResult* At(int nIndex) const { return getAt(list_, nIndex); }
+  int Size() const { return getSize(list_); }
+  void Reset() const { reset(manager_); }
+  void Draw(CDC* pDC, CObjectResult* pResult) const { drawObjectResult(manager_, pDC, pResult); }
 
  private:
   bool HasExports() const {
     return module_ && createManager && createList && deleteObject && init && setInfo &&
-           command && down && up && process && getAt;
+           command && down && up && process && getAt && getSize && reset && drawObjectResult;
   }
   // Through void*: an export's address is a plain pointer until its type is given back.
   template <class F>
@@ -134,6 +143,9 @@ class LoadedLibrary {
   decltype(&QV_ToolsManager_OnLButtonUp) up = nullptr;
   decltype(&QV_ToolsManager_Process) process = nullptr;
   decltype(&QV_ResultList_GetAt) getAt = nullptr;
+  decltype(&QV_ResultList_GetSize) getSize = nullptr;
+  decltype(&QV_ToolsManager_Reset) reset = nullptr;
+  decltype(&QV_ToolsManager_DrawObjectResult) drawObjectResult = nullptr;
   HTOOLOBJECT manager_{};
   HTOOLOBJECT list_{};
 };

@@ -22,3 +22,6 @@
 #include "framework/CmdUI.h"
 #include "framework/Wnd.h"
 #include "framework/FrameWnd.h"
+#include "framework/Edit.h"
+#include "framework/View.h"
+#include "framework/CommandIds.h"

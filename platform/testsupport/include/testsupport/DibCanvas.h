@@ -28,6 +28,8 @@ class DibCanvas {
   std::vector<uint32_t> Pixels() const;
   // The pixels themselves (rows top to bottom), once GDI has finished drawing.
   uint32_t* Bits();
+  // Writes the picture as a 32-bit .bmp file, for a person to look at; FALSE on failure.
+  BOOL Save(const wchar_t* path) const;
 
  private:
   int width_, height_;
