@@ -91,7 +91,7 @@ TEST_F(CircleToolsTest, CircleFromItsDraggedDiameter) {
                    {L"Diameter", Three(values[1])}, {L"Perimeter", Three(values[2])},
                    {L"Area", Three(values[3])}});
   }
-  // The spec's figures as the rows show them.
+  // The expected figures as the rows show them.
   QV_ResultList_RemoveAll(list_);
   SetUnits(1.0, 1.0, L"mm");
   QV_ToolsManager_SetTimes(manager_, 1.0);
@@ -311,7 +311,7 @@ TEST_F(CircleToolsTest, ArcFromTwoEndsAndAPointOnIt) {
                    {L"Arc angle", Three(r.m_arrValues[0])}, {L"Arc length", Three(r.m_arrValues[1])},
                    {L"Radius", Three(r.m_arrValues[2])}, {L"Diameter", Three(r.m_arrValues[3])}});
   }
-  // The spec's figures exactly, as the rows show them.
+  // The expected figures exactly, as the rows show them.
   EXPECT_EQ(1, Size());
   QV_ResultList_RemoveAll(list_);
   for (CPoint at : {CPoint(150, 100), CPoint(100, 50), CPoint(100, 150)}) view_->Click(at);
