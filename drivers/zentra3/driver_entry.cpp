@@ -1,5 +1,5 @@
 // The driver DLL's entry, which the device host calls once after loading it.
-#include "drivers/zentra3/adapter.h"
+#include "drivers/zentra3/zentra3_driver.h"
 #include "drivers/zentra3/unbuilt_camera_parts.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "drivers/zentra3/camera_controls.h"
 #include "drivers/zentra3/camera_operations.h"
 #include "drivers/zentra3/chip/chip_protocol.h"
+#include "drivers/zentra3/driver_state.h"
 #include "drivers/zentra3/framework/camera_callbacks.h"
 #include "drivers/zentra3/framework/usb_camera_device.h"
 #include "drivers/zentra3/road/frame_road.h"
@@ -21,14 +22,6 @@
 #include "kernel/sync.h"
 
 namespace zentrax {
-
-// State shared by every camera the driver serves.
-struct DriverState {
-  DriverWideControls controls;
-  int cameraInstances = 0;
-  // The frame road's semaphore and drop count, shared by every camera.
-  zentra3::road::FrameRoadShared frameRoad;
-};
 
 // Pipe configuration words of the one-stream camera, in pipe order.
 constexpr std::uint16_t INTELCAM_PipeConfigArray1[] = {0x0101, 0x0400};

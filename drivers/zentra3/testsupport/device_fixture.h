@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/zentra3/adapter.h"
+#include "drivers/zentra3/zentra3_driver.h"
 #include "drivers/zentra3/testsupport/control_fixture.h"
 #include "kernel/clock.h"
 #include "kernel/stream.h"

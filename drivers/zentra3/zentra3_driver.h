@@ -1,6 +1,6 @@
 #pragma once
-// The driver's adapter routine: the stream class's device requests for each camera, and the
-// driver's registration.
+// The driver: its adapter routine serving the stream class's device requests for each camera,
+// the device extension of a camera, and the driver's registration.
 #include <functional>
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "drivers/zentra3/adapter.h"
+#include "drivers/zentra3/zentra3_driver.h"
 
 #include <cstring>
 #include <new>
