@@ -1,5 +1,7 @@
 #include "linetools/SingleValueTool.h"
 
+#include <algorithm>
+
 #include "geometry/PlaneGeometry.h"
 #include "library/LibraryModule.h"
 #include "linetools/MeasuringTools.h"
@@ -44,6 +46,16 @@ bool CSingleValueTool::AreStorable(std::initializer_list<double> values) {
 BOOL CSingleValueTool::Incomplete() {
   m_strError = measurix::LoadLibraryString(IDS_INCOMPLETE_DRAW);
   return FALSE;
+}
+
+void CSingleValueTool::TakeBackClick(int* pStep) {
+  if (!IsActive()) return;
+  if (m_bProcessed) {
+    Reset();
+    return;
+  }
+  *pStep = std::max(0, *pStep - 1);
+  m_bReady = FALSE;
 }
 
 void CSingleValueTool::StoreRecord(double value) { StoreRecord({value}); }

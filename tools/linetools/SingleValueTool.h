@@ -28,6 +28,9 @@ class CSingleValueTool : public CDrawTool {
   static bool AreStorable(std::initializer_list<double> values);
   // Process called before the figure is complete: the failure text, FALSE.
   BOOL Incomplete();
+  // UnDo of a figure built click by click, `*pStep` clicks so far: a processed figure starts
+  // afresh, an open one loses its last click.
+  void TakeBackClick(int* pStep);
 
   // Completes m_result, whose geometry the caller has just put in: the values, the line and
   // mark colours, the tool type and the rows; then marks the figure processed and adds the

@@ -1,7 +1,5 @@
 #include "linetools/ToolHandPointLine.h"
 
-#include <algorithm>
-
 #include "drawing/DrawingPrimitives.h"
 #include "linetools/LineToolStrings.h"
 
@@ -68,15 +66,7 @@ BOOL CToolHandPointLine::Process() {
   return StoreDistanceFromLine(m_ptStart, m_ptEnd, m_ptPoint);
 }
 
-void CToolHandPointLine::UnDo() {
-  if (!IsActive()) return;
-  if (m_bProcessed) {
-    Reset();
-    return;
-  }
-  m_nStep = std::max(0, m_nStep - 1);
-  m_bReady = FALSE;
-}
+void CToolHandPointLine::UnDo() { TakeBackClick(&m_nStep); }
 
 void CToolHandPointLine::Reset() {
   CDimensionLineTool::Reset();

@@ -1,7 +1,5 @@
 #include "widthtools/ToolParallel.h"
 
-#include <algorithm>
-
 #include "drawing/DrawingPrimitives.h"
 #include "geometry/PlaneGeometry.h"
 #include "widthtools/WidthToolStrings.h"
@@ -76,15 +74,7 @@ BOOL CToolParallel::Process() {
   return StoreDistanceFromLine(m_pt1, m_pt2, m_pt3);
 }
 
-void CToolParallel::UnDo() {
-  if (!IsActive()) return;
-  if (m_bProcessed) {
-    Reset();
-    return;
-  }
-  m_nStep = std::max(0, m_nStep - 1);
-  m_bReady = FALSE;
-}
+void CToolParallel::UnDo() { TakeBackClick(&m_nStep); }
 
 void CToolParallel::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
   DrawLineRecord(pDC, pResult);
