@@ -31,7 +31,7 @@ class UnbuiltEffects final : public ControlEffects {
 
 }  // namespace
 
-CameraParts MakeUnbuiltCameraParts() {
+CameraParts MakeUnbuiltCameraParts(Zentra3Camera&) {
   return {std::make_unique<UnbuiltOperations>(), std::make_unique<UnbuiltEffects>()};
 }
 

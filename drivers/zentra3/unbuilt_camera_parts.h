@@ -6,6 +6,6 @@
 
 namespace zentrax {
 
-CameraParts MakeUnbuiltCameraParts();
+CameraParts MakeUnbuiltCameraParts(Zentra3Camera& camera);
 
 }  // namespace zentrax

@@ -67,7 +67,7 @@ void Zentra3Driver::Release(void* extension) {
 NTSTATUS Zentra3Driver::Initialize(StreamRequestBlock& srb) {
   if (!srb.Port || !srb.Port->LowerDevice) return STATUS_NO_SUCH_DEVICE;
   if (DeviceOf(srb.HwDeviceExtension)) return STATUS_INVALID_PARAMETER;  // started already
-  auto* device = new (std::nothrow) Zentra3Device(state_, parts_());
+  auto* device = new (std::nothrow) Zentra3Device(state_, parts_);
   if (!device) return STATUS_INSUFFICIENT_RESOURCES;
   {
     SpinLockGuard guard(SlotLock());

@@ -10,17 +10,19 @@
 
 namespace zentrax {
 
-// Makes the parts of a camera that carry out colour, exposure, sensor and overlay work.
+// Makes the parts of a camera that carry out colour, exposure, sensor and overlay work. They
+// reach the camera they serve (its chip, controls and frame road) through the reference they
+// are made with; the camera is made after them, so they touch it only once it runs.
 struct CameraParts {
   std::unique_ptr<CameraOperations> operations;
   std::unique_ptr<ControlEffects> effects;
 };
-using CameraPartsFactory = std::function<CameraParts()>;
+using CameraPartsFactory = std::function<CameraParts(Zentra3Camera& camera)>;
 
 // What lives in the stream class's device extension of one camera.
 struct Zentra3Device {
-  Zentra3Device(DriverState& driver, CameraParts parts)
-      : parts(std::move(parts)), camera(driver, *this->parts.operations, *this->parts.effects) {}
+  Zentra3Device(DriverState& driver, const CameraPartsFactory& makeParts)
+      : parts(makeParts(camera)), camera(driver, *parts.operations, *parts.effects) {}
   CameraParts parts;
   Zentra3Camera camera;
   std::vector<std::uint8_t> openFormat;

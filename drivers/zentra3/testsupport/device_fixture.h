@@ -88,7 +88,7 @@ struct PluggedCamera {
 class DeviceFixture {
  public:
   DeviceFixture()
-      : driver([this] {
+      : driver([this](Zentra3Camera&) {
           return CameraParts{std::make_unique<OperationsRecorder>(log, kSensorCode), std::make_unique<LoggedEffects>(log)};
         }) {
     driver.DriverEntry(driverObject);
