@@ -39,6 +39,9 @@ struct ControlState {
   bool autoWhiteBalance = false;
   std::int32_t wbOffsetRed = 0, wbOffsetGreen = 0, wbOffsetBlue = 0;
   std::int32_t exposureStep = 0;
+  // The exposure engine's band of the row in use (1 with flicker suppression off); the colour
+  // matrix, the face tracking and the LED rule read it.
+  std::int32_t exposureBand = 1;
   std::int32_t reportedExposure = 0;
   bool autoExposure = false;
   std::int32_t qualityStep = 0;
