@@ -21,10 +21,12 @@ constexpr std::uint32_t kRawFrame320 = 153'600;
 
 }  // namespace
 
-Zentra3Camera::Zentra3Camera(DriverState& driver, CameraOperations& operations, ControlEffects& effects)
+Zentra3Camera::Zentra3Camera(DriverState& driver, CameraOperations& operations, ControlEffects& effects,
+                             zentra3::road::PictureStages* stages)
     : driver_(driver),
       operations_(operations),
       effects_(effects),
+      road_(driver.frameRoad, stages),
       controls_(driver.controls, settings_, chip_, effects, *this) {
   controls_.Facts().frameCount = [this] { return road_.FrameCounter() - frameCountBase_.load(); };
 }

@@ -30,7 +30,9 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks,
                             public usbcamera::StreamCallbacks,
                             public PowerRequests {
  public:
-  Zentra3Camera(DriverState& driver, CameraOperations& operations, ControlEffects& effects);
+  // `stages` (none: the road's plain ones) are the picture stages of the camera's frame road.
+  Zentra3Camera(DriverState& driver, CameraOperations& operations, ControlEffects& effects,
+                zentra3::road::PictureStages* stages = nullptr);
   // Waits for a power change still queued.
   ~Zentra3Camera() override;
 
@@ -95,7 +97,7 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks,
   usbcamera::UsbCameraDevice framework_{*this};
   usbcamera::CameraTransfers transfers_{framework_};
   ChipProtocol chip_{transfers_};
-  zentra3::road::FrameRoad road_{driver_.frameRoad};
+  zentra3::road::FrameRoad road_;
   SettingsStore settings_;
   CameraControls controls_;
 

@@ -16,13 +16,15 @@ namespace zentrax {
 struct CameraParts {
   std::unique_ptr<CameraOperations> operations;
   std::unique_ptr<ControlEffects> effects;
+  // The picture stages of the camera's frame road; none: the road's plain ones.
+  std::unique_ptr<zentra3::road::PictureStages> stages;
 };
 using CameraPartsFactory = std::function<CameraParts(Zentra3Camera& camera)>;
 
 // What lives in the stream class's device extension of one camera.
 struct Zentra3Device {
   Zentra3Device(DriverState& driver, const CameraPartsFactory& makeParts)
-      : parts(makeParts(camera)), camera(driver, *parts.operations, *parts.effects) {}
+      : parts(makeParts(camera)), camera(driver, *parts.operations, *parts.effects, parts.stages.get()) {}
   CameraParts parts;
   Zentra3Camera camera;
   std::vector<std::uint8_t> openFormat;

@@ -89,7 +89,7 @@ class DeviceFixture {
  public:
   DeviceFixture()
       : driver([this](Zentra3Camera&) {
-          return CameraParts{std::make_unique<OperationsRecorder>(log, kSensorCode), std::make_unique<LoggedEffects>(log)};
+          return CameraParts{std::make_unique<OperationsRecorder>(log, kSensorCode), std::make_unique<LoggedEffects>(log), nullptr};
         }) {
     driver.DriverEntry(driverObject);
   }
