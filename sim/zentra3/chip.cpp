@@ -8,11 +8,29 @@ namespace {
 constexpr std::uint8_t kBridgeControl = 0xC1;
 constexpr std::uint8_t kPort = 0xCC;
 constexpr std::uint8_t kPortOutputs = 0x3F;  // bits the driver drives; 6 and 7 read the buttons
+constexpr std::uint8_t kGammaControl = 0xA6;  // 0 curves in use, 1 loading, 2 bypassed
+constexpr std::uint8_t kGainRed = 0xB3;
+constexpr std::uint8_t kGainBlue = 0xB5;
+constexpr std::uint8_t kNeutralGain = 64;
 
 }  // namespace
 
 Chip::Chip() {
   regs_[kPort] = 0xC0;
+  regs_[kGainRed] = kNeutralGain;
+  regs_[kGainBlue] = kNeutralGain;
+}
+
+ColourStage Chip::Colour() const {
+  ColourStage stage;
+  stage.redGain = regs_[kGainRed];
+  stage.blueGain = regs_[kGainBlue];
+  if (regs_[kGammaControl] == 0) {
+    for (int channel = 0; channel < 3; ++channel) {
+      if (gamma_.Loaded(channel)) stage.curves[static_cast<std::size_t>(channel)] = gamma_.Curve(channel);
+    }
+  }
+  return stage;
 }
 
 std::uint8_t Chip::ReadRegister(std::uint8_t reg) {

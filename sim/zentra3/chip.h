@@ -3,6 +3,7 @@
 #include <array>
 #include <iterator>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,18 @@ struct BulkTransfer {
   bool in = false;
   std::vector<std::uint8_t> data;
   bool operator==(const BulkTransfer&) const = default;
+};
+
+// The chip's colour stage, which acts on the sensor's picture before it is coded: the white-
+// balance gains of red and blue (64 = 1) and, for each channel, the gamma memory's curve over
+// the even input levels, when a whole curve has been loaded and the curves are in use
+// (0xA6 = 0). With no curve a channel passes through.
+struct ColourStage {
+  std::uint8_t redGain = 64;
+  std::uint8_t blueGain = 64;
+  std::array<std::optional<std::array<std::uint8_t, GammaMemory::kEntries>>, 3> curves;
+  bool Neutral() const { return redGain == 64 && blueGain == 64 && !curves[0] && !curves[1] && !curves[2]; }
+  bool operator==(const ColourStage&) const = default;
 };
 
 // Outcome of a control request at the chip: accepted with the bytes moved, or stalled.
@@ -66,6 +79,7 @@ class Chip {
   SensorBus& Bus() { return bus_; }
   Buttons& ButtonPort() { return buttons_; }
   GammaMemory& Gamma() { return gamma_; }
+  ColourStage Colour() const;
   void SetCustomWord(std::uint16_t word) { customWord_ = word; }
   void SetBulkInBlock(const std::array<std::uint8_t, 32>& block) { bulkIn_ = block; }
 

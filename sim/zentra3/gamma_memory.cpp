@@ -10,6 +10,7 @@ bool GammaMemory::Write(std::span<const std::uint8_t> packet) {
   if (channel != lastChannel_ || cursor >= kEntries) cursor = 0;
   lastChannel_ = channel;
   for (std::size_t i = 1; i < packet.size() && cursor < kEntries; ++i) curves_[channel][cursor++] = packet[i];
+  if (cursor == kEntries) loaded_[channel] = true;
   return true;
 }
 

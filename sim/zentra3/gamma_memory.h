@@ -18,11 +18,14 @@ class GammaMemory {
   const std::array<std::uint8_t, kEntries>& Curve(int channel) const { return curves_.at(channel); }
   // Entries written since the last completed or restarted curve of a channel.
   std::size_t Filled(int channel) const { return cursor_.at(channel); }
+  // A whole curve has reached the channel since power-on.
+  bool Loaded(int channel) const { return loaded_.at(channel); }
   const std::vector<std::vector<std::uint8_t>>& Packets() const { return packets_; }
 
  private:
   std::array<std::array<std::uint8_t, kEntries>, 3> curves_{};
   std::array<std::size_t, 3> cursor_{};
+  std::array<bool, 3> loaded_{};
   int lastChannel_ = -1;
   std::vector<std::vector<std::uint8_t>> packets_;
 };

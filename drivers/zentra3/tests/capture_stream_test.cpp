@@ -7,7 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#include "drivers/zentra3/colour/gamma_tables.h"
+#include "drivers/zentra3/colour/tone_curve.h"
 #include "drivers/zentra3/stream_formats.h"
+#include "drivers/zentra3/unbuilt_camera_parts.h"
 #include "drivers/zentra3/testsupport/device_fixture.h"
 #include "drivers/zentra3/testsupport/read_request.h"
 #include "drivers/zentra3/testsupport/video_format.h"
@@ -24,6 +27,9 @@ using usbcamera::testing::ReadRequest;
 
 class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture {
  protected:
+  CaptureStreamTest() = default;
+  explicit CaptureStreamTest(CameraPartsFactory parts) : DeviceFixture(std::move(parts)) {}
+
   void SetUp() override {
     camera = Plug();
     ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
@@ -331,6 +337,85 @@ TEST_F(CaptureStreamTest, FramesComeAgainAfterAPowerCycle) {
   ASSERT_TRUE(reads[0]->Completed());
   EXPECT_EQ(reads[0]->Status(), STATUS_SUCCESS);
   EXPECT_EQ(reads[0]->Used(), kQvgaBytes);
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
+}
+
+// The driver's own camera parts: the picture controls reach the chip and the frame road.
+class ColourStreamTest : public CaptureStreamTest {
+ protected:
+  ColourStreamTest() : CaptureStreamTest(&MakeUnbuiltCameraParts) {}
+
+  // Mean blue, green and red of a delivered VGA picture, and the largest spread between a
+  // pixel's channels.
+  struct Means {
+    double blue = 0, green = 0, red = 0;
+    int spread = 0;
+  };
+  Means NextPicture() {
+    std::vector<std::unique_ptr<ReadRequest>> reads;
+    reads.push_back(Submit(kVgaBytes));
+    AdvanceUntilDone(reads, Seconds(2));
+    EXPECT_TRUE(reads[0]->Completed());
+    EXPECT_EQ(reads[0]->Used(), kVgaBytes);
+    Means m;
+    const std::vector<std::uint8_t>& bgr = reads[0]->data;
+    for (std::size_t at = 0; at + 2 < bgr.size(); at += 3) {
+      m.blue += bgr[at], m.green += bgr[at + 1], m.red += bgr[at + 2];
+      m.spread = std::max({m.spread, std::abs(bgr[at] - bgr[at + 1]), std::abs(bgr[at + 1] - bgr[at + 2])});
+    }
+    const double pixels = 640.0 * 480.0;
+    m.blue /= pixels, m.green /= pixels, m.red /= pixels;
+    return m;
+  }
+  NTSTATUS Control(std::uint32_t id, std::int32_t value, std::uint32_t flags) {
+    NTSTATUS status = STATUS_PENDING;
+    WithClockRunning([&] {
+      kernel::WaitGuard hold(camera->Camera().Controls().Lock());
+      status = camera->Camera().Controls().SetCameraControl(id, value, flags);
+    });
+    return status;
+  }
+  static constexpr std::uint32_t kVgaBytes = 640 * 480 * 3;
+};
+
+TEST_F(ColourStreamTest, GammaWhiteBalanceAndMonochromeActOnTheDeliveredPicture) {
+  // The driver's first-start controls; an unset saturation would be 0, a grey picture.
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Gamma, 20u);
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Saturation, 50u);
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Hue, 50u);
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Contrast, 38u);
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Brightness, 13u);
+  ASSERT_EQ(Open(RGB24_VGA()), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+
+  // The capture start uploaded the curves of the stored gamma (no gamma file: each level takes
+  // the step of its own brightness); the chip's memory holds them at the even levels.
+  const int code = camera->Camera().SensorCode();
+  const int boost = code == 10 || code == 13 || code == 21 ? 2 : code == 17 ? 1 : 0;
+  const colour::ToneCurve curve = colour::CalculateCBG(50, 50, 20 + boost);
+  const colour::GammaIndexTables ramp;
+  const auto memory = camera->usb.With([](sim::zentra3::Camera& c) { return c.BridgeChip().Colour(); });
+  ASSERT_TRUE(memory.curves[0] && memory.curves[1] && memory.curves[2]);
+  for (int entry = 0; entry < 512; ++entry) {
+    ASSERT_EQ((*memory.curves[1])[entry], curve[ramp.Gamma_G[2 * entry]]) << entry;
+  }
+
+  const Means before = NextPicture();
+  // 2,000 K: red offset +90, blue -90 kept at -63; the chip's gains warm the scene.
+  ASSERT_EQ(Control(kCamWhiteBalance, 2000, kFlagManual), STATUS_SUCCESS);
+  EXPECT_EQ(camera->Latched(0xB3), 64 + 90);
+  EXPECT_EQ(camera->Latched(0xB5), 64 - 63);
+  NextPicture();  // a frame coded before the change may still be on its way
+  const Means warm = NextPicture();
+  EXPECT_GT(warm.red - warm.blue, before.red - before.blue + 30);
+
+  // Monochrome: the road's conversion gives every pixel equal channels.
+  EXPECT_GT(warm.spread, 0);
+  ASSERT_EQ(Control(kCamCmdChannel, 1, kCamCmdMonochrome), STATUS_SUCCESS);
+  const Means grey = NextPicture();
+  EXPECT_EQ(grey.spread, 0);
+  ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
   ASSERT_EQ(Close(), STATUS_SUCCESS);
 }
 

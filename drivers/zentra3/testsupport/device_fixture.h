@@ -88,11 +88,11 @@ struct PluggedCamera {
 class DeviceFixture {
  public:
   DeviceFixture()
-      : driver([this](Zentra3Camera&) {
+      : DeviceFixture([this](Zentra3Camera&) {
           return CameraParts{std::make_unique<OperationsRecorder>(log, kSensorCode), std::make_unique<LoggedEffects>(log), nullptr};
-        }) {
-    driver.DriverEntry(driverObject);
-  }
+        }) {}
+  // A driver with the given parts (the driver's own, for tests that watch them act).
+  explicit DeviceFixture(CameraPartsFactory parts) : driver(std::move(parts)) { driver.DriverEntry(driverObject); }
 
   std::unique_ptr<PluggedCamera> Plug(std::uint16_t productId = 0x0301, bool microphone = false) {
     return Plug(sim::zentra3::CameraIdentity{kFamilyVendorId, productId, microphone});
