@@ -1,9 +1,11 @@
 // Decodes and delivers VGA frames of the simulated camera's scene with the camera decoder and
 // with libjpeg-turbo, on one core, and prints frames per second and the ratio of their times.
-// Not a test: a number to watch. The goal is the camera decoder within 1.5 x libjpeg-turbo's
-// time for the same frames.
+// Not a test: numbers to watch. The goals are the camera decoder within 1.5 x libjpeg-turbo's
+// time for the same frames, and the whole frame road (validation, decoding, the colour tables of
+// the default controls, conversion; no effects) within 1.3 x libjpeg-turbo's decoding to BGR.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -11,9 +13,11 @@
 #include <jpeglib.h>
 #include <turbojpeg.h>
 
+#include "drivers/zentra3/colour/colour_matrix.h"
 #include "drivers/zentra3/jpeg/jpeg_decoder.h"
 #include "drivers/zentra3/jpeg/tests/camera_frame_maker.h"
 #include "drivers/zentra3/road/colour_conversion.h"
+#include "drivers/zentra3/road/frame_road.h"
 #include "sim/zentra3/frames/jpeg_encoder.h"
 #include "sim/zentra3/frames/scene.h"
 
@@ -82,6 +86,24 @@ class LibjpegPlanes {
   jpeg_error_mgr errors_{};
 };
 
+// The road's stages with nothing but the colour tables of the controls at their defaults.
+class DefaultControls final : public zentra3::road::PictureStages {
+ public:
+  DefaultControls() {
+    zentrax::colour::ColourSettings controls;
+    controls.sensorCode = 8;
+    controls.brightness = 13;
+    controls.contrast = 38;
+    controls.hue = 50;
+    controls.saturation = 50;
+    tables_ = zentrax::colour::TablesOf(zentrax::colour::SetColorProcessMtx(controls));
+  }
+  const zentra3::road::ColourTables& Colour() override { return tables_; }
+
+ private:
+  zentra3::road::ColourTables tables_;
+};
+
 void PrintLine(const char* what, double ours, double theirs) {
   std::printf("%-34s camera decoder %8.1f fps   libjpeg-turbo %8.1f fps   time ratio %.2f\n",
               what, ours, theirs, theirs / ours);
@@ -138,8 +160,43 @@ int main() {
     tjDecompress2(handle, files[i].data(), files[i].size(), rgb.data(), kWidth, 0, kHeight, TJPF_BGR,
                   TJFLAG_BOTTOMUP | TJFLAG_ACCURATEDCT | TJFLAG_FASTUPSAMPLE);
   });
-  tjDestroy(handle);
   PrintLine("deliver RGB24 (BGR, bottom up):", oursDeliver, theirsDeliver);
+
+  // The whole road, from the raw buffer the framework collected. Its picture must be the
+  // table form's conversion of the decoder's planes, and libjpeg-turbo's the same scene.
+  zentra3::road::FrameRoadShared shared;
+  DefaultControls controls;
+  zentra3::road::FrameRoad road(shared, &controls);
+  if (!road.StartStream({}, 8)) Fail("the road refused the VGA window");
+  std::vector<std::vector<std::uint8_t>> raw;
+  for (const auto& frame : frames) {
+    raw.emplace_back(921'600, 0xD9);
+    std::copy(frame.begin(), frame.end(), raw.back().begin());
+  }
+  std::vector<std::uint8_t> delivered(kWidth * kHeight * 3);
+  std::vector<std::uint8_t> expected(delivered.size());
+  std::vector<std::uint8_t> neutral(delivered.size());
+  for (int i = 0; i < kFrames; ++i) {
+    if (road.ProcessRawFrame(delivered, raw[i], frames[i].size()) != delivered.size()) Fail("the road delivered nothing");
+    decoder.DecodeFrame(std::span(frames[i]).subspan(5), planes);
+    zentra3::road::ConvertYuv422ToRgb24WithTables(planes.data(), kWidth, kHeight, controls.Colour(), expected.data());
+    if (delivered != expected) Fail("the road's picture is not the table form's");
+    tjDecompress2(handle, files[i].data(), files[i].size(), rgb.data(), kWidth, 0, kHeight, TJPF_BGR,
+                  TJFLAG_BOTTOMUP | TJFLAG_ACCURATEDCT | TJFLAG_FASTUPSAMPLE);
+    zentra3::road::ConvertYuv422ToRgb24WithTables(planes.data(), kWidth, kHeight, zentra3::road::NeutralColourTables(),
+                                                  neutral.data());
+    long long difference = 0;
+    for (std::size_t at = 0; at < rgb.size(); ++at) difference += std::abs(rgb[at] - neutral[at]);
+    if (difference > static_cast<long long>(rgb.size()) * 2) Fail("libjpeg-turbo's picture is not the scene");
+  }
+  const double oursRoad = FramesPerSecond([&](int i) { road.ProcessRawFrame(delivered, raw[i], frames[i].size()); });
+  const double theirsRoad = FramesPerSecond([&](int i) {
+    tjDecompress2(handle, files[i].data(), files[i].size(), rgb.data(), kWidth, 0, kHeight, TJPF_BGR,
+                  TJFLAG_BOTTOMUP | TJFLAG_ACCURATEDCT | TJFLAG_FASTUPSAMPLE);
+  });
+  tjDestroy(handle);
+  PrintLine("frame road, default controls:", oursRoad, theirsRoad);
   std::printf("goal: decode time ratio at most 1.50; measured %.2f\n", theirsDecode / oursDecode);
+  std::printf("goal: frame road time ratio at most 1.30; measured %.2f\n", theirsRoad / oursRoad);
   return 0;
 }

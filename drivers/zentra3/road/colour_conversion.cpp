@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "drivers/zentra3/road/vector_conversion.h"
+
 namespace zentra3::road {
 namespace {
 
@@ -31,6 +33,8 @@ ColourTables TablesFromMatrix(const std::array<std::int16_t, 9>& m, std::int16_t
     t.bv[i] = static_cast<std::int16_t>((c * m[8]) >> 6);
   }
   t.brightnessOffset = brightnessOffset;
+  t.matrix = m;
+  t.fromMatrix = true;
   return t;
 }
 
@@ -41,6 +45,12 @@ const ColourTables& NeutralColourTables() {
 
 void ConvertYuv422ToRgb24(const std::uint8_t* planes, int width, int height,
                           const ColourTables& t, std::uint8_t* output) {
+  if (ConvertYuv422ToRgb24Vector(planes, width, height, t, output)) return;
+  ConvertYuv422ToRgb24WithTables(planes, width, height, t, output);
+}
+
+void ConvertYuv422ToRgb24WithTables(const std::uint8_t* planes, int width, int height,
+                                    const ColourTables& t, std::uint8_t* output) {
   const std::size_t w = static_cast<std::size_t>(width);
   const std::uint8_t* yPlane = planes;
   const std::uint8_t* uPlane = planes + w * height;
