@@ -43,6 +43,7 @@ void Chip::WriteRegister(std::uint8_t reg, std::uint8_t value) {
   writeLog_.push_back({reg, value});
   regs_[reg] = value;
   if (reg == kBridgeControl) bus_.Control(value, regs_);
+  if (reg == kPort) bus_.PortWritten(value);
 }
 
 ControlResult Chip::VendorRequest(std::uint8_t request, std::uint16_t value, std::uint16_t index,

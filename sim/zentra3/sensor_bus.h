@@ -33,6 +33,8 @@ class SensorBus {
   // When set, the sensor answers nothing at all, as if it were absent or hung.
   void SetNoAnswer(bool on) { noAnswer_ = on; }
 
+  // A write of the port register 0xCC: the sensor sees its reset and standby lines.
+  void PortWritten(std::uint8_t value);
   // A write of 0xC1. `regs` is the chip's register file: the bridge takes address, register,
   // data and bus mode from it and leaves received bytes in 0xC7 and 0xC8.
   void Control(std::uint8_t value, std::uint8_t (&regs)[256]);
@@ -43,9 +45,12 @@ class SensorBus {
   void ClearWrites() { writes_.clear(); }
   // A sensor register's current bytes (identity or last written), empty when never set.
   std::vector<std::uint8_t> SensorRegister(std::uint8_t reg) const;
+  // The register as a read under the port value `port` answers it.
+  std::vector<std::uint8_t> ReadSensorRegister(std::uint8_t reg, std::uint8_t port) const;
 
  private:
-  bool Answers(std::uint8_t busAddress, SensorBusKind mode, std::uint8_t port) const;
+  bool Answers(std::uint8_t busAddress, std::uint8_t busMode) const;
+  bool IdentityShown(std::uint8_t port) const;
   void Start(bool answered);
 
   std::optional<SensorModel> sensor_;
@@ -55,6 +60,8 @@ class SensorBus {
   int busyLeft_ = 0;
   bool noAnswer_ = false;
   std::uint8_t status_ = 0;
+  // The last levels of the reset line (port bit 5), one entry per change, newest last.
+  std::vector<bool> resetLevels_;
 };
 
 }  // namespace sim::zentra3

@@ -1,4 +1,6 @@
 #pragma once
+// The image sensors a Zentra3 camera may carry: where each answers on the chip's serial bus, in
+// which bus modes, and what its identity registers hold under which sensor lines.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -13,9 +15,16 @@ enum class SensorBusKind {
   FourByte,  // the CCD without a bus address: four bytes straight into 0xC3..0xC6 (bus mode 0x83)
 };
 
-// What port bit 3 of chip register 0xCC must read for the sensor to answer (some sensors share
-// a bus address and are told apart by that line).
-enum class PortLine3 { Any, High, Low };
+// The sensor lines of chip register 0xCC under which a sensor shows its identity registers;
+// otherwise they read 0, as a sensor held in reset or standby answers.
+enum class IdentityLines {
+  Any,
+  Line3High,          // bit 3 high
+  Line3Low,           // bit 3 low
+  ResetPulseEndsLow,  // bit 5 went low, high and low again: the pulse of the first probe
+  ResetPulseEndsHigh, // bit 5 went high, low and high again: the reset pulse
+  PageSelected,       // the page register 0x01 holds 0x0004 (word sensors)
+};
 
 // Model of one sensor: where it answers and what its identity registers hold. Registers not
 // listed read 0 until written.
@@ -23,12 +32,19 @@ struct SensorModel {
   int code = 0;
   SensorBusKind kind = SensorBusKind::Byte;
   std::uint8_t busAddress = 0;
-  PortLine3 line3 = PortLine3::Any;
+  // The bus modes it answers in (0xC0): 0x80 or 0x90 for byte transfers, 0x84 for words, 0x83
+  // for the CCD. A sensor that speaks both bytes and words lists both.
+  std::vector<std::uint8_t> busModes;
+  IdentityLines lines = IdentityLines::Any;
   // Identity registers: byte sensors one byte per register, word sensors two.
   std::map<std::uint8_t, std::vector<std::uint8_t>> identity;
 };
 
-// The model of a sensor code, or nothing for codes no sensor carries (0, 2, 16 and unknown).
+// The model of a sensor code (its first identity variant), or nothing for codes no sensor
+// carries (0, 2, 16 and unknown).
 std::optional<SensorModel> SensorModelForCode(int code);
+// Every identity a sensor of the code may answer with (code 4: 0x82 or 0x84; code 17: 0x01 or
+// 0x02; code 20: 0x20 or 0x21; code 21: any low nibble); empty for codes without a sensor.
+std::vector<SensorModel> SensorModelVariants(int code);
 
 }  // namespace sim::zentra3

@@ -21,7 +21,7 @@ std::uint8_t AttachSensor(testing::ChipRoad& road) {
   const auto model = sim::zentra3::SensorModelForCode(8);
   road.usb.With([&](sim::zentra3::Camera& c) {
     c.BridgeChip().Bus().SetSensor(model);
-    c.BridgeChip().WriteRegister(0xC0, 0x80);
+    c.BridgeChip().WriteRegister(0xC0, model->busModes.front());
     c.BridgeChip().ClearWriteLog();
     return 0;
   });

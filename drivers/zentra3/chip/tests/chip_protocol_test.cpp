@@ -19,7 +19,7 @@ struct Fixture {
     auto model = sim::zentra3::SensorModelForCode(sensorCode);
     chip.Bus().SetSensor(model);
     address = model ? model->busAddress : 0;
-    chip.WriteRegister(0xC0, sensorCode == 1 ? 0x83 : 0x80);  // the sensor's bus mode
+    chip.WriteRegister(0xC0, model ? model->busModes.front() : 0x80);  // the sensor's bus mode
     chip.ClearWriteLog();
   }
   int Pauses(kernel::Duration length) const {
