@@ -4,11 +4,10 @@
 
 #include "drivers/zentra3/colour/colour_processing.h"
 #include "drivers/zentra3/colour/published_colour_tables.h"
+#include "drivers/zentra3/sensor/sensor_setup.h"
 
 namespace zentrax {
 namespace {
-
-constexpr int kFallbackSensorCode = 1;
 
 // The components one camera's operations, effects and picture stages share. They reach the
 // camera's chip and controls, so they are made at their first use, once the camera runs (under
@@ -17,6 +16,9 @@ class CameraComponents {
  public:
   explicit CameraComponents(Zentra3Camera& camera) : camera_(camera) {}
 
+  // The effects part of the same camera, which the sensor set-up sets off.
+  void SetEffects(ControlEffects& effects) { effects_ = &effects; }
+
   colour::ColourProcessing& Colour() {
     kernel::WaitGuard hold(camera_.Controls().Lock());
     if (!colour_) colour_.emplace(camera_.Chip(), camera_.Controls(), colourTables_);
@@ -24,20 +26,28 @@ class CameraComponents {
   }
   colour::PublishedColourTables& ColourTables() { return colourTables_; }
 
+  sensor::SensorSetup& Sensor() {
+    kernel::WaitGuard hold(camera_.Controls().Lock());
+    if (!sensor_) sensor_.emplace(camera_.Chip(), camera_.Controls(), *effects_);
+    return *sensor_;
+  }
+
  private:
   Zentra3Camera& camera_;
+  ControlEffects* effects_ = nullptr;
   colour::PublishedColourTables colourTables_;
   std::optional<colour::ColourProcessing> colour_;  // camera_.Controls().Lock()
+  std::optional<sensor::SensorSetup> sensor_;       // camera_.Controls().Lock()
 };
 
 class UnbuiltOperations final : public CameraOperations {
  public:
   explicit UnbuiltOperations(std::shared_ptr<CameraComponents> parts) : parts_(std::move(parts)) {}
-  int DetectSensor() override { return kFallbackSensorCode; }
+  int DetectSensor() override { return parts_->Sensor().GetSensorType(); }
   void LoadGammaFile() override { parts_->Colour().ReadGammaFromFile(); }
   void UploadGamma() override { parts_->Colour().UploadGammaAgain(); }
-  void ResetSensor() override {}
-  void ProgramDeviceParameters(int) override {}
+  void ResetSensor() override { parts_->Sensor().ResetSensor(); }
+  void ProgramDeviceParameters(int mode) override { parts_->Sensor().SetDeviceParameters(mode); }
   void ReloadOverlays() override {}
 
  private:
@@ -55,7 +65,7 @@ class UnbuiltEffects final : public ControlEffects {
   void ForgetSensorTiming() override {}
   void ZoomWindowChanged() override {}
   void LoadPhotoFrame(int) override {}
-  void ProgramSensorFlip() override {}
+  void ProgramSensorFlip() override { parts_->Sensor().SetSensorFlip(); }
   void SaveSettings(SaveTarget) override {}
 
  private:
@@ -81,8 +91,9 @@ class CameraPictureStages final : public zentra3::road::PictureStages {
 
 CameraParts MakeUnbuiltCameraParts(Zentra3Camera& camera) {
   auto parts = std::make_shared<CameraComponents>(camera);
-  return {std::make_unique<UnbuiltOperations>(parts), std::make_unique<UnbuiltEffects>(parts),
-          std::make_unique<CameraPictureStages>(parts)};
+  auto effects = std::make_unique<UnbuiltEffects>(parts);
+  parts->SetEffects(*effects);
+  return {std::make_unique<UnbuiltOperations>(parts), std::move(effects), std::make_unique<CameraPictureStages>(parts)};
 }
 
 }  // namespace zentrax

@@ -1,7 +1,6 @@
 #pragma once
-// The camera parts the driver runs with while the sensor set-up, gamma, exposure, colour and
-// overlay code of the camera layer are not part of it: no sensor is probed (a camera counts as
-// the fallback sensor code 1) and control changes are kept without reaching the picture.
+// The camera parts the driver runs with while the exposure and overlay code of the camera layer
+// are not part of it: those control changes are kept without reaching the sensor or the picture.
 #include "drivers/zentra3/zentra3_driver.h"
 
 namespace zentrax {

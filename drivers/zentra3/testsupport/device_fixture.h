@@ -87,6 +87,7 @@ struct PluggedCamera {
 
 class DeviceFixture {
  public:
+  // The camera parts note what the camera sets off in `log`.
   DeviceFixture()
       : DeviceFixture([this](Zentra3Camera&) {
           return CameraParts{std::make_unique<OperationsRecorder>(log, kSensorCode), std::make_unique<LoggedEffects>(log), nullptr};
