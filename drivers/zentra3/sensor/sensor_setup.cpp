@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "drivers/zentra3/colour/edge_enhancement.h"
 #include "drivers/zentra3/sensor/sensor_tables.h"
 #include "kernel/clock.h"
 
@@ -20,9 +21,6 @@ constexpr std::uint8_t kEnhancementEnable = 0xE8;
 constexpr std::uint8_t kWindowControl = 0xAE;
 constexpr std::uint8_t kLine3 = chip::kPortPowerDown;
 constexpr std::uint8_t kLine5 = chip::kPortSensorReset;
-// The edge levels of the output width, in the sensor's DefaultSetting key.
-constexpr std::u16string_view kEdgeLevel15 = u"EDGE_LEVEL_15";
-constexpr std::u16string_view kEdgeLevel16 = u"EDGE_LEVEL_16";
 // The third time-out on the bus ends a table.
 constexpr int kTableTimeOuts = 3;
 
@@ -414,8 +412,8 @@ void SensorSetup::SetDeviceParameters(int mode) {
   if (tables == nullptr) return;
   kernel::WaitGuard hold(chip_.BridgeLock());
   const bool narrow = controls_.Facts().outputWidth < 640;
-  settings_.WriteDword(SettingsKey::DefaultSetting, code, kEdgeLevel15, narrow ? 24 : 5);
-  settings_.WriteDword(SettingsKey::DefaultSetting, code, kEdgeLevel16, narrow ? 115 : 60);
+  settings_.WriteDword(SettingsKey::DefaultSetting, code, colour::EdgeLevelName(15), narrow ? 24 : 5);
+  settings_.WriteDword(SettingsKey::DefaultSetting, code, colour::EdgeLevelName(16), narrow ? 115 : 60);
   effects_.ProgramEdgeEnhancement();
   if (mode == 1) {
     for (const ChipWrite& w : tables->common) Reg(w.reg, w.value);
