@@ -7,6 +7,7 @@ IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
+IMPLEMENT_DYNAMIC(CUserException, CException)
 
 // Copies lpszText into the caller's buffer, cut to fit.
 BOOL AfxCopyErrorMessage(LPCWSTR lpszText, LPWSTR lpszError, UINT nMaxError) {
@@ -55,3 +56,4 @@ BOOL CNotSupportedException::GetErrorMessage(LPWSTR lpszError, UINT nMaxError, P
 void AfxThrowMemoryException() { throw CMemoryException(); }
 void AfxThrowInvalidArgException() { throw CInvalidArgException(); }
 void AfxThrowNotSupportedException() { throw CNotSupportedException(); }
+void AfxThrowUserException() { throw CUserException(); }

@@ -1,6 +1,7 @@
 // The person seam and its recorder for tests.
 #include "framework/Person.h"
 
+#include "framework/Dialog.h"
 #include "framework/ModuleState.h"
 
 namespace {
@@ -16,6 +17,8 @@ CPersonSeam::~CPersonSeam() = default;
 int CPersonSeam::MessageBox(HWND hOwner, LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType) {
   return ::MessageBoxW(hOwner, lpszText, lpszCaption, nType);
 }
+
+INT_PTR CPersonSeam::DoModal(CDialog* pDialog) { return pDialog->RunModal(); }
 
 CPersonSeam* AfxGetPersonSeam() { return g_pSeam ? g_pSeam : &RealSeam(); }
 
@@ -54,6 +57,15 @@ int CPersonRecorder::MessageBox(HWND hOwner, LPCWSTR lpszText, LPCWSTR lpszCapti
   m_prompts.push_back(Prompt{hOwner, CString(lpszText), CString(lpszCaption), nType});
   if (m_nNextAnswer < m_answers.size()) return m_answers[m_nNextAnswer++];
   return DefaultAnswer(nType);
+}
+
+void CPersonRecorder::QueueDialogResult(INT_PTR nResult) { m_dialogResults.push_back(nResult); }
+
+INT_PTR CPersonRecorder::DoModal(CDialog* pDialog) {
+  m_dialogs.push_back(ModalDialog{pDialog->GetTemplateId(), pDialog->GetTemplateCaption()});
+  INT_PTR nResult = kRunDialog;
+  if (m_nNextDialogResult < m_dialogResults.size()) nResult = m_dialogResults[m_nNextDialogResult++];
+  return nResult == kRunDialog ? pDialog->RunModal() : nResult;
 }
 
 int CPersonRecorder::DefaultAnswer(UINT nType) {

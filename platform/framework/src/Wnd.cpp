@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HandleMap.h"
+#include "WndCreateHook.h"
 #include "framework/ModuleState.h"
 #include "framework/Person.h"
 
@@ -127,6 +128,32 @@ void SendToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BO
 
 }  // namespace
 
+void AfxHookWindowCreate(CWnd* pWnd) {
+  if (t_hHookCbt == nullptr) {
+    t_hHookCbt = ::SetWindowsHookExW(WH_CBT, CbtFilterHook, nullptr, ::GetCurrentThreadId());
+    if (t_hHookCbt == nullptr) AfxThrowResourceException();
+  }
+  t_pWndInit = pWnd;
+}
+
+bool AfxUnhookWindowCreate() {
+  if (t_pWndInit == nullptr) return true;
+  t_pWndInit = nullptr;
+  return false;
+}
+
+BOOL AfxPreTranslateMessage(MSG* pMsg) {
+  // From the window the message is for up to its top-level window, each framework window
+  // may take the message (a dialog takes its keys); the chain stops at the top level.
+  for (HWND hWnd = pMsg->hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd)) {
+    if (CWnd* pWnd = CWnd::FromHandlePermanent(hWnd)) {
+      if (pWnd->PreTranslateMessage(pMsg)) return TRUE;
+    }
+    if ((::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CHILD) == 0) break;
+  }
+  return FALSE;
+}
+
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
   if (pWnd == nullptr || pWnd->m_hWnd != hWnd) {
@@ -240,17 +267,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowNa
     PostNcDestroy();
     return FALSE;
   }
-  if (t_hHookCbt == nullptr) {
-    t_hHookCbt = ::SetWindowsHookExW(WH_CBT, CbtFilterHook, nullptr, ::GetCurrentThreadId());
-    if (t_hHookCbt == nullptr) AfxThrowResourceException();
-  }
-  t_pWndInit = this;
+  AfxHookWindowCreate(this);
   HWND hWnd = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                                 cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  if (t_pWndInit == this) {  // the window never came to be: nothing was attached
-    t_pWndInit = nullptr;
-    PostNcDestroy();
-  }
+  if (!AfxUnhookWindowCreate()) PostNcDestroy();  // the window never came to be: nothing was attached
   return hWnd != nullptr;
 }
 
@@ -354,6 +374,18 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
 
 BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   return ModifyStyleAt(m_hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
+}
+
+void CWnd::GetDlgItemText(int nID, CString& rString) const {
+  rString.Empty();
+  if (HWND hItem = ::GetDlgItem(m_hWnd, nID)) FromHandle(hItem)->GetWindowText(rString);
+}
+
+int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const {
+  for (int nID = nIDFirstButton; nID <= nIDLastButton; ++nID) {
+    if (::IsDlgButtonChecked(m_hWnd, nID) == BST_CHECKED) return nID;
+  }
+  return 0;
 }
 
 void CWnd::GetWindowText(CString& rString) const {

@@ -40,6 +40,12 @@ public:
   BOOL GetErrorMessage(LPWSTR lpszError, UINT nMaxError, PUINT pnHelpContext = nullptr) const override;
 };
 
+// The user was already told what is wrong (a data-exchange check showed its message box);
+// whoever catches it only stops what it was doing.
+class FRAMEWORK_API CUserException : public CException {
+  DECLARE_DYNAMIC(CUserException)
+};
+
 // Copies lpszText into lpszError (cut to nMaxError characters with the terminator), for the
 // GetErrorMessage of every exception class.
 FRAMEWORK_API BOOL AfxCopyErrorMessage(LPCWSTR lpszText, LPWSTR lpszError, UINT nMaxError);
@@ -51,3 +57,4 @@ FRAMEWORK_API BOOL AfxFormatCauseMessage(const wchar_t* const* ppszTexts, int nT
 [[noreturn]] FRAMEWORK_API void AfxThrowMemoryException();
 [[noreturn]] FRAMEWORK_API void AfxThrowInvalidArgException();
 [[noreturn]] FRAMEWORK_API void AfxThrowNotSupportedException();
+[[noreturn]] FRAMEWORK_API void AfxThrowUserException();

@@ -136,6 +136,18 @@ public:
   BOOL SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
   void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
 
+  // Dialog controls of this window by id.
+  void SetDlgItemText(int nID, LPCWSTR lpszString) { ::SetDlgItemTextW(m_hWnd, nID, lpszString); }
+  void GetDlgItemText(int nID, CString& rString) const;
+  void CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
+  UINT IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
+  // Checks nIDCheckButton and clears the other buttons of nIDFirstButton..nIDLastButton.
+  void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
+    ::CheckRadioButton(m_hWnd, nIDFirstButton, nIDLastButton, nIDCheckButton);
+  }
+  // The checked button of nIDFirstButton..nIDLastButton, 0 when none is.
+  int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
+
   // A message box owned by this window, through the person seam (caption NULL: the
   // program's name).
   int MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption = nullptr, UINT nType = MB_OK);
@@ -185,6 +197,11 @@ protected:
 
   DECLARE_MESSAGE_MAP()
 };
+
+// The pre-translation step of every message loop: the message's window and its parents up
+// to the top level are asked in turn (PreTranslateMessage); TRUE when one took the message,
+// which is then neither translated nor dispatched.
+FRAMEWORK_API BOOL AfxPreTranslateMessage(MSG* pMsg);
 
 // The one window procedure of the framework's windows.
 FRAMEWORK_API LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -23,5 +23,8 @@
 #include "framework/Wnd.h"
 #include "framework/FrameWnd.h"
 #include "framework/Edit.h"
+#include "framework/DataExchange.h"
+#include "framework/Dialog.h"
+#include "framework/ListCtrl.h"
 #include "framework/View.h"
 #include "framework/CommandIds.h"

@@ -1,0 +1,72 @@
+#pragma once
+// Answers the dialogs a test makes the program open, as a person at the screen would: a CBT
+// hook notes every dialog window as it is created; once the program's message loop runs (the
+// dialog's own modal loop or the test's pump), the first script waiting for that dialog (by
+// template id or caption) is run on it. A modal dialog or message box that no script takes
+// within the time limit fails the test and is cancelled, so that no test hangs on it.
+// Modeless dialogs of the framework are left alone unless a script asks for them.
+
+#include <framework/framework.h>
+
+#include <functional>
+#include <memory>
+
+namespace testsupport {
+
+// An open dialog, worked by hand: typing, selecting, clicking, closing.
+class DialogHands {
+ public:
+  explicit DialogHands(HWND hDialog) : hDialog_(hDialog) {}
+
+  HWND Hwnd() const { return hDialog_; }
+  HWND Item(int nID) const { return GetDlgItem(hDialog_, nID); }
+  CString Caption() const;
+  CString Text(int nID) const;
+  bool IsChecked(int nID) const { return IsDlgButtonChecked(hDialog_, nID) == BST_CHECKED; }
+
+  // Focus to the edit, its text selected and replaced by typing `text` key by key.
+  void Type(int nID, const wchar_t* text) const;
+  // Row `row` of the list view selected alone (-1: no row selected).
+  void SelectRow(int nListID, int row) const;
+  // A click on the button (push, radio or check box).
+  void Click(int nID) const;
+  // The close box of the caption (the system menu's Close).
+  void Close() const;
+
+  int RowCount(int nListID) const;
+  CString RowText(int nListID, int row, int column) const;
+
+ private:
+  HWND hDialog_;
+};
+
+class DialogDriver {
+ public:
+  using Script = std::function<void(DialogHands&)>;
+
+  // At most one driver per thread.
+  explicit DialogDriver(DWORD timeoutMs = 4000);
+  ~DialogDriver();  // a script no dialog used fails the test
+  DialogDriver(const DialogDriver&) = delete;
+  DialogDriver& operator=(const DialogDriver&) = delete;
+
+  // The next dialog made from template nIDTemplate is handed to `script`.
+  void OnTemplate(UINT nIDTemplate, Script script);
+  // The next dialog (or message box) with this caption is handed to `script`.
+  void OnCaption(const wchar_t* caption, Script script);
+
+  // Scripts run so far.
+  int Answered() const;
+  // Scripts still waiting for their dialog.
+  int Waiting() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The test's message pump for `ms` milliseconds, with the framework's pre-translation (a
+// dialog takes its keys).
+void PumpMessages(int ms);
+
+}  // namespace testsupport
