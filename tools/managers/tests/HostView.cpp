@@ -1,5 +1,7 @@
 #include "HostView.h"
 
+#include "testsupport/DialogDriver.h"
+
 HostView::HostView(HTOOLOBJECT manager, HTOOLOBJECT resultList, const wchar_t* className, int x,
                    int y)
     : manager_(manager), list_(resultList) {
@@ -40,11 +42,22 @@ void HostView::SaveScreenshot(const testsupport::DibCanvas& picture, const wchar
   picture.Save(path);
 }
 
-void HostView::SaveScreenshot(const wchar_t* name) {
+void HostView::ShowPicture(const testsupport::DibCanvas* picture, double zoom, int width,
+                           int height) {
+  picture_ = picture;
+  zoom_ = zoom;
+  SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+  Pump(50);
+}
+
+void HostView::SaveScreenshot(const wchar_t* name) { SaveScreenshot(hwnd_, name); }
+
+void HostView::SaveScreenshot(HWND hwnd, const wchar_t* name) {
   if (!GetEnvironmentVariableW(L"MEASURIX_SCREENSHOT_DIR", nullptr, 0)) return;
   Pump(50);
   RECT rc;
-  GetWindowRect(hwnd_, &rc);
+  GetWindowRect(hwnd, &rc);
   testsupport::DibCanvas picture(rc.right - rc.left, rc.bottom - rc.top);
   const HDC screen = GetDC(nullptr);
   BitBlt(picture.Hdc(), 0, 0, picture.Width(), picture.Height(), screen, rc.left, rc.top, SRCCOPY);
@@ -52,17 +65,7 @@ void HostView::SaveScreenshot(const wchar_t* name) {
   SaveScreenshot(picture, name);
 }
 
-void HostView::Pump(int ms) {
-  const DWORD end = GetTickCount() + ms;
-  MSG msg;
-  do {
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(2);
-  } while (static_cast<int>(end - GetTickCount()) > 0);
-}
+void HostView::Pump(int ms) { testsupport::PumpMessages(ms); }
 
 void HostView::Send(CPoint client, DWORD flags, UINT message) {
   POINT screen = client;
@@ -79,6 +82,7 @@ void HostView::Send(CPoint client, DWORD flags, UINT message) {
   while (!(lastMessage_ == message && lastPoint_ == client) &&
          static_cast<int>(end - GetTickCount()) > 0) {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (AfxPreTranslateMessage(&msg)) continue;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
@@ -129,16 +133,19 @@ LRESULT HostView::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       // also over the tools' own child windows.
       SetCapture(hwnd_);
       QV_ToolsManager_OnLButtonDown(manager_, pt);
+      if (calib_.pObject != nullptr) QV_DrawTool_OnLButtonDown(calib_, pt);
       break;
     case WM_LBUTTONUP:
       if (GetCapture() == hwnd_) ReleaseCapture();
       QV_ToolsManager_OnLButtonUp(manager_, pt);
+      if (calib_.pObject != nullptr) QV_DrawTool_OnLButtonUp(calib_, pt);
       break;
     case WM_MOUSEMOVE: {
       HDC hdc = GetDC(hwnd_);
       CDC dc;
       dc.Attach(hdc);
       QV_ToolsManager_OnMouseMove(manager_, &dc, pt.x, pt.y, 0);
+      if (calib_.pObject != nullptr) QV_DrawTool_OnMouseMove(calib_, &dc, pt.x, pt.y, 0);
       dc.Detach();
       ReleaseDC(hwnd_, hdc);
       break;
@@ -148,10 +155,19 @@ LRESULT HostView::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       HDC hdc = BeginPaint(hwnd_, &ps);
       CDC dc;
       dc.Attach(hdc);
+      if (picture_ != nullptr) {
+        StretchBlt(hdc, 0, 0, static_cast<int>(picture_->Width() * zoom_),
+                   static_cast<int>(picture_->Height() * zoom_), picture_->Hdc(), 0, 0,
+                   picture_->Width(), picture_->Height(), SRCCOPY);
+      }
       QV_ToolsManager_OnDraw(manager_, &dc);
+      if (calib_.pObject != nullptr) QV_DrawTool_OnDraw(calib_, &dc);
       const int count = QV_ResultList_GetSize(list_);
       for (int i = 0; i < count; ++i) {
         QV_ToolsManager_DrawObjectResult(manager_, &dc, QV_ResultList_GetAt(list_, i));
+        if (calib_.pObject != nullptr) {
+          QV_DrawTool_DrawObjectResult(calib_, &dc, QV_ResultList_GetAt(list_, i));
+        }
       }
       dc.Detach();
       EndPaint(hwnd_, &ps);

@@ -1,10 +1,12 @@
 #pragma once
 // Test host for the tools: a real window on the virtual display that passes its mouse and
-// paint messages to a tools manager as the application's views do, driven by synthetic
-// mouse input. What the tools draw is checked in a testsupport::DibCanvas.
+// paint messages to a tools manager (and to the calibration tool, when it has one) as the
+// application's views do, driven by synthetic mouse input, over a picture it may show at a
+// zoom. What the tools draw is checked in a testsupport::DibCanvas.
 
 #include <framework/framework.h>
 
+#include "api/DrawToolApi.h"
 #include "api/ResultListApi.h"
 #include "api/ToolDllApi.h"
 #include "api/ToolsManagerApi.h"
@@ -21,6 +23,11 @@ class HostView {
   HostView& operator=(const HostView&) = delete;
 
   HWND Hwnd() const { return hwnd_; }
+  // Mouse and paint go to this calibration tool too, after the manager, as in the views.
+  void SetCalibTool(HTOOLOBJECT tool) { calib_ = tool; }
+  // The window shows `picture` (not owned) at `zoom` under the tools' drawing; the window's
+  // client area becomes `width` x `height`.
+  void ShowPicture(const testsupport::DibCanvas* picture, double zoom, int width, int height);
   CWnd* Wnd() { return &wnd_; }
   HCURSOR ClassCursor() const;
 
@@ -34,10 +41,12 @@ class HostView {
   // When MEASURIX_SCREENSHOT_DIR names a folder: the window as it shows on the display,
   // child windows included, saved there as <name>.bmp for a person to look at.
   void SaveScreenshot(const wchar_t* name);
-  // The same for a picture drawn in memory.
+  // The same for a picture drawn in memory, and for any window on the display.
   static void SaveScreenshot(const testsupport::DibCanvas& picture, const wchar_t* name);
+  static void SaveScreenshot(HWND hwnd, const wchar_t* name);
 
-  // Handles what is queued for the window for about `ms` milliseconds.
+  // Handles what is queued for the window for about `ms` milliseconds (the framework's
+  // pre-translation first, so that open dialogs get their keys).
   static void Pump(int ms);
 
  private:
@@ -48,6 +57,9 @@ class HostView {
 
   HTOOLOBJECT manager_;
   HTOOLOBJECT list_;
+  HTOOLOBJECT calib_{};
+  const testsupport::DibCanvas* picture_ = nullptr;
+  double zoom_ = 1.0;
   HWND hwnd_ = nullptr;
   CWnd wnd_;
   UINT lastMessage_ = 0;
