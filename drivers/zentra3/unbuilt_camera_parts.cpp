@@ -4,6 +4,7 @@
 
 #include "drivers/zentra3/colour/colour_processing.h"
 #include "drivers/zentra3/colour/published_colour_tables.h"
+#include "drivers/zentra3/exposure/exposure_engine.h"
 #include "drivers/zentra3/sensor/sensor_setup.h"
 
 namespace zentrax {
@@ -26,6 +27,12 @@ class CameraComponents {
   }
   colour::PublishedColourTables& ColourTables() { return colourTables_; }
 
+  exposure::ExposureEngine& Exposure() {
+    kernel::WaitGuard hold(camera_.Controls().Lock());
+    if (!exposure_) exposure_.emplace(camera_.Chip(), camera_.Controls(), *effects_);
+    return *exposure_;
+  }
+
   sensor::SensorSetup& Sensor() {
     kernel::WaitGuard hold(camera_.Controls().Lock());
     if (!sensor_) sensor_.emplace(camera_.Chip(), camera_.Controls(), *effects_);
@@ -38,6 +45,7 @@ class CameraComponents {
   colour::PublishedColourTables colourTables_;
   std::optional<colour::ColourProcessing> colour_;  // camera_.Controls().Lock()
   std::optional<sensor::SensorSetup> sensor_;       // camera_.Controls().Lock()
+  std::optional<exposure::ExposureEngine> exposure_;  // camera_.Controls().Lock()
 };
 
 class UnbuiltOperations final : public CameraOperations {
@@ -61,8 +69,8 @@ class UnbuiltEffects final : public ControlEffects {
   void ProgramEdgeEnhancement() override { parts_->Colour().SetSharpness(); }
   void ProgramWhiteBalanceGains() override { parts_->Colour().SetAWB_Gain(); }
   void ForceGammaUpload() override { parts_->Colour().UploadGammaAgain(); }
-  void RerunExposure(int) override {}
-  void ForgetSensorTiming() override {}
+  void RerunExposure(int step) override { parts_->Exposure().SetExposure(step); }
+  void ForgetSensorTiming() override { parts_->Exposure().ForgetSensorTiming(); }
   void ZoomWindowChanged() override {}
   void LoadPhotoFrame(int) override {}
   void ProgramSensorFlip() override { parts_->Sensor().SetSensorFlip(); }

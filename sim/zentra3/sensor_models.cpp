@@ -10,9 +10,12 @@ constexpr std::uint8_t kModeCcd = 0x83;
 
 using Registers = std::map<std::uint8_t, std::vector<std::uint8_t>>;
 
+// The families at 0x20 and 0x21 need the fast byte mode; the others answer in both byte modes
+// (their capture-start tables switch the bus to the fast one).
 SensorModel Byte(int code, std::uint8_t address, Registers ids, IdentityLines lines) {
-  const std::uint8_t mode = address == 0x20 || address == 0x21 ? kModeByteFast : kModeByte;
-  return SensorModel{code, SensorBusKind::Byte, address, {mode}, lines, std::move(ids)};
+  std::vector<std::uint8_t> modes{kModeByteFast};
+  if (address != 0x20 && address != 0x21) modes.insert(modes.begin(), kModeByte);
+  return SensorModel{code, SensorBusKind::Byte, address, modes, lines, std::move(ids)};
 }
 
 // Two identity registers of a byte sensor, read one after the other.

@@ -79,3 +79,41 @@ TEST_F(CameraPartsTest, CaptureStartSendsTheSensorTableOncePerPowerUp) {
 
 }  // namespace
 }  // namespace zentrax
+
+namespace zentrax {
+namespace {
+
+// The exposure engine runs at capture start with automatic exposure and when sub-command 18
+// asks for the sensor timing again, programming the detected sensor's shutter and gain.
+TEST_F(CameraPartsTest, CaptureStartAndFrameRateProgramTheDetectedSensorsExposure) {
+  auto camera = PlugWithSensor(3);
+  Zentra3Camera& cam = camera->Camera();
+  auto registers = [&] {
+    std::vector<std::uint8_t> regs;
+    for (const auto& w : SensorWrites(*camera)) regs.push_back(w.reg);
+    camera->usb.With([](sim::zentra3::Camera& c) {
+      c.BridgeChip().Bus().ClearWrites();
+      return 0;
+    });
+    return regs;
+  };
+  WithClockRunning([&] {
+    kernel::WaitGuard hold(cam.Controls().Lock());
+    cam.Controls().State().autoExposure = true;
+    cam.Controls().State().exposureStep = 30;
+  });
+  registers();
+  WithClockRunning([&] { cam.StartCapture(); });
+  const std::vector<std::uint8_t> started = registers();
+  ASSERT_GE(started.size(), 4u);
+  EXPECT_EQ(std::vector<std::uint8_t>(started.end() - 4, started.end()),
+            (std::vector<std::uint8_t>{0x25, 0x26, 0x27, 0x30}));
+  WithClockRunning([&] { cam.Controls().Commands().Command(kCamCmdFrameRate, 0); });
+  EXPECT_EQ(registers(), (std::vector<std::uint8_t>{0x25, 0x26, 0x27, 0x30}));
+  // The same step again programs nothing.
+  WithClockRunning([&] { cam.Controls().Set(kCtlExposure, 30, kFlagManual); });
+  EXPECT_TRUE(registers().empty());
+}
+
+}  // namespace
+}  // namespace zentrax

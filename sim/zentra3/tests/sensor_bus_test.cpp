@@ -142,8 +142,7 @@ TEST(SensorBusTest, NobodyAnswersAWrongAddressOrMode) {
       {"word read of a byte sensor", 8, 0x84, 0x21},
       {"slow byte mode at 0x21", 8, 0x80, 0x21},
       {"slow byte mode at 0x20", 15, 0x80, 0x20},
-      {"fast byte mode at 0x11", 3, 0x90, 0x11},
-      {"fast byte mode at 0x6E", 13, 0x90, 0x6E},
+      {"word mode at 0x11", 3, 0x84, 0x11},
       {"code 14 in the fast byte mode", 14, 0x90, 0x53},
       {"the CCD is never read", 1, 0x83, 0x00},
       {"no sensor", 0, 0x90, 0x21},
@@ -185,6 +184,14 @@ TEST(SensorBusTest, BusyReadsBeforeIdleAndAHungSensor) {
 TEST(SensorBusTest, WritesReachTheSensorInEachBusMode) {
   Chip chip;
   chip.Bus().SetSensor(SensorModelForCode(19));
+  // The Hyundai and BYD sensors answer in either byte mode.
+  for (std::uint8_t mode : {0x80, 0x90}) {
+    Chip hyundai;
+    hyundai.Bus().SetSensor(SensorModelForCode(3));
+    Write(hyundai, mode, 0xC2, {0x11, 0x30, 0x42});
+    EXPECT_EQ(Read(hyundai, mode, 0x11, 0x30).first, 0x42) << int{mode};
+  }
+
   // Code 14 takes its page select as a byte and its registers as words.
   Chip adcm;
   adcm.Bus().SetSensor(SensorModelForCode(14));
