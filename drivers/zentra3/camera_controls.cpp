@@ -36,7 +36,7 @@ NTSTATUS CameraControls::Set(std::uint32_t internalId, std::int32_t value, std::
       return STATUS_SUCCESS;
     case ControlApply::EdgeEnhancement:
       state_.*row->field = value;
-      effects_.ProgramEdgeEnhancement();
+      effects_.ProgramSharpness();
       return STATUS_SUCCESS;
     case ControlApply::WhiteBalance: return SetWhiteBalance(value, flags);
     case ControlApply::Exposure: return SetExposure(value, flags);

@@ -13,6 +13,9 @@ class ControlEffects {
  public:
   virtual ~ControlEffects() = default;
   virtual void ProgramColorMatrix() = 0;
+  // The edge level of the sharpness, then the main edge registers.
+  virtual void ProgramSharpness() = 0;
+  // Every edge-enhancement register from the sensor's set-up values.
   virtual void ProgramEdgeEnhancement() = 0;
   virtual void ProgramWhiteBalanceGains() = 0;
   virtual void ForceGammaUpload() = 0;

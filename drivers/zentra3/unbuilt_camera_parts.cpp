@@ -66,7 +66,8 @@ class UnbuiltEffects final : public ControlEffects {
  public:
   explicit UnbuiltEffects(std::shared_ptr<CameraComponents> parts) : parts_(std::move(parts)) {}
   void ProgramColorMatrix() override { parts_->Colour().SetColorProcessMtx(); }
-  void ProgramEdgeEnhancement() override { parts_->Colour().SetSharpness(); }
+  void ProgramSharpness() override { parts_->Colour().SetSharpness(); }
+  void ProgramEdgeEnhancement() override { parts_->Colour().SetEdgeEnhance(); }
   void ProgramWhiteBalanceGains() override { parts_->Colour().SetAWB_Gain(); }
   void ForceGammaUpload() override { parts_->Colour().UploadGammaAgain(); }
   void RerunExposure(int step) override { parts_->Exposure().SetExposure(step); }

@@ -215,7 +215,7 @@ NTSTATUS Zentra3Camera::StartCapture() {
   frameCountBase_ = road_.FrameCounter();
   effects_.ProgramSensorFlip();
   if (controls_.State().autoWhiteBalance) controls_.State().whiteBalance = 6500;
-  effects_.ProgramEdgeEnhancement();
+  effects_.ProgramSharpness();
   effects_.ProgramColorMatrix();
   if (controls_.State().autoExposure) effects_.RerunExposure(controls_.State().exposureStep);
   if (controls_.State().autoWhiteBalance) effects_.ProgramWhiteBalanceGains();

@@ -48,7 +48,7 @@ TEST(CameraControlsTest, SetRequests) {
       {"proc-amp hue 42", PA, 2, 2, 42, STATUS_SUCCESS, Field(&ControlState::hue), 42, {}, {}, {"ColorMatrix"}},
       {"proc-amp saturation 99", PA, 3, 2, 99, STATUS_SUCCESS, Field(&ControlState::saturation), 99, {}, {}, {"ColorMatrix"}},
       {"sharpness 16", PA, 4, 2, 16, STATUS_INVALID_PARAMETER, Field(&ControlState::sharpness), 0, {}, {}, {}},
-      {"sharpness 15", PA, 4, 2, 15, STATUS_SUCCESS, Field(&ControlState::sharpness), 15, {}, {}, {"EdgeEnhancement"}},
+      {"sharpness 15", PA, 4, 2, 15, STATUS_SUCCESS, Field(&ControlState::sharpness), 15, {}, {}, {"Sharpness"}},
       {"gamma 31", PA, 5, 2, 31, STATUS_INVALID_PARAMETER, Field(&ControlState::gamma), 0, {}, {}, {}},
       {"gamma 30", PA, 5, 2, 30, STATUS_SUCCESS, Field(&ControlState::gamma), 30, {}, {}, {"GammaUpload"}},
       {"proc-amp item 6", PA, 6, 2, 1, STATUS_NOT_SUPPORTED, Field(&ControlState::brightness), 0, {}, {}, {}},
@@ -70,7 +70,7 @@ TEST(CameraControlsTest, SetRequests) {
       {"exposure manual 40", CC, 4, 2, 40, STATUS_SUCCESS, Field(&ControlState::exposureStep), 40, {}, {}, {"Exposure 40"}},
       {"camera-control hue 100", CC, 1282, 2, 100, STATUS_INVALID_PARAMETER, Field(&ControlState::hue), 0, {}, {}, {}},
       {"camera-control saturation 7", CC, 1283, 2, 7, STATUS_SUCCESS, Field(&ControlState::saturation), 7, {}, {}, {"ColorMatrix"}},
-      {"camera-control sharpness 3", CC, 1284, 2, 3, STATUS_SUCCESS, Field(&ControlState::sharpness), 3, {}, {}, {"EdgeEnhancement"}},
+      {"camera-control sharpness 3", CC, 1284, 2, 3, STATUS_SUCCESS, Field(&ControlState::sharpness), 3, {}, {}, {"Sharpness"}},
       // Image quality reaches the chip's quality nibbles: the step by hand, 0x0F automatically.
       {"image quality 3", CC, 1294, 2, 3, STATUS_SUCCESS, Field(&ControlState::qualityStep), 12, {}, {{0xBA, 0x00}, {0xB9, 0x0C}}, {}},
       {"image quality 15 gives step 1", CC, 1294, 2, 15, STATUS_SUCCESS, Field(&ControlState::qualityStep), 0, {}, {{0xBA, 0x00}, {0xB9, 0x01}}, {}},

@@ -364,7 +364,7 @@ TEST_F(DeviceTest, CaptureStartAndStopProgramTheChip) {
     ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
     const std::uint8_t variant = product == 0x0304 ? 0x01 : 0x11;
     EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0x27, variant}, {0x21, 1}}));
-    EXPECT_EQ(log, (Log{"LoadGammaFile", "UploadGamma", "DeviceParameters 1", "SensorFlip", "EdgeEnhancement", "ColorMatrix"}));
+    EXPECT_EQ(log, (Log{"LoadGammaFile", "UploadGamma", "DeviceParameters 1", "SensorFlip", "Sharpness", "ColorMatrix"}));
     camera->ClearRegisterLog();
     log.clear();
     WithClockRunning([&] { camera->Camera().StopCapture(); });

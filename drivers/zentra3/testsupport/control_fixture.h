@@ -100,6 +100,7 @@ class LoggedEffects final : public ControlEffects {
  public:
   explicit LoggedEffects(std::vector<std::string>& log) : log_(log) {}
   void ProgramColorMatrix() override { log_.push_back("ColorMatrix"); }
+  void ProgramSharpness() override { log_.push_back("Sharpness"); }
   void ProgramEdgeEnhancement() override { log_.push_back("EdgeEnhancement"); }
   void ProgramWhiteBalanceGains() override { log_.push_back("WhiteBalanceGains"); }
   void ForceGammaUpload() override { log_.push_back("GammaUpload"); }
