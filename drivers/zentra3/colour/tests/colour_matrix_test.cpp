@@ -150,14 +150,20 @@ TEST(ColourMatrix, SensorAdjustmentsAtTheirLimits) {
   }
 }
 
-TEST(ColourMatrix, HueFiftyLeavesTheColoursAlone) {
-  // H = 1024 I at hue 50: the matrix is the one without the hue step, which gives R = G = B
-  // for a grey input at saturation 0 and the same matrix as the defaults otherwise.
+TEST(ColourMatrix, WithoutSaturationEveryHueGivesTheSameGrey) {
+  // At c = 0 the rows of S are constant, so the rotation meets only its third column, which the
+  // hue leaves alone: every hue gives one matrix, and its three rows are equal.
   ColourSettings s;
   s.saturation = 0;
-  const ColourMatrix grey = SetColorProcessMtx(s);
+  s.hue = 50;
+  const ColourMatrix atFifty = SetColorProcessMtx(s);
   for (int row = 1; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) EXPECT_EQ(grey.m[row * 3 + column], grey.m[column]);
+    for (int column = 0; column < 3; ++column) EXPECT_EQ(atFifty.m[row * 3 + column], atFifty.m[column]);
+  }
+  for (int hue = 0; hue < 100; ++hue) {
+    SCOPED_TRACE(hue);
+    s.hue = hue;
+    EXPECT_EQ(SetColorProcessMtx(s).m, atFifty.m);
   }
 }
 
