@@ -34,7 +34,8 @@ CToolCalib::CToolCalib()
       m_bProcessed(FALSE),
       m_pDlgCalib(nullptr),
       m_nCalibMode(0),
-      m_nRound(0) {
+      m_nRound(0),
+      m_pAlive(std::make_shared<bool>(true)) {
   m_strUnit = L"Pix";
   m_strError.Empty();
   m_toolParallel.Init(nullptr, 0, 1, &m_listPrivate, 0);
@@ -44,6 +45,7 @@ CToolCalib::CToolCalib()
 }
 
 CToolCalib::~CToolCalib() {
+  *m_pAlive = false;
   if (m_pDlgCalib != nullptr) {
     if (::IsWindow(m_pDlgCalib->GetSafeHwnd())) m_pDlgCalib->DestroyWindow();
     delete m_pDlgCalib;
@@ -149,6 +151,7 @@ void CToolCalib::AskDistances() {
   // usable and may drop or reset this round, or close.
   const unsigned nRound = m_nRound;
   const int nMode = m_nCalibMode;
+  const std::shared_ptr<bool> alive = m_pAlive;
   const CArray<double, double>& values = m_result.m_arrValues;
   CResourceHandleScope libraryResources(measurix::LibraryInstance());
   if (nMode == 0) {
@@ -156,7 +159,7 @@ void CToolCalib::AskDistances() {
     const double d = values[0];
     CDlgEnterDisOne dlg;
     dlg.m_dDis = 0.0;
-    if (dlg.DoModal() != IDOK || !IsRoundWaiting(nRound, nMode)) return;
+    if (dlg.DoModal() != IDOK || !*alive || !IsRoundWaiting(nRound, nMode)) return;
     const double s = dlg.m_dDis / d;
     AddRowIfUsable(s, s);
     return;
@@ -166,7 +169,7 @@ void CToolCalib::AskDistances() {
   CDlgEnterDis dlg;
   dlg.m_dDis1 = 0.0;
   dlg.m_dDis2 = 0.0;
-  if (dlg.DoModal() != IDOK || !IsRoundWaiting(nRound, nMode)) return;
+  if (dlg.DoModal() != IDOK || !*alive || !IsRoundWaiting(nRound, nMode)) return;
   // X1^2 a + Y1^2 b = L1^2, X2^2 a + Y2^2 b = L2^2: a and b are the squared pixel sizes.
   double m[2][3] = {{x1 * x1, y1 * y1, dlg.m_dDis1 * dlg.m_dDis1},
                     {x2 * x2, y2 * y2, dlg.m_dDis2 * dlg.m_dDis2}};

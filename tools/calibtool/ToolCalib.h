@@ -4,6 +4,8 @@
 // becomes a row of micrometres per pixel in the calibration window. An embedded parallel
 // tool does all the mouse work, in pixels, into a private result list.
 
+#include <memory>
+
 #include "api/CalibToolApi.h"
 #include "library/DrawTool.h"
 #include "widthtools/ToolParallel.h"
@@ -67,4 +69,6 @@ class CToolCalib : public CDrawTool {
   int m_nCalibMode;
   // Changes with every dropped round, so that a distance typed for an older round is not used.
   unsigned m_nRound;
+  // False once the tool is gone: a distance dialog's loop may outlive the tool that opened it.
+  std::shared_ptr<bool> m_pAlive;
 };

@@ -30,7 +30,6 @@ public:
   int m_nOKs = 0;
   int m_nCancels = 0;
   INT_PTR m_nNestedResult = 0;
-  BOOL m_bEnabledDuringNested = TRUE;
 
 protected:
   BOOL OnInitDialog() override {
@@ -57,11 +56,8 @@ protected:
   afx_msg void OnNested() {
     CFormDialog inner(this);
     m_nNestedResult = inner.DoModal();
-    m_bEnabledDuringNested = inner.m_bEnabledDuringNested;
   }
   DECLARE_MESSAGE_MAP()
-
-  friend class DialogTest;
 };
 
 BEGIN_MESSAGE_MAP(CFormDialog, CDialog)

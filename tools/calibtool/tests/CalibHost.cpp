@@ -22,7 +22,7 @@ void CalibHostTest::SetUp() {
 
 void CalibHostTest::TearDown() {
   view_->SetCalibTool(HTOOLOBJECT{});
-  QV_ToolDll_DeleteObject(tool_);
+  if (tool_.pObject != nullptr) QV_ToolDll_DeleteObject(tool_);
   view_.reset();
   QV_ToolDll_DeleteObject(manager_);
   QV_ToolDll_DeleteObject(list_);

@@ -342,5 +342,22 @@ TEST_F(CalibToolTest, TheWindowStaysUsableWhileADistanceIsAskedAndAStaleDistance
   }
 }
 
+TEST_F(CalibToolTest, AToolDeletedWhileItsDistanceIsAskedIsNotTouchedAfterwards) {
+  OpenCalibration(L"10X");
+  HWND window = CalibWindow();
+  const HTOOLOBJECT tool = tool_;
+  tool_ = HTOOLOBJECT{};  // this test deletes it
+  driver_->OnTemplate(kOneDistanceTemplate, [this, tool](testsupport::DialogHands& hands) {
+    view_->SetCalibTool(HTOOLOBJECT{});
+    QV_ToolDll_DeleteObject(tool);  // the host lets go of the tool meanwhile
+    hands.Type(kDistance, L"100");
+    hands.Click(IDOK);
+  });
+  Measure(kGap200);
+  EXPECT_TRUE(QV_DrawTool_Process(tool));
+  EXPECT_EQ(0, driver_->Waiting());
+  EXPECT_FALSE(IsWindow(window));  // the calibration window went with the tool
+}
+
 }  // namespace
 }  // namespace calibtest
