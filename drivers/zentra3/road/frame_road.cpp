@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "drivers/zentra3/road/raw_frame.h"
+#include "drivers/zentra3/road/scalers.h"
 
 namespace zentra3::road {
 namespace {
@@ -12,14 +13,8 @@ std::size_t RgbBytes(int width, int height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
 }
 
-// Output widths of the 320 x 240 window that a scaler serves, with the bytes they deliver.
-struct QvgaOutput {
-  int width;
-  std::size_t bytes;
-};
-constexpr QvgaOutput kQvgaScaled[] = {
-    {160, 57'600}, {176, 76'032}, {352, 304'128}, {640, 921'600}, {800, 1'440'000},
-};
+// Output widths of the 320 x 240 window that a scaler serves.
+constexpr int kQvgaScaledWidths[] = {160, 176, 352, 640, 800};
 
 }  // namespace
 
@@ -112,8 +107,7 @@ std::size_t FrameRoad::DeliverVga(std::span<std::uint8_t> output) {
   }
   stages_->OnRgb(output.data(), kWidth, kHeight);
   if (geometry_.outputWidth > kWidth &&
-      stages_->Scale(output.data(), kWidth, kHeight, output, geometry_.outputWidth,
-                     geometry_.outputHeight) == 0) {
+      ScaleWindow(output.data(), kWidth, kHeight, output, geometry_.outputWidth, geometry_.outputHeight) == 0) {
     return 0;
   }
   return output.size();
@@ -126,16 +120,8 @@ std::size_t FrameRoad::DeliverQvga(std::span<std::uint8_t> output) {
   std::uint8_t* window = work_.data();
   ConvertYuv422ToRgb24(decoded_.data(), kWidth, kHeight, stages_->Colour(), window);
   stages_->OnRgb(window, kWidth, kHeight);
-  for (const QvgaOutput& scaled : kQvgaScaled) {
-    if (geometry_.outputWidth != scaled.width) continue;
-    if (output.size() < scaled.bytes) return 0;
-    if (scaled.width > kWidth) {
-      std::memcpy(output.data(), window, windowBytes);
-      window = output.data();
-    }
-    const std::size_t delivered = stages_->Scale(window, kWidth, kHeight, output,
-                                                 geometry_.outputWidth, geometry_.outputHeight);
-    return delivered == 0 ? 0 : scaled.bytes;
+  if (std::ranges::find(kQvgaScaledWidths, geometry_.outputWidth) != std::end(kQvgaScaledWidths)) {
+    return ScaleWindow(window, kWidth, kHeight, output, geometry_.outputWidth, geometry_.outputHeight);
   }
   if (output.size() < windowBytes) return 0;
   std::memcpy(output.data(), window, windowBytes);

@@ -1,4 +1,5 @@
 #pragma once
+// The picture stages the frame road runs on every delivered frame between decoding and scaling.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -7,9 +8,9 @@
 
 namespace zentra3::road {
 
-// The places where the picture controls, effects, overlays, snapshot and scalers join the
-// frame road, in the order the road calls them for every delivered frame. The defaults do
-// nothing, so the road alone delivers the sensor window's picture.
+// The places where the picture controls, effects, overlays and snapshot join the frame road,
+// in the order the road calls them for every delivered frame. The defaults do nothing, so the
+// road alone delivers the sensor window's picture, scaled to the output size.
 class PictureStages {
  public:
   virtual ~PictureStages() = default;
@@ -21,13 +22,6 @@ class PictureStages {
   // On the RGB24 window picture (bottom row first): face tracking or the digital zoom, the RGB
   // effects, the photo frame, the zoom indicator, then the snapshot.
   virtual void OnRgb(std::uint8_t* rgb, int width, int height) {}
-  // Output scaling: the RGB24 window picture into `output` at the output size. `window` may be
-  // the start of `output` itself (enlarged in place). Answers the bytes delivered, 0 when the
-  // size is not served.
-  virtual std::size_t Scale(const std::uint8_t* window, int windowWidth, int windowHeight,
-                            std::span<std::uint8_t> output, int outputWidth, int outputHeight) {
-    return 0;
-  }
 };
 
 }  // namespace zentra3::road

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "drivers/zentra3/jpeg/jpeg_decoder.h"
 #include "drivers/zentra3/road/colour_conversion.h"
+#include "kernel/pool.h"
 #include "sim/zentra3/frames/jpeg_encoder.h"
 #include "sim/zentra3/frames/scene.h"
 
@@ -137,42 +139,38 @@ class RecordingStages : public PictureStages {
  public:
   void OnYuv(std::uint8_t*, int width, int height) override { calls.push_back("yuv " + Size(width, height)); }
   void OnRgb(std::uint8_t*, int width, int height) override { calls.push_back("rgb " + Size(width, height)); }
-  std::size_t Scale(const std::uint8_t*, int ww, int wh, std::span<std::uint8_t> output, int ow,
-                    int oh) override {
-    calls.push_back("scale " + Size(ww, wh) + " to " + Size(ow, oh));
-    return serve ? output.size() : 0;
-  }
   static std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
   std::vector<std::string> calls;
-  bool serve = true;
 };
 
 TEST(FrameRoad, LaterStagesPlugInInOrderAndScalersServeTheOtherSizes) {
   struct Case {
     StreamGeometry geometry;
-    bool serve;
+    bool scratch;
     std::size_t delivered;
-    std::vector<std::string> calls;
   };
   const std::vector<Case> cases = {
-      {{640, 480, 640, 480}, true, 921'600, {"yuv 640x480", "rgb 640x480"}},
-      {{640, 480, 800, 600}, true, 1'440'000, {"yuv 640x480", "rgb 640x480", "scale 640x480 to 800x600"}},
-      {{640, 480, 800, 600}, false, 0, {"yuv 640x480", "rgb 640x480", "scale 640x480 to 800x600"}},
-      {{320, 240, 176, 144}, true, 76'032, {"yuv 320x240", "rgb 320x240", "scale 320x240 to 176x144"}},
-      {{320, 240, 352, 288}, true, 304'128, {"yuv 320x240", "rgb 320x240", "scale 320x240 to 352x288"}},
-      {{320, 240, 320, 240}, true, 230'400, {"yuv 320x240", "rgb 320x240"}},
+      {{640, 480, 640, 480}, true, 921'600},    {{640, 480, 800, 600}, true, 1'440'000},
+      {{640, 480, 800, 600}, false, 0},         {{640, 480, 1280, 1024}, true, 3'932'160},
+      {{320, 240, 176, 144}, true, 76'032},     {{320, 240, 160, 120}, true, 57'600},
+      {{320, 240, 352, 288}, true, 304'128},    {{320, 240, 352, 288}, false, 0},
+      {{320, 240, 320, 240}, true, 230'400},    {{320, 240, 800, 600}, true, 1'440'000},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(RecordingStages::Size(c.geometry.outputWidth, c.geometry.outputHeight) +
+                 (c.scratch ? "" : " without scratch"));
     FrameRoadShared shared;
     RecordingStages stages;
-    stages.serve = c.serve;
     FrameRoad road(shared, &stages);
     ASSERT_TRUE(road.StartStream(c.geometry, 8));
     Bytes output(static_cast<std::size_t>(c.geometry.outputWidth) * c.geometry.outputHeight * 3);
     const Bytes frame = SceneFrame(c.geometry.windowWidth, c.geometry.windowHeight, 0);
     const Bytes raw = InRawBuffer(frame);
-    EXPECT_EQ(road.ProcessRawFrame(output, raw, frame.size()), c.delivered) << c.geometry.outputWidth;
-    EXPECT_EQ(stages.calls, c.calls) << c.geometry.outputWidth;
+    std::optional<kernel::ScopedPoolFailure> noScratch;
+    if (!c.scratch) noScratch.emplace(kernel::PoolTag("ZScl"), 0, -1);
+    EXPECT_EQ(road.ProcessRawFrame(output, raw, frame.size()), c.delivered);
+    const std::string window = RecordingStages::Size(c.geometry.windowWidth, c.geometry.windowHeight);
+    EXPECT_EQ(stages.calls, (std::vector<std::string>{"yuv " + window, "rgb " + window}));
   }
 }
 
