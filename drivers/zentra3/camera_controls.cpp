@@ -93,14 +93,17 @@ NTSTATUS CameraControls::SetImageQuality(std::int32_t value, std::uint32_t flags
 
 NTSTATUS CameraControls::SetZoom(std::int32_t value, std::uint32_t flags) {
   const std::int32_t factor = std::clamp(value, 0, 100);
-  state_.autoZoom = flags == kFlagAuto;  // changes even when the factor does not
-  if (factor == state_.zoom) return STATUS_SUCCESS;
-  state_.zoom = factor;
-  state_.zoomMarginH = 3 * factor + 6;
-  state_.zoomMarginV = 3 * factor;
-  const std::int32_t h = state_.zoomMarginH / 2, v = state_.zoomMarginV / 2;
-  state_.panX = std::clamp(state_.panX, -h, h);
-  state_.panY = std::clamp(state_.panY, -v, v);
+  {
+    kernel::SpinLockGuard hold(state_.pictureLock);
+    state_.autoZoom = flags == kFlagAuto;  // changes even when the factor does not
+    if (factor == state_.zoom) return STATUS_SUCCESS;
+    state_.zoom = factor;
+    state_.zoomMarginH = 3 * factor + 6;
+    state_.zoomMarginV = 3 * factor;
+    const std::int32_t h = state_.zoomMarginH / 2, v = state_.zoomMarginV / 2;
+    state_.panX = std::clamp(state_.panX, -h, h);
+    state_.panY = std::clamp(state_.panY, -v, v);
+  }
   effects_.ZoomWindowChanged();
   settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, value::ZoomOffset_X, state_.panX);
   settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, value::ZoomOffset_Y, state_.panY);

@@ -11,6 +11,7 @@
 #include "drivers/zentra3/control_effects.h"
 #include "drivers/zentra3/settings_store.h"
 #include "kernel/status.h"
+#include "kernel/sync.h"
 
 namespace zentrax {
 
@@ -28,6 +29,17 @@ struct DriverWideControls {
   // The power state that sub-command 6 requested last; none before its first use.
   bool powerToggleUsed = false;
   PowerState powerToggle = PowerState::D0;
+};
+
+// The controls that the frame road applies to a picture, as one frame takes them.
+struct PictureControls {
+  std::int32_t effect = 0;
+  bool flipH = false, flipV = false;
+  bool autoZoom = false;
+  std::int32_t zoomMarginH = 0, zoomMarginV = 0;
+  std::int32_t panX = 0, panY = 0;
+  std::int32_t faceTracking = 0;
+  std::int32_t photoFrame = 0;
 };
 
 // The controls of one camera. Property requests, the stream's start and stop, power changes and
@@ -68,6 +80,17 @@ struct ControlState {
   std::atomic<bool> snapshotRequested{false};
   std::int32_t snapshotHeight = 240;
   std::int32_t compressionQuality = 0;
+
+  // The completion thread reads the picture controls (effect, photoFrame, flipH, flipV,
+  // autoZoom, zoomMarginH, zoomMarginV, panX, panY, faceTracking) and the exposure band (for
+  // face tracking) without the controls' lock,
+  // which a gamma upload holds for seconds; their writers also hold this small lock, and a frame
+  // takes one copy of them under it, so a change never lands in the middle of a frame.
+  kernel::SpinLock pictureLock;
+  PictureControls PictureCopy() {
+    kernel::SpinLockGuard hold(pictureLock);
+    return {effect, flipH, flipV, autoZoom, zoomMarginH, zoomMarginV, panX, panY, faceTracking, photoFrame};
+  }
 };
 
 // What the controls need to know about the camera they belong to.

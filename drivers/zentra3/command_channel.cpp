@@ -78,11 +78,17 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
     case kCamCmdEffect:
       // An index outside the effect table would select an effect that does not exist.
       if (value < 0 || value > kLastEffect) break;
-      s.effect = value;
+      {
+        kernel::SpinLockGuard hold(s.pictureLock);
+        s.effect = value;
+      }
       effects_.ProgramColorMatrix();
       break;
     case kCamCmdPhotoFrame:
-      s.photoFrame = value < 0 || value > kLastPhotoFrame ? 0 : value;
+      {
+        kernel::SpinLockGuard hold(s.pictureLock);
+        s.photoFrame = value < 0 || value > kLastPhotoFrame ? 0 : value;
+      }
       effects_.LoadPhotoFrame(s.photoFrame);
       break;
     case kCamCmdSelectRegister:
@@ -95,11 +101,17 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
       PanBy(value, false);
       break;
     case kCamCmdFlipH:
-      s.flipH = LowByte(value) != 0;
+      {
+        kernel::SpinLockGuard hold(s.pictureLock);
+        s.flipH = LowByte(value) != 0;
+      }
       effects_.ProgramSensorFlip();
       break;
     case kCamCmdFlipV:
-      s.flipV = LowByte(value) != 0;
+      {
+        kernel::SpinLockGuard hold(s.pictureLock);
+        s.flipV = LowByte(value) != 0;
+      }
       effects_.ProgramSensorFlip();
       break;
     case kCamCmdSaveSettings:
@@ -122,7 +134,10 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
       SetLed(std::clamp(value, 0, 2));
       break;
     case kCamCmdFaceTracking:
-      s.faceTracking = std::clamp(value, 0, 1);
+      {
+        kernel::SpinLockGuard hold(s.pictureLock);
+        s.faceTracking = std::clamp(value, 0, 1);
+      }
       settings_.WriteDword(SettingsKey::CurrentSetting, 0, value::FaceTracking,
                            static_cast<std::uint32_t>(s.faceTracking));
       break;
@@ -141,8 +156,11 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
 void CommandChannel::PanBy(std::int32_t step, bool horizontal) {
   const std::int32_t half = (horizontal ? state_.zoomMarginH : state_.zoomMarginV) / 2;
   std::int32_t& offset = horizontal ? state_.panX : state_.panY;
-  // Computed in 64 bits: the step comes from the caller and may be any 32-bit value.
-  offset = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{offset} + step, -half, half));
+  {
+    kernel::SpinLockGuard hold(state_.pictureLock);
+    // Computed in 64 bits: the step comes from the caller and may be any 32-bit value.
+    offset = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{offset} + step, -half, half));
+  }
   settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, horizontal ? value::ZoomOffset_X : value::ZoomOffset_Y,
                          offset);
 }

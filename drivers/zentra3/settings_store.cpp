@@ -61,4 +61,14 @@ bool SettingsStore::KeyExists(SettingsKey key, int sensorCode) {
   return !path.empty() && NT_SUCCESS(CurrentRegistry().KeyExists(path));
 }
 
+std::u16string SettingsStore::ResourceFilePath(std::u16string_view fileName) {
+  std::u16string folder = ReadString(SettingsKey::Capture, 0, value::WorkingFolder).value_or(std::u16string(kDefaultWorkingFolder));
+  if (folder.empty() || folder.back() != u'\\') folder += u'\\';
+  std::u16string path = u"\\DosDevices\\" + folder;
+  path += kResourceFolder;
+  path += u'\\';
+  path += fileName;
+  return path;
+}
+
 }  // namespace zentrax

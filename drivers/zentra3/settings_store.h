@@ -31,6 +31,9 @@ class SettingsStore {
   // A number as decimal text ("-12"), the form the pan offsets are kept in.
   kernel::NTSTATUS WriteDecimal(SettingsKey key, int sensorCode, std::u16string_view name, std::int32_t value);
   bool KeyExists(SettingsKey key, int sensorCode);
+  // "\DosDevices\<WorkingFolder>\Resource\<fileName>", with the WorkingFolder of Capture ("C:\"
+  // when missing). The file layer refuses a folder that makes no valid path.
+  std::u16string ResourceFilePath(std::u16string_view fileName);
 
   // A missing DWORD counts as 0.
   std::uint32_t DwordOrZero(SettingsKey key, int sensorCode, std::u16string_view name) {

@@ -5,6 +5,7 @@
 #include "drivers/zentra3/colour/colour_processing.h"
 #include "drivers/zentra3/colour/published_colour_tables.h"
 #include "drivers/zentra3/exposure/exposure_engine.h"
+#include "drivers/zentra3/picture_effects.h"
 #include "drivers/zentra3/sensor/sensor_setup.h"
 
 namespace zentrax {
@@ -26,6 +27,11 @@ class CameraComponents {
     return *colour_;
   }
   colour::PublishedColourTables& ColourTables() { return colourTables_; }
+  PictureEffects& Picture() {
+    kernel::WaitGuard hold(camera_.Controls().Lock());
+    if (!picture_) picture_.emplace(camera_.Controls().State(), camera_.Settings(), camera_.Controls().Facts());
+    return *picture_;
+  }
 
   exposure::ExposureEngine& Exposure() {
     kernel::WaitGuard hold(camera_.Controls().Lock());
@@ -46,6 +52,7 @@ class CameraComponents {
   std::optional<colour::ColourProcessing> colour_;  // camera_.Controls().Lock()
   std::optional<sensor::SensorSetup> sensor_;       // camera_.Controls().Lock()
   std::optional<exposure::ExposureEngine> exposure_;  // camera_.Controls().Lock()
+  std::optional<PictureEffects> picture_;           // camera_.Controls().Lock()
 };
 
 class UnbuiltOperations final : public CameraOperations {
@@ -56,7 +63,7 @@ class UnbuiltOperations final : public CameraOperations {
   void UploadGamma() override { parts_->Colour().UploadGammaAgain(); }
   void ResetSensor() override { parts_->Sensor().ResetSensor(); }
   void ProgramDeviceParameters(int mode) override { parts_->Sensor().SetDeviceParameters(mode); }
-  void ReloadOverlays() override {}
+  void ReloadOverlays() override { parts_->Picture().ReloadOverlays(); }
 
  private:
   std::shared_ptr<CameraComponents> parts_;
@@ -72,8 +79,9 @@ class UnbuiltEffects final : public ControlEffects {
   void ForceGammaUpload() override { parts_->Colour().UploadGammaAgain(); }
   void RerunExposure(int step) override { parts_->Exposure().SetExposure(step); }
   void ForgetSensorTiming() override { parts_->Exposure().ForgetSensorTiming(); }
+  // The frame road takes the zoom window with every frame's copy of the picture controls.
   void ZoomWindowChanged() override {}
-  void LoadPhotoFrame(int) override {}
+  void LoadPhotoFrame(int index) override { parts_->Picture().LoadPhotoFrame(index); }
   void ProgramSensorFlip() override { parts_->Sensor().SetSensorFlip(); }
   void SaveSettings(SaveTarget) override {}
 
@@ -82,17 +90,27 @@ class UnbuiltEffects final : public ControlEffects {
 };
 
 // The frame road's stages: the conversion tables of the picture controls, one consistent copy
-// per frame.
+// per frame, and the effects, zoom and overlays.
 class CameraPictureStages final : public zentra3::road::PictureStages {
  public:
   explicit CameraPictureStages(std::shared_ptr<CameraComponents> parts) : parts_(std::move(parts)) {}
+  // The stream starts with the camera running and the controls' lock held: the picture
+  // effects are made here, and the completion thread keeps to the one it was given.
+  void StreamStarted(int width, int height) override {
+    picture_ = &parts_->Picture();
+    picture_->StreamStarted(width, height);
+  }
+  void StreamStopped() override { picture_->StreamStopped(); }
+  void OnYuv(std::uint8_t* planes, int width, int height) override { picture_->OnYuv(planes, width, height); }
   const zentra3::road::ColourTables& Colour() override {
     parts_->ColourTables().CopyTo(frameTables_);
     return frameTables_;
   }
+  void OnRgb(std::uint8_t* rgb, int width, int height) override { picture_->OnRgb(rgb, width, height); }
 
  private:
   std::shared_ptr<CameraComponents> parts_;
+  PictureEffects* picture_ = nullptr;
   zentra3::road::ColourTables frameTables_;  // the road's completion thread
 };
 

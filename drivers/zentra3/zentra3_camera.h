@@ -82,6 +82,7 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks,
   void AfterPipeRestart() override { StartCapture(); }
   void ReportDisconnected() override { ReportDeviceReady(false); }
   zentra3::road::FrameRoad& Road() { return road_; }
+  SettingsStore& Settings() { return settings_; }
 
   // The power toggle of the command channel: the power manager delivers the state later, on a
   // work item, as a power change of the device.

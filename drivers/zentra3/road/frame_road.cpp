@@ -35,11 +35,13 @@ bool FrameRoad::StartStream(const StreamGeometry& geometry, int sensorCode) {
   work_.assign(RgbBytes(geometry.windowWidth, geometry.windowHeight), 0);
   loadedQuant_ = -1;
   goodFrame_ = false;
+  stages_->StreamStarted(geometry.windowWidth, geometry.windowHeight);
   started_ = true;
   return true;
 }
 
 void FrameRoad::StopStream() {
+  if (started_) stages_->StreamStopped();
   started_ = false;
   decoded_ = {};
   lastGood_ = {};

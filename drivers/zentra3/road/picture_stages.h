@@ -15,6 +15,10 @@ class PictureStages {
  public:
   virtual ~PictureStages() = default;
 
+  // Stream start with the sensor window's size, and stream stop; frames come only in between.
+  virtual void StreamStarted(int width, int height) {}
+  virtual void StreamStopped() {}
+
   // On the decoded planar YUV 4:2:2 window picture: the YUV effects, then the flips.
   virtual void OnYuv(std::uint8_t* planes, int width, int height) {}
   // The conversion tables and brightness offset of the picture controls.

@@ -1,0 +1,67 @@
+#pragma once
+// The picture stages of a camera's frame road besides the colour conversion: effects, flips,
+// digital zoom, face tracking, photo frame and zoom indicator under the camera's controls, with
+// the loading of the overlays.
+#include <cstdint>
+
+#include "drivers/zentra3/camera_controls.h"
+#include "drivers/zentra3/road/face_tracking.h"
+#include "drivers/zentra3/road/overlays.h"
+#include "drivers/zentra3/road/picture_stages.h"
+#include "drivers/zentra3/settings_store.h"
+#include "kernel/pool.h"
+
+namespace zentrax {
+
+class PictureEffects final : public zentra3::road::PictureStages {
+ public:
+  PictureEffects(ControlState& state, SettingsStore& settings, const CameraFacts& facts)
+      : state_(state), settings_(settings), facts_(facts) {}
+
+  // Loads photo frame `index` (the control's value, already stored), or drops it for 0. A file
+  // that cannot be read switches the frame off. Runs with the controls' lock held.
+  void LoadPhotoFrame(int index);
+  // The zoom button's indicator step 0..3 with its file; a file that cannot be read turns the
+  // indicator off.
+  void SetZoomIndicatorStep(int step);
+  int ZoomIndicatorStep();
+  // Loads again the photo frame and the indicator in use (stream start, power-up).
+  void ReloadOverlays();
+
+  // Picture stages, on the completion thread.
+  void StreamStarted(int width, int height) override;
+  void StreamStopped() override;
+  void OnYuv(std::uint8_t* planes, int width, int height) override;
+  void OnRgb(std::uint8_t* rgb, int width, int height) override;
+
+  const zentra3::road::FaceTracker& Tracker() const { return tracker_; }
+
+ private:
+  void LoadIndicator(int step);
+
+  ControlState& state_;
+  SettingsStore& settings_;
+  const CameraFacts& facts_;
+
+  // Under state_.pictureLock: the overlays as loaded. A load swaps a fresh buffer in, so a
+  // frame keeps the one it took for as long as it draws it.
+  zentra3::road::OverlayBuffer photoFrame_;
+  int photoFrameIndex_ = 0;
+  zentra3::road::OverlayBuffer indicator_;
+  int indicatorStep_ = 0;
+
+  // The completion thread's: this frame's copy of the controls and overlays, the buffers of the
+  // stream's window (a missing one skips the stage that needs it) and the face tracker.
+  PictureControls frame_;
+  int frameExposureBand_ = 1;
+  zentra3::road::OverlayBuffer framePhoto_;
+  int framePhotoIndex_ = 0;
+  zentra3::road::OverlayBuffer frameIndicator_;
+  kernel::PoolBuffer luma_;
+  kernel::PoolBuffer rgbWork_;
+  kernel::PoolBuffer zoomWork_;
+  std::size_t lumaBytes_ = 0, rgbBytes_ = 0, zoomBytes_ = 0;
+  zentra3::road::FaceTracker tracker_;
+};
+
+}  // namespace zentrax
