@@ -45,15 +45,15 @@ ZoomWindow FaceTracker::Step(const std::uint8_t* rgb, int width, int height, int
     const int cell = DetectFaceCell(rgb, width, height);
     countdown_ = exposureBand <= 4 ? 100 : exposureBand <= 12 ? 50 : 20;
     if (cell != cell_) {
+      // The cell being tracked changes only once the zoom is out: moving out ends with a new
+      // detection, which then moves in on the face where it now is.
       if (amount_ > 0) {
         state_ = State::MovingOut;
-      } else if (cell == 4 || cell == -1) {
-        state_ = State::Idle;
       } else {
-        state_ = State::MovingIn;
+        state_ = cell == 4 || cell == -1 ? State::Idle : State::MovingIn;
         amount_ = offsetX_ = offsetY_ = 0;
+        cell_ = cell;
       }
-      cell_ = cell;
     }
   }
   const int c = exposureBand > 7 ? (large ? 8 : 4) : (large ? 4 : 2);

@@ -10,7 +10,7 @@ constexpr int kNegative = 1, kGreyRelief = 2, kColourRelief = 3, kBlackAndWhite 
 
 void NeutralChroma(std::uint8_t* planes, int width, int height) {
   const std::size_t luma = static_cast<std::size_t>(width) * height;
-  std::memset(planes + luma, 128, luma);  // U and V together are as large as Y
+  std::memset(planes + luma, 128, 2 * static_cast<std::size_t>(width / 2) * height);
 }
 
 int Relief(const std::uint8_t* p, const std::uint8_t* c, const std::uint8_t* n, int x) {
