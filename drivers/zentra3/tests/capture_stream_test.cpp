@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "drivers/zentra3/colour/gamma_tables.h"
@@ -14,6 +16,7 @@
 #include "drivers/zentra3/testsupport/device_fixture.h"
 #include "drivers/zentra3/testsupport/read_request.h"
 #include "drivers/zentra3/testsupport/video_format.h"
+#include "kernel/file.h"
 #include "sim/zentra3/frames/frame_source.h"
 
 namespace zentrax {
@@ -37,8 +40,10 @@ class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture 
   }
 
   NTSTATUS Open(const ks::KsDataRangeVideo& format) {
-    // The chip codes the sensor window the driver picks for the format: 320 x 240 below 640.
-    if (format.VideoInfoHeader.bmiHeader.biWidth < 640) source.SetWindow(320, 240);
+    // The chip codes the sensor window the driver picks for the format: 320 x 240 below 640
+    // and on the 320 x 240-only camera.
+    const bool small = qvgaCamera || format.VideoInfoHeader.bmiHeader.biWidth < 640;
+    source.SetWindow(small ? 320 : 640, small ? 240 : 480);
     NTSTATUS status = STATUS_PENDING;
     const std::vector<std::uint8_t> bytes = FormatOf(format);
     WithClockRunning([&] { status = camera->adapter.OpenStream(0, bytes, stream); });
@@ -93,6 +98,7 @@ class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture 
   }
 
   sim::zentra3::FrameSource source{640, 480};
+  bool qvgaCamera = false;
   std::unique_ptr<testing::PluggedCamera> camera;
   StreamObject* stream = nullptr;
 };
@@ -181,6 +187,107 @@ TEST_F(CaptureStreamTest, RunDeliversTheSceneAsRgb24BottomRowFirst) {
   ASSERT_EQ(Open(RGB24_VGA()), STATUS_SUCCESS);
   EXPECT_EQ(FrameCount(), 0);
   ASSERT_EQ(Close(), STATUS_SUCCESS);
+}
+
+// Mean absolute luma difference between a delivered picture of any size and the scene of the
+// sensor window, each output pixel against the window pixel it stems from.
+double ScaledLumaDifference(const std::vector<std::uint8_t>& bgr, int width, int height,
+                            const sim::zentra3::YuvPicture& scene) {
+  double sum = 0;
+  for (int row = 0; row < height; ++row) {
+    const int sceneRow = scene.height - 1 - row * scene.height / height;
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = &bgr[(static_cast<std::size_t>(row) * width + x) * 3];
+      const double luma = 0.114 * p[0] + 0.587 * p[1] + 0.299 * p[2];
+      sum += std::abs(luma - scene.Y()[static_cast<std::size_t>(sceneRow) * scene.width + x * scene.width / width]);
+    }
+  }
+  return sum / (static_cast<double>(width) * height);
+}
+
+TEST_F(CaptureStreamTest, EveryOfferedFormatOfBothListsDeliversTheScene) {
+  struct List {
+    std::uint16_t product;
+    const FormatList& formats;
+  };
+  for (const List& list : {List{0x0301, VgaFormatList()}, List{0x0303, QvgaFormatList()}}) {
+    if (list.product != 0x0301) {
+      camera.reset();
+      camera = Plug(list.product);
+      ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
+      source.Attach(camera->usb);
+      qvgaCamera = true;
+    }
+    ASSERT_EQ(camera->Camera().OfferedFormats(), list.formats);
+    for (const ks::KsDataRangeVideo* format : list.formats) {
+      const ks::KsBitmapInfoHeader& bmi = format->VideoInfoHeader.bmiHeader;
+      SCOPED_TRACE(std::to_string(list.product) + ": " + std::to_string(bmi.biWidth) + " x " + std::to_string(bmi.biHeight));
+      ASSERT_EQ(Open(*format), STATUS_SUCCESS);
+      ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
+      ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+      std::vector<std::unique_ptr<ReadRequest>> reads;
+      reads.push_back(Submit(bmi.biSizeImage));
+      reads.push_back(Submit(bmi.biSizeImage));
+      AdvanceUntilDone(reads, Seconds(2));
+      ReadRequest& read = *reads.back();
+      ASSERT_TRUE(read.Completed());
+      EXPECT_EQ(read.Used(), bmi.biSizeImage);
+      const double difference = ScaledLumaDifference(read.data, bmi.biWidth, bmi.biHeight, source.Scene().Render(0));
+      EXPECT_LT(difference, 10.0);
+      ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
+      ASSERT_EQ(Close(), STATUS_SUCCESS);
+    }
+  }
+}
+
+TEST_F(CaptureStreamTest, AnEffectAndAPhotoFrameShowInTheDeliveredPicture) {
+  // Photo frame 4, opaque blue over the left half of the picture, in the working folder.
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("capture-overlays-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+  kernel::ScopedDosDevicesRoot dos(root);
+  std::filesystem::create_directories(root / "D" / "Resource");
+  std::vector<std::uint8_t> frame(640 * 480 * 4, 0);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 320; ++x) frame[(y * 640 + x) * 4] = 250, frame[(y * 640 + x) * 4 + 3] = 1;
+  }
+  std::ofstream(root / "D" / "Resource" / "frame4.DAT", std::ios::binary)
+      .write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+  registry.Preset(SettingsKey::Capture, 0, value::WorkingFolder, std::u16string(u"D:\\"));
+
+  ASSERT_EQ(Open(RGB24_SVGA()), STATUS_SUCCESS);
+  {
+    CameraControls& controls = camera->Camera().Controls();
+    kernel::WaitGuard hold(controls.Lock());
+    ASSERT_EQ(controls.SetCameraControl(kCamCmdChannel, 8, kCamCmdEffect), STATUS_SUCCESS);  // green: (0, B, 0)
+    ASSERT_EQ(controls.SetCameraControl(kCamCmdChannel, 4, kCamCmdPhotoFrame), STATUS_SUCCESS);
+    camera->Camera().Picture().LoadPhotoFrame(4);
+  }
+  ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  std::vector<std::unique_ptr<ReadRequest>> reads;
+  reads.push_back(Submit(800 * 600 * 3));
+  AdvanceUntilDone(reads, Seconds(2));
+  ASSERT_EQ(reads[0]->Used(), 800u * 600 * 3);
+  // Enlarged to 800 x 600: the frame's edge at window column 320 lies near output column 400.
+  const std::vector<std::uint8_t>& p = reads[0]->data;
+  std::int64_t green = 0;
+  for (int row = 0; row < 600; ++row) {
+    for (int x : {0, 200, 390}) {
+      const std::uint8_t* px = &p[(static_cast<std::size_t>(row) * 800 + x) * 3];
+      ASSERT_EQ(px[0], 200) << x << " " << row;  // 80 % of the frame's blue over no blue
+      ASSERT_EQ(px[2], 0) << x << " " << row;
+    }
+    for (int x : {410, 600, 799}) {
+      const std::uint8_t* px = &p[(static_cast<std::size_t>(row) * 800 + x) * 3];
+      ASSERT_EQ(px[0], 0) << x << " " << row;
+      ASSERT_EQ(px[2], 0) << x << " " << row;
+      green += px[1];
+    }
+  }
+  EXPECT_GT(green / (600 * 3), 20);  // the scene's blue, shown as green
+  ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
+  std::filesystem::remove_all(root);
 }
 
 // Reads still waiting when the stream is closed complete cancelled, and a cancelled read ends
