@@ -254,13 +254,18 @@ TEST_F(CaptureStreamTest, AnEffectAndAPhotoFrameShowInTheDeliveredPicture) {
       .write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
   registry.Preset(SettingsKey::Capture, 0, value::WorkingFolder, std::u16string(u"D:\\"));
 
+  // The driver's own camera parts load the frame.
+  camera.reset();
+  ownParts = true;
+  camera = Plug();
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
+  source.Attach(camera->usb);
   ASSERT_EQ(Open(RGB24_SVGA()), STATUS_SUCCESS);
   {
     CameraControls& controls = camera->Camera().Controls();
     kernel::WaitGuard hold(controls.Lock());
     ASSERT_EQ(controls.SetCameraControl(kCamCmdChannel, 8, kCamCmdEffect), STATUS_SUCCESS);  // green: (0, B, 0)
     ASSERT_EQ(controls.SetCameraControl(kCamCmdChannel, 4, kCamCmdPhotoFrame), STATUS_SUCCESS);
-    camera->Camera().Picture().LoadPhotoFrame(4);
   }
   ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);

@@ -179,13 +179,12 @@ TEST_F(PictureEffectsTest, ZoomFollowsTheAutomaticFlagAndFaceTrackingReplacesIt)
     state.autoZoom = false;
     state.faceTracking = 1;
   }
-  int bandAsked = 0;
-  effects.UseExposureBand([&] {
-    ++bandAsked;
-    return 1;
-  });
   EXPECT_EQ(run(), 0);  // no face: the tracker stays out
-  EXPECT_EQ(bandAsked, 1);
+  EXPECT_EQ(effects.Tracker().Countdown(), 100);  // band 1
+  state.exposureBand = 13;
+  while (effects.Tracker().Countdown() > 0) run();
+  run();
+  EXPECT_EQ(effects.Tracker().Countdown(), 20);  // the band in use paces the detection
   // Without the zoom's work buffer the zoom is skipped.
   effects.StreamStopped();
   {
