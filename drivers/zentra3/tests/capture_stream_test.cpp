@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <memory>
 
 #include "drivers/zentra3/colour/gamma_tables.h"
@@ -243,7 +244,7 @@ TEST_F(CaptureStreamTest, EveryOfferedFormatOfBothListsDeliversTheScene) {
 TEST_F(CaptureStreamTest, AnEffectAndAPhotoFrameShowInTheDeliveredPicture) {
   // Photo frame 4, opaque blue over the left half of the picture, in the working folder.
   const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                     ("capture-overlays-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                                     ("capture-overlays-" + std::to_string(std::random_device{}()));
   kernel::ScopedDosDevicesRoot dos(root);
   std::filesystem::create_directories(root / "D" / "Resource");
   std::vector<std::uint8_t> frame(640 * 480 * 4, 0);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,10 @@ class PictureEffectsTest : public ::testing::Test {
     return Bytes(rgb.begin() + at, rgb.begin() + at + 3);
   }
 
+  // Tests run in parallel processes: each has a folder of its own.
   std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("picture-effects-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                               ("picture-effects-" + std::to_string(std::random_device{}()) + "-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   kernel::ScopedDosDevicesRoot dos{root};
   RecordingRegistry registry;
   kernel::ScopedRegistry registryScope{registry};

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -451,9 +452,10 @@ class OverlayFiles : public ::testing::Test {
     std::ofstream(root / "C" / "Resource" / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
+  // Tests run in parallel processes: each has a folder of its own.
   std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("overlays-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                               ("overlays-" + std::to_string(std::random_device{}()) + "-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   kernel::ScopedDosDevicesRoot dos{root};
 };
 
