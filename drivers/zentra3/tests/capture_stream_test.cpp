@@ -241,61 +241,6 @@ TEST_F(CaptureStreamTest, EveryOfferedFormatOfBothListsDeliversTheScene) {
   }
 }
 
-TEST_F(CaptureStreamTest, AnEffectAndAPhotoFrameShowInTheDeliveredPicture) {
-  // Photo frame 4, opaque blue over the left half of the picture, in the working folder.
-  const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                     ("capture-overlays-" + std::to_string(std::random_device{}()));
-  kernel::ScopedDosDevicesRoot dos(root);
-  std::filesystem::create_directories(root / "D" / "Resource");
-  std::vector<std::uint8_t> frame(640 * 480 * 4, 0);
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 320; ++x) frame[(y * 640 + x) * 4] = 250, frame[(y * 640 + x) * 4 + 3] = 1;
-  }
-  std::ofstream(root / "D" / "Resource" / "frame4.DAT", std::ios::binary)
-      .write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
-  registry.Preset(SettingsKey::Capture, 0, value::WorkingFolder, std::u16string(u"D:\\"));
-
-  // The driver's own camera parts load the frame.
-  camera.reset();
-  ownParts = true;
-  camera = Plug();
-  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
-  source.Attach(camera->usb);
-  ASSERT_EQ(Open(RGB24_SVGA()), STATUS_SUCCESS);
-  {
-    CameraControls& controls = camera->Camera().Controls();
-    kernel::WaitGuard hold(controls.Lock());
-    ASSERT_EQ(controls.SetCameraControl(kCamCmdChannel, 8, kCamCmdEffect), STATUS_SUCCESS);  // green: (0, B, 0)
-    ASSERT_EQ(controls.SetCameraControl(kCamCmdChannel, 4, kCamCmdPhotoFrame), STATUS_SUCCESS);
-  }
-  ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
-  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
-  std::vector<std::unique_ptr<ReadRequest>> reads;
-  reads.push_back(Submit(800 * 600 * 3));
-  AdvanceUntilDone(reads, Seconds(2));
-  ASSERT_EQ(reads[0]->Used(), 800u * 600 * 3);
-  // Enlarged to 800 x 600: the frame's edge at window column 320 lies near output column 400.
-  const std::vector<std::uint8_t>& p = reads[0]->data;
-  std::int64_t green = 0;
-  for (int row = 0; row < 600; ++row) {
-    for (int x : {0, 200, 390}) {
-      const std::uint8_t* px = &p[(static_cast<std::size_t>(row) * 800 + x) * 3];
-      ASSERT_EQ(px[0], 200) << x << " " << row;  // 80 % of the frame's blue over no blue
-      ASSERT_EQ(px[2], 0) << x << " " << row;
-    }
-    for (int x : {410, 600, 799}) {
-      const std::uint8_t* px = &p[(static_cast<std::size_t>(row) * 800 + x) * 3];
-      ASSERT_EQ(px[0], 0) << x << " " << row;
-      ASSERT_EQ(px[2], 0) << x << " " << row;
-      green += px[1];
-    }
-  }
-  EXPECT_GT(green / (600 * 3), 20);  // the scene's blue, shown as green
-  ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
-  ASSERT_EQ(Close(), STATUS_SUCCESS);
-  std::filesystem::remove_all(root);
-}
-
 // Reads still waiting when the stream is closed complete cancelled, and a cancelled read ends
 // at once.
 TEST_F(CaptureStreamTest, CancelAndCloseEndWaitingReads) {
@@ -530,6 +475,51 @@ TEST_F(ColourStreamTest, GammaWhiteBalanceAndMonochromeActOnTheDeliveredPicture)
   EXPECT_EQ(grey.spread, 0);
   ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
   ASSERT_EQ(Close(), STATUS_SUCCESS);
+}
+
+TEST_F(ColourStreamTest, AnEffectAndAPhotoFrameShowInTheDeliveredPicture) {
+  // Photo frame 4, opaque blue over the left half of the picture, in the working folder.
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("capture-overlays-" + std::to_string(std::random_device{}()));
+  kernel::ScopedDosDevicesRoot dos(root);
+  std::filesystem::create_directories(root / "D" / "Resource");
+  std::vector<std::uint8_t> frame(640 * 480 * 4, 0);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 320; ++x) frame[(y * 640 + x) * 4] = 250, frame[(y * 640 + x) * 4 + 3] = 1;
+  }
+  std::ofstream(root / "D" / "Resource" / "frame4.DAT", std::ios::binary)
+      .write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+  registry.Preset(SettingsKey::Capture, 0, value::WorkingFolder, std::u16string(u"D:\\"));
+
+  ASSERT_EQ(Open(RGB24_SVGA()), STATUS_SUCCESS);
+  ASSERT_EQ(Control(kCamCmdChannel, 8, kCamCmdEffect), STATUS_SUCCESS);  // green: (0, B, 0)
+  ASSERT_EQ(Control(kCamCmdChannel, 4, kCamCmdPhotoFrame), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
+  ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+  std::vector<std::unique_ptr<ReadRequest>> reads;
+  reads.push_back(Submit(800 * 600 * 3));
+  AdvanceUntilDone(reads, Seconds(2));
+  ASSERT_EQ(reads[0]->Used(), 800u * 600 * 3);
+  // Enlarged to 800 x 600: the frame's edge at window column 320 lies near output column 400.
+  const std::vector<std::uint8_t>& p = reads[0]->data;
+  std::int64_t green = 0;
+  for (int row = 0; row < 600; ++row) {
+    for (int x : {0, 200, 390}) {
+      const std::uint8_t* px = &p[(static_cast<std::size_t>(row) * 800 + x) * 3];
+      ASSERT_EQ(px[0], 200) << x << " " << row;  // 80 % of the frame's blue over no blue
+      ASSERT_EQ(px[2], 0) << x << " " << row;
+    }
+    for (int x : {410, 600, 799}) {
+      const std::uint8_t* px = &p[(static_cast<std::size_t>(row) * 800 + x) * 3];
+      ASSERT_EQ(px[0], 0) << x << " " << row;
+      ASSERT_EQ(px[2], 0) << x << " " << row;
+      green += px[1];
+    }
+  }
+  EXPECT_GT(green / (600 * 3), 20);  // the scene's blue, shown as green
+  ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
+  ASSERT_EQ(Close(), STATUS_SUCCESS);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
