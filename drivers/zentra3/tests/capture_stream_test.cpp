@@ -19,6 +19,7 @@
 #include "drivers/zentra3/testsupport/video_format.h"
 #include "kernel/file.h"
 #include "sim/zentra3/frames/frame_source.h"
+#include "sim/zentra3/sensor_models.h"
 
 namespace zentrax {
 namespace {
@@ -520,6 +521,98 @@ TEST_F(ColourStreamTest, AnEffectAndAPhotoFrameShowInTheDeliveredPicture) {
   ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
   ASSERT_EQ(Close(), STATUS_SUCCESS);
   std::filesystem::remove_all(root);
+}
+
+// The correlation of the delivered picture's luma with the scene's, the picture's rows taken
+// bottom first or top first and its columns mirrored or not.
+double LumaCorrelation(const std::vector<std::uint8_t>& bgr, const sim::zentra3::YuvPicture& scene, bool bottomUp,
+                       bool mirrored) {
+  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  const double n = static_cast<double>(scene.width) * scene.height;
+  for (int y = 0; y < scene.height; ++y) {
+    const int row = bottomUp ? scene.height - 1 - y : y;
+    for (int x = 0; x < scene.width; ++x) {
+      const int column = mirrored ? scene.width - 1 - x : x;
+      const std::uint8_t* p = &bgr[(static_cast<std::size_t>(row) * scene.width + column) * 3];
+      const double a = 0.114 * p[0] + 0.587 * p[1] + 0.299 * p[2];
+      const double b = scene.Y()[static_cast<std::size_t>(y) * scene.width + x];
+      sx += a, sy += b, sxx += a * a, syy += b * b, sxy += a * b;
+    }
+  }
+  const double cov = sxy / n - sx / n * sy / n;
+  const double va = sxx / n - sx / n * sx / n, vb = syy / n - sy / n * sy / n;
+  return va <= 0 || vb <= 0 ? 0 : cov / std::sqrt(va * vb);
+}
+
+// Cameras carrying different sensors, each found by the probe chain and set up by the driver's
+// own parts, stream the scene.
+class SensorStreamTest : public CaptureStreamTest {
+ protected:
+  SensorStreamTest() : CaptureStreamTest(&MakeUnbuiltCameraParts) {}
+  void SetUp() override {}
+
+  void PlugWithSensor(int code) {
+    if (stream) ASSERT_EQ(Close(), STATUS_SUCCESS);
+    stream = nullptr;
+    camera.reset();
+    camera = Plug();
+    camera->usb.With([code](sim::zentra3::Camera& c) {
+      c.BridgeChip().Bus().SetSensor(sim::zentra3::SensorModelForCode(code));
+      return 0;
+    });
+    ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
+    source.Attach(camera->usb);
+    source.SetWindow(640, 480);
+  }
+};
+
+// The driver's first-start picture controls (an unset saturation would give a grey picture).
+void PresetPictureControls(testing::RecordingRegistry& registry) {
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Gamma, 20u);
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Saturation, 50u);
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Hue, 50u);
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Contrast, 38u);
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Brightness, 13u);
+}
+
+TEST_F(SensorStreamTest, SeveralSensorsStreamTheSceneAtBothWindows) {
+  PresetPictureControls(registry);
+  for (int code : {3, 19, 14, 24}) {
+    SCOPED_TRACE(code);
+    PlugWithSensor(code);
+    ASSERT_EQ(camera->Camera().SensorCode(), code);
+    for (const ks::KsDataRangeVideo* format : {&RGB24_VGA(), &RGB24_QVGA()}) {
+      const int width = format->VideoInfoHeader.bmiHeader.biWidth;
+      const int height = format->VideoInfoHeader.bmiHeader.biHeight;
+      SCOPED_TRACE(width);
+      const std::size_t bytes = static_cast<std::size_t>(width) * height * 3;
+      ASSERT_EQ(Open(*format), STATUS_SUCCESS);
+      ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
+      ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+      // The second picture, coded after the whole start-up reached the chip.
+      std::vector<std::unique_ptr<ReadRequest>> reads;
+      reads.push_back(Submit(bytes));
+      reads.push_back(Submit(bytes));
+      AdvanceUntilDone(reads, Seconds(2));
+      ASSERT_TRUE(reads[1]->Completed());
+      EXPECT_EQ(reads[1]->Used(), bytes);
+      // The picture carries the scene: its luma follows the scene's, whichever way the
+      // sensor's picture is turned.
+      const sim::zentra3::YuvPicture scene = source.Scene().Render(0);
+      ASSERT_EQ(scene.width, width);
+      double best = -1;
+      for (const bool bottomUp : {true, false}) {
+        for (const bool mirrored : {false, true}) {
+          best = std::max(best, LumaCorrelation(reads[1]->data, scene, bottomUp, mirrored));
+        }
+      }
+      EXPECT_GT(best, 0.9);
+      ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
+      ASSERT_EQ(Close(), STATUS_SUCCESS);
+      stream = nullptr;
+      source.SetWindow(640, 480);
+    }
+  }
 }
 
 }  // namespace
