@@ -104,7 +104,6 @@ NTSTATUS CameraControls::SetZoom(std::int32_t value, std::uint32_t flags) {
     state_.panX = std::clamp(state_.panX, -h, h);
     state_.panY = std::clamp(state_.panY, -v, v);
   }
-  effects_.ZoomWindowChanged();
   settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, value::ZoomOffset_X, state_.panX);
   settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, value::ZoomOffset_Y, state_.panY);
   return STATUS_SUCCESS;

@@ -23,8 +23,6 @@ class ControlEffects {
   virtual void RerunExposure(int step) = 0;
   // Forgets the sensor timing last programmed, so that the next engine run programs it again.
   virtual void ForgetSensorTiming() = 0;
-  // The zoom factor changed: the zoom window is recomputed.
-  virtual void ZoomWindowChanged() = 0;
   virtual void LoadPhotoFrame(int index) = 0;
   virtual void ProgramSensorFlip() = 0;
   virtual void SaveSettings(SaveTarget target) = 0;

@@ -1,11 +1,11 @@
 // The driver DLL's entry, which the device host calls once after loading it.
 #include "drivers/zentra3/zentra3_driver.h"
-#include "drivers/zentra3/unbuilt_camera_parts.h"
+#include "drivers/zentra3/camera_parts.h"
 
 namespace {
 
 zentrax::Zentra3Driver& TheDriver() {
-  static zentrax::Zentra3Driver driver(&zentrax::MakeUnbuiltCameraParts);
+  static zentrax::Zentra3Driver driver(&zentrax::MakeCameraParts);
   return driver;
 }
 

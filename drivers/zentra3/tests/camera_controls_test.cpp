@@ -62,7 +62,7 @@ TEST(CameraControlsTest, SetRequests) {
       {"white balance 7000: blue +10", CC, 1286, 2, 7000, STATUS_SUCCESS, Field(&ControlState::wbOffsetBlue), 10, {}, {}, {"WhiteBalanceGains"}},
       {"white balance 5000 automatic", CC, 1286, 1, 5000, STATUS_SUCCESS, Field(&ControlState::whiteBalance), 5000, {}, {}, {}},
       {"zoom 150 is clamped", CC, 3, 2, 150, STATUS_SUCCESS, Field(&ControlState::zoom), 100,
-       {{kCurrent, 0, u"ZoomOffset_X", u"0"}, {kCurrent, 0, u"ZoomOffset_Y", u"0"}}, {}, {"ZoomWindow"}},
+       {{kCurrent, 0, u"ZoomOffset_X", u"0"}, {kCurrent, 0, u"ZoomOffset_Y", u"0"}}, {}, {}},
       {"zoom -4 is clamped to 0, unchanged", CC, 3, 2, -4, STATUS_SUCCESS, Field(&ControlState::zoom), 0, {}, {}, {}},
       {"exposure 100", CC, 4, 2, 100, STATUS_INVALID_PARAMETER, Field(&ControlState::exposureStep), 0, {}, {}, {}},
       {"exposure automatic 30", CC, 4, 1, 30, STATUS_SUCCESS, Field(&ControlState::reportedExposure), 30,

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drivers/zentra3/testsupport/device_fixture.h"
-#include "drivers/zentra3/unbuilt_camera_parts.h"
+#include "drivers/zentra3/camera_parts.h"
 #include "sim/zentra3/sensor_models.h"
 
 namespace zentrax {
@@ -12,7 +12,7 @@ namespace {
 using namespace kernel;
 
 struct CameraPartsTest : ::testing::Test, testing::DeviceFixture {
-  CameraPartsTest() : DeviceFixture(&MakeUnbuiltCameraParts) {}
+  CameraPartsTest() : DeviceFixture(&MakeCameraParts) {}
 
   // A camera carrying the sensor of `code` (none for 0), started.
   std::unique_ptr<testing::PluggedCamera> PlugWithSensor(int code, int variant = 0) {

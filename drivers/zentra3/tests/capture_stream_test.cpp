@@ -13,7 +13,7 @@
 #include "drivers/zentra3/colour/gamma_tables.h"
 #include "drivers/zentra3/colour/tone_curve.h"
 #include "drivers/zentra3/stream_formats.h"
-#include "drivers/zentra3/unbuilt_camera_parts.h"
+#include "drivers/zentra3/camera_parts.h"
 #include "drivers/zentra3/testsupport/device_fixture.h"
 #include "drivers/zentra3/testsupport/read_request.h"
 #include "drivers/zentra3/testsupport/video_format.h"
@@ -402,7 +402,7 @@ TEST_F(CaptureStreamTest, FramesComeAgainAfterAPowerCycle) {
 // The driver's own camera parts: the picture controls reach the chip and the frame road.
 class ColourStreamTest : public CaptureStreamTest {
  protected:
-  ColourStreamTest() : CaptureStreamTest(&MakeUnbuiltCameraParts) {}
+  ColourStreamTest() : CaptureStreamTest(&MakeCameraParts) {}
 
   // Mean blue, green and red of a delivered VGA picture, and the largest spread between a
   // pixel's channels.

@@ -1,4 +1,4 @@
-#include "drivers/zentra3/unbuilt_camera_parts.h"
+#include "drivers/zentra3/camera_parts.h"
 
 #include <optional>
 
@@ -55,9 +55,9 @@ class CameraComponents {
   std::optional<PictureEffects> picture_;           // camera_.Controls().Lock()
 };
 
-class UnbuiltOperations final : public CameraOperations {
+class PartsOperations final : public CameraOperations {
  public:
-  explicit UnbuiltOperations(std::shared_ptr<CameraComponents> parts) : parts_(std::move(parts)) {}
+  explicit PartsOperations(std::shared_ptr<CameraComponents> parts) : parts_(std::move(parts)) {}
   int DetectSensor() override { return parts_->Sensor().GetSensorType(); }
   void LoadGammaFile() override { parts_->Colour().ReadGammaFromFile(); }
   void UploadGamma() override { parts_->Colour().UploadGammaAgain(); }
@@ -69,9 +69,9 @@ class UnbuiltOperations final : public CameraOperations {
   std::shared_ptr<CameraComponents> parts_;
 };
 
-class UnbuiltEffects final : public ControlEffects {
+class PartsEffects final : public ControlEffects {
  public:
-  explicit UnbuiltEffects(std::shared_ptr<CameraComponents> parts) : parts_(std::move(parts)) {}
+  explicit PartsEffects(std::shared_ptr<CameraComponents> parts) : parts_(std::move(parts)) {}
   void ProgramColorMatrix() override { parts_->Colour().SetColorProcessMtx(); }
   void ProgramSharpness() override { parts_->Colour().SetSharpness(); }
   void ProgramEdgeEnhancement() override { parts_->Colour().SetEdgeEnhance(); }
@@ -79,10 +79,9 @@ class UnbuiltEffects final : public ControlEffects {
   void ForceGammaUpload() override { parts_->Colour().UploadGammaAgain(); }
   void RerunExposure(int step) override { parts_->Exposure().SetExposure(step); }
   void ForgetSensorTiming() override { parts_->Exposure().ForgetSensorTiming(); }
-  // The frame road takes the zoom window with every frame's copy of the picture controls.
-  void ZoomWindowChanged() override {}
   void LoadPhotoFrame(int index) override { parts_->Picture().LoadPhotoFrame(index); }
   void ProgramSensorFlip() override { parts_->Sensor().SetSensorFlip(); }
+  // Settings persistence joins here; until it does, nothing is saved.
   void SaveSettings(SaveTarget) override {}
 
  private:
@@ -116,11 +115,11 @@ class CameraPictureStages final : public zentra3::road::PictureStages {
 
 }  // namespace
 
-CameraParts MakeUnbuiltCameraParts(Zentra3Camera& camera) {
+CameraParts MakeCameraParts(Zentra3Camera& camera) {
   auto parts = std::make_shared<CameraComponents>(camera);
-  auto effects = std::make_unique<UnbuiltEffects>(parts);
+  auto effects = std::make_unique<PartsEffects>(parts);
   parts->SetEffects(*effects);
-  return {std::make_unique<UnbuiltOperations>(parts), std::move(effects), std::make_unique<CameraPictureStages>(parts)};
+  return {std::make_unique<PartsOperations>(parts), std::move(effects), std::make_unique<CameraPictureStages>(parts)};
 }
 
 }  // namespace zentrax
