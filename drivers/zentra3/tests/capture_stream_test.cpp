@@ -548,7 +548,7 @@ double LumaCorrelation(const std::vector<std::uint8_t>& bgr, const sim::zentra3:
 // own parts, stream the scene.
 class SensorStreamTest : public CaptureStreamTest {
  protected:
-  SensorStreamTest() : CaptureStreamTest(&MakeUnbuiltCameraParts) {}
+  SensorStreamTest() : CaptureStreamTest(&MakeCameraParts) {}
   void SetUp() override {}
 
   void PlugWithSensor(int code) {
