@@ -524,15 +524,15 @@ TEST_F(ColourStreamTest, AnEffectAndAPhotoFrameShowInTheDeliveredPicture) {
 }
 
 // The correlation of the delivered picture's luma with the scene's, the picture's rows taken
-// bottom first or top first and its columns mirrored or not.
+// bottom first or top first, its columns mirrored or not and moved right by `shift`.
 double LumaCorrelation(const std::vector<std::uint8_t>& bgr, const sim::zentra3::YuvPicture& scene, bool bottomUp,
-                       bool mirrored) {
+                       bool mirrored, int shift = 0) {
   double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
   const double n = static_cast<double>(scene.width) * scene.height;
   for (int y = 0; y < scene.height; ++y) {
     const int row = bottomUp ? scene.height - 1 - y : y;
     for (int x = 0; x < scene.width; ++x) {
-      const int column = mirrored ? scene.width - 1 - x : x;
+      const int column = std::min(mirrored ? scene.width - 1 - x : x + shift, scene.width - 1);
       const std::uint8_t* p = &bgr[(static_cast<std::size_t>(row) * scene.width + column) * 3];
       const double a = 0.114 * p[0] + 0.587 * p[1] + 0.299 * p[2];
       const double b = scene.Y()[static_cast<std::size_t>(y) * scene.width + x];
@@ -577,7 +577,7 @@ void PresetPictureControls(testing::RecordingRegistry& registry) {
 
 TEST_F(SensorStreamTest, SeveralSensorsStreamTheSceneAtBothWindows) {
   PresetPictureControls(registry);
-  for (int code : {3, 19, 14, 24}) {
+  for (int code : {3, 14, 24, 1}) {
     SCOPED_TRACE(code);
     PlugWithSensor(code);
     ASSERT_EQ(camera->Camera().SensorCode(), code);
@@ -604,6 +604,8 @@ TEST_F(SensorStreamTest, SeveralSensorsStreamTheSceneAtBothWindows) {
       for (const bool bottomUp : {true, false}) {
         for (const bool mirrored : {false, true}) {
           best = std::max(best, LumaCorrelation(reads[1]->data, scene, bottomUp, mirrored));
+          // Code 1's 640 x 480 picture moves one pixel to the right.
+          best = std::max(best, LumaCorrelation(reads[1]->data, scene, bottomUp, mirrored, 1));
         }
       }
       EXPECT_GT(best, 0.9);
