@@ -15,12 +15,13 @@ namespace kernel {
 
 struct RealClock::State {
   std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
+  int rate = 1;
   std::condition_variable cv;  // every waiter and the timer thread block on it
   std::thread timer_thread;
   bool stopping = false;       // dispatcher lock
 };
 
-RealClock::RealClock() : state_(new State) {}
+RealClock::RealClock(int rate) : state_(new State) { state_->rate = rate > 1 ? rate : 1; }
 
 RealClock::~RealClock() {
   {
@@ -33,12 +34,12 @@ RealClock::~RealClock() {
 }
 
 TimePoint RealClock::Now() const {
-  return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - state_->origin);
+  return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - state_->origin) * state_->rate;
 }
 
 void RealClock::Block(std::unique_lock<std::mutex>& lock, std::optional<TimePoint> deadline) {
   if (deadline) {
-    state_->cv.wait_until(lock, state_->origin + *deadline);
+    state_->cv.wait_until(lock, state_->origin + *deadline / state_->rate);
   } else {
     state_->cv.wait(lock);
   }

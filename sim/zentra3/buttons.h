@@ -14,6 +14,9 @@ class Buttons {
   // Holds `buttons` (a mix of kSnapshot and kZoom, 0 for none) for the next `reads` port reads,
   // after the steps already scripted.
   void Script(std::uint8_t buttons, int reads);
+  // Presses or releases `buttons` until told otherwise, over whatever the script holds (a
+  // person at the camera, through the device host's commands).
+  void Hold(std::uint8_t buttons, bool down);
   // The button bits of one port read (pressed = 0), consuming one read of the script.
   std::uint8_t Read();
   bool Idle() const { return script_.empty(); }
@@ -24,6 +27,7 @@ class Buttons {
     int reads;
   };
   std::deque<Step> script_;
+  std::uint8_t held_ = 0;
 };
 
 }  // namespace sim::zentra3

@@ -143,5 +143,18 @@ TEST(RealClock, ShortTimerFiresOnTheTimerThread) {
   EXPECT_GE(Now(), Milliseconds(1));
 }
 
+TEST(RealClock, ARateMakesKernelTimeAndItsWaitsFaster) {
+  // A 2-second pause at rate 20 takes a tenth of a second of the machine's time; the bound
+  // leaves room for a loaded machine and still fails a clock that ignores its rate.
+  RealClock fast(20);
+  ScopedClock scope(fast);
+  const auto start = std::chrono::steady_clock::now();
+  const TimePoint kernelStart = Now();
+  Delay(Seconds(2));
+  const auto real = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(Now() - kernelStart, Seconds(2));
+  EXPECT_LT(real, std::chrono::milliseconds(1500));
+}
+
 }  // namespace
 }  // namespace kernel

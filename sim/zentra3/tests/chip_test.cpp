@@ -82,6 +82,18 @@ TEST(ChipTest, ButtonPortFollowsTheScriptAndKeepsDrivenBits) {
   EXPECT_TRUE(chip.ButtonPort().Idle());
 }
 
+TEST(ChipTest, HeldButtonsStayDownUntilReleasedAndAddToTheScript) {
+  Chip chip;
+  chip.WriteRegister(0xCC, 0x04 | 0x40);
+  chip.ButtonPort().Hold(Buttons::kZoom, true);
+  chip.ButtonPort().Script(Buttons::kSnapshot, 1);
+  EXPECT_EQ(chip.ReadRegister(0xCC), 0x04);  // both down
+  EXPECT_EQ(chip.ReadRegister(0xCC), 0x84);  // the zoom button still down
+  EXPECT_EQ(chip.ReadRegister(0xCC), 0x84);
+  chip.ButtonPort().Hold(Buttons::kZoom, false);
+  EXPECT_EQ(chip.ReadRegister(0xCC), 0xC4);
+}
+
 TEST(ChipTest, GammaPacketsFillTheCurveOfTheirChannel) {
   Chip chip;
   // A channel-1 upload: sixteen packets of 31 entries and one of 16, entry value = its index.

@@ -37,10 +37,11 @@ class Clock {
   virtual void TimersChanged() = 0;
 };
 
-// The steady clock of the machine; its timers fire on a timer thread.
+// The steady clock of the machine; its timers fire on a timer thread. A rate above 1 makes
+// kernel time pass that many times faster than the machine's (a sped-up simulated camera).
 class RealClock final : public Clock {
  public:
-  RealClock();
+  explicit RealClock(int rate = 1);
   ~RealClock() override;
   TimePoint Now() const override;
   void Block(std::unique_lock<std::mutex>& lock, std::optional<TimePoint> deadline) override;
