@@ -19,6 +19,7 @@
 
 namespace devicehost {
 
+class HostConnection;
 using Status = kernel::NTSTATUS;
 
 // Longest a call waits for the host's answer before the host counts as lost. A frame wait
@@ -141,16 +142,22 @@ class DeviceClient {
   Status QueryHostStatus(HostStatus& status);
 
  private:
-  class Connection;
   class StreamMemory;
 
-  mutable std::mutex mutex_;            // guards the members below but not the connections
-  CameraAddress address_{};
-  std::unique_ptr<Connection> control_;  // property calls and queries
-  std::unique_ptr<Connection> stream_;   // the stream's requests and frame waits
-  std::unique_ptr<StreamMemory> memory_;
-  std::optional<std::uint32_t> heldSlot_;  // the frame last handed out, not yet given back
-  bool lost_ = false;
+  std::shared_ptr<HostConnection> Control() const;
+  std::shared_ptr<HostConnection> Stream() const;
+  // Notes a loss the host reported or a connection that broke; answers `status`.
+  Status Noted(Status status);
+
+  // The members are swapped under mutex_; each connection serialises its own calls, so a
+  // property call does not wait behind a frame wait.
+  mutable std::mutex mutex_;
+  CameraAddress address_{};                    // mutex_
+  std::shared_ptr<HostConnection> control_;        // mutex_: property calls and queries
+  std::shared_ptr<HostConnection> stream_;         // mutex_: the stream's requests and frame waits
+  std::shared_ptr<StreamMemory> memory_;       // mutex_
+  std::optional<std::uint32_t> heldSlot_;      // mutex_: the frame last handed out, not yet given back
+  bool lost_ = false;                          // mutex_
 };
 
 // Sends one test command to the host of a camera. STATUS_NO_SUCH_DEVICE when no host runs.
