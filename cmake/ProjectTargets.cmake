@@ -34,14 +34,15 @@ else()
   endif()
 endif()
 
-# project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED])
+# project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED] [LOCK <resource>])
 # A GoogleTest program. Natively each test case is its own CTest test. Under Wine each test
 # suite is one CTest test (Wine starts once per suite; the names come from GoogleTest).
-# GUI tests share the one virtual display and do not run at the same time as each other.
+# GUI tests share the one virtual display and do not run at the same time as each other; tests
+# with the same LOCK (a shared resource such as the plugged simulated cameras) neither.
 # THREADED programs are also built and run in the native-tsan preset, which runs nothing else.
 # The fuzz preset runs only the fuzz tests.
 function(project_test name)
-  cmake_parse_arguments(T "GUI;THREADED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;THREADED" "LOCK" "SOURCES;LIBS" ${ARGN})
   if((SANITIZE STREQUAL "thread" AND NOT T_THREADED) OR FUZZ)
     # Declared (so that the folder's own settings on it still apply) but neither built nor run.
     add_executable(${name} EXCLUDE_FROM_ALL ${T_SOURCES})
@@ -57,6 +58,7 @@ function(project_test name)
 set(emulator [[${CMAKE_CROSSCOMPILING_EMULATOR}]])
 set(prefix [[${name}]])
 set(gui [[${T_GUI}]])
+set(lock [[${T_LOCK}]])
 include([[${PROJECT_SOURCE_DIR}/cmake/WineSuiteDiscovery.cmake]])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_file})

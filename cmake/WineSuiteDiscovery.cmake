@@ -1,6 +1,6 @@
 # Run by CTest when it reads the test list: asks a Windows test program (under Wine) for its
 # test suites and adds one CTest test per suite, so Wine starts once per suite, not per test.
-# Set by the including file: program, emulator, prefix, gui.
+# Set by the including file: program, emulator, prefix, gui, lock.
 execute_process(COMMAND ${emulator} ${program} --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 180)
 if(NOT result EQUAL 0)
@@ -14,8 +14,15 @@ foreach(line IN LISTS lines)
     add_test("${prefix}:${suite}" ${emulator} ${program} "--gtest_filter=${suite}.*")
     set_tests_properties("${prefix}:${suite}" PROPERTIES TIMEOUT 600
                          FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
+    set(locks)
     if(gui)
-      set_tests_properties("${prefix}:${suite}" PROPERTIES RESOURCE_LOCK virtual_display)
+      list(APPEND locks virtual_display)
+    endif()
+    if(lock)
+      list(APPEND locks ${lock})
+    endif()
+    if(locks)
+      set_tests_properties("${prefix}:${suite}" PROPERTIES RESOURCE_LOCK "${locks}")
     endif()
   endif()
 endforeach()

@@ -10,6 +10,7 @@ namespace devicehost {
 
 namespace p = protocol;
 using namespace kernel;
+using kernel::NTSTATUS;
 
 // The stream's frame buffers: the host's shared memory, mapped read-only.
 class DeviceClient::StreamMemory {
@@ -145,14 +146,12 @@ Status PropertyCall(HostConnection* connection, p::Kind kind, std::span<const st
   request.dataSize = static_cast<std::uint32_t>(kind == p::Kind::SetProperty ? in.size() : out.size());
   p::Reply reply;
   const Status status = connection->Call({kind, request}, reply);
-  if (!NT_SUCCESS(status)) {
-    // A failed request may still say how much room it needs.
-    return status;
-  }
-  const auto& answer = std::get<p::PropertyReply>(reply.body);
-  if (answer.data.size() > out.size()) return STATUS_DEVICE_NOT_CONNECTED;  // the host broke the protocol
-  std::memcpy(out.data(), answer.data.data(), answer.data.size());
-  returned = answer.returned;
+  // Failures too carry the count the driver reported (the room a value needs).
+  const auto* answer = std::get_if<p::PropertyReply>(&reply.body);
+  if (!answer) return status;
+  if (answer->data.size() > out.size()) return STATUS_DEVICE_NOT_CONNECTED;  // the host broke the protocol
+  if (!answer->data.empty()) std::memcpy(out.data(), answer->data.data(), answer->data.size());
+  returned = answer->returned;
   return status;
 }
 
@@ -253,11 +252,11 @@ Status DeviceClient::DataIntersection(std::span<const std::uint8_t> range, std::
                                  static_cast<std::uint32_t>(std::min<std::size_t>(format.size(), p::kMaxFormatBytes))};
   p::Reply reply;
   const Status status = Noted(control->Call({p::Kind::DataIntersection, request}, reply));
-  if (!NT_SUCCESS(status)) return status;
-  const auto& answer = std::get<p::IntersectionReply>(reply.body);
-  if (answer.format.size() > format.size()) return Noted(STATUS_DEVICE_NOT_CONNECTED);
-  std::memcpy(format.data(), answer.format.data(), answer.format.size());
-  returned = answer.returned;
+  const auto* answer = std::get_if<p::IntersectionReply>(&reply.body);
+  if (!answer) return status;
+  if (answer->format.size() > format.size()) return Noted(STATUS_DEVICE_NOT_CONNECTED);
+  if (!answer->format.empty()) std::memcpy(format.data(), answer->format.data(), answer->format.size());
+  returned = answer->returned;
   return status;
 }
 
@@ -397,7 +396,7 @@ Status DeviceClient::QueryHostStatus(HostStatus& status) {
 
 Status SendHostCommand(CameraFamily family, std::uint32_t instance, HostCommand command) {
   std::shared_ptr<HostConnection> connection;
-  Status status = HostHostConnection::Connect(HostPipeName(family, instance), kHostAnswerTimeoutMs, connection);
+  Status status = HostConnection::Connect(HostPipeName(family, instance), kHostAnswerTimeoutMs, connection);
   if (!NT_SUCCESS(status)) return status;
   p::Reply reply;
   status = connection->Call({p::Kind::Command, p::CommandRequest{static_cast<std::uint32_t>(command)}}, reply);
@@ -406,33 +405,33 @@ Status SendHostCommand(CameraFamily family, std::uint32_t instance, HostCommand 
 }
 
 DWORD Win32ErrorOfStatus(Status status) {
-  switch (status) {
-    case STATUS_SUCCESS: return ERROR_SUCCESS;
-    case STATUS_TIMEOUT: return WAIT_TIMEOUT;
-    case STATUS_PENDING: return ERROR_IO_PENDING;
-    case STATUS_BUFFER_OVERFLOW: return ERROR_MORE_DATA;
-    case STATUS_DEVICE_BUSY: return ERROR_BUSY;
-    case STATUS_NO_MORE_ENTRIES: return ERROR_NO_MORE_ITEMS;
-    case STATUS_NOT_IMPLEMENTED: return ERROR_INVALID_FUNCTION;
-    case STATUS_INVALID_HANDLE: return ERROR_INVALID_HANDLE;
-    case STATUS_INVALID_PARAMETER: return ERROR_INVALID_PARAMETER;
-    case STATUS_NO_SUCH_DEVICE: return ERROR_FILE_NOT_FOUND;
-    case STATUS_END_OF_FILE: return ERROR_HANDLE_EOF;
-    case STATUS_NO_MEMORY: return ERROR_NOT_ENOUGH_MEMORY;
-    case STATUS_BUFFER_TOO_SMALL: return ERROR_INSUFFICIENT_BUFFER;
-    case STATUS_OBJECT_NAME_INVALID: return ERROR_INVALID_NAME;
-    case STATUS_OBJECT_NAME_NOT_FOUND: return ERROR_FILE_NOT_FOUND;
-    case STATUS_OBJECT_NAME_COLLISION: return ERROR_ALREADY_EXISTS;
-    case STATUS_OBJECT_PATH_NOT_FOUND: return ERROR_PATH_NOT_FOUND;
-    case STATUS_INSUFFICIENT_RESOURCES: return ERROR_NO_SYSTEM_RESOURCES;
-    case STATUS_DEVICE_DATA_ERROR: return ERROR_CRC;
-    case STATUS_DEVICE_NOT_CONNECTED: return ERROR_DEVICE_NOT_CONNECTED;
-    case STATUS_IO_TIMEOUT: return ERROR_SEM_TIMEOUT;
-    case STATUS_NOT_SUPPORTED: return ERROR_NOT_SUPPORTED;
-    case STATUS_CANCELLED: return ERROR_OPERATION_ABORTED;
-    case STATUS_FILE_CLOSED: return ERROR_FILE_INVALID;
-    case STATUS_NO_MATCH: return ERROR_NO_MATCH;
-    case STATUS_NO_DATA_DETECTED: return ERROR_NO_DATA_DETECTED;
+  switch (static_cast<std::uint32_t>(status)) {
+    case static_cast<std::uint32_t>(STATUS_SUCCESS): return ERROR_SUCCESS;
+    case static_cast<std::uint32_t>(STATUS_TIMEOUT): return WAIT_TIMEOUT;
+    case static_cast<std::uint32_t>(STATUS_PENDING): return ERROR_IO_PENDING;
+    case static_cast<std::uint32_t>(STATUS_BUFFER_OVERFLOW): return ERROR_MORE_DATA;
+    case static_cast<std::uint32_t>(STATUS_DEVICE_BUSY): return ERROR_BUSY;
+    case static_cast<std::uint32_t>(STATUS_NO_MORE_ENTRIES): return ERROR_NO_MORE_ITEMS;
+    case static_cast<std::uint32_t>(STATUS_NOT_IMPLEMENTED): return ERROR_INVALID_FUNCTION;
+    case static_cast<std::uint32_t>(STATUS_INVALID_HANDLE): return ERROR_INVALID_HANDLE;
+    case static_cast<std::uint32_t>(STATUS_INVALID_PARAMETER): return ERROR_INVALID_PARAMETER;
+    case static_cast<std::uint32_t>(STATUS_NO_SUCH_DEVICE): return ERROR_FILE_NOT_FOUND;
+    case static_cast<std::uint32_t>(STATUS_END_OF_FILE): return ERROR_HANDLE_EOF;
+    case static_cast<std::uint32_t>(STATUS_NO_MEMORY): return ERROR_NOT_ENOUGH_MEMORY;
+    case static_cast<std::uint32_t>(STATUS_BUFFER_TOO_SMALL): return ERROR_INSUFFICIENT_BUFFER;
+    case static_cast<std::uint32_t>(STATUS_OBJECT_NAME_INVALID): return ERROR_INVALID_NAME;
+    case static_cast<std::uint32_t>(STATUS_OBJECT_NAME_NOT_FOUND): return ERROR_FILE_NOT_FOUND;
+    case static_cast<std::uint32_t>(STATUS_OBJECT_NAME_COLLISION): return ERROR_ALREADY_EXISTS;
+    case static_cast<std::uint32_t>(STATUS_OBJECT_PATH_NOT_FOUND): return ERROR_PATH_NOT_FOUND;
+    case static_cast<std::uint32_t>(STATUS_INSUFFICIENT_RESOURCES): return ERROR_NO_SYSTEM_RESOURCES;
+    case static_cast<std::uint32_t>(STATUS_DEVICE_DATA_ERROR): return ERROR_CRC;
+    case static_cast<std::uint32_t>(STATUS_DEVICE_NOT_CONNECTED): return ERROR_DEVICE_NOT_CONNECTED;
+    case static_cast<std::uint32_t>(STATUS_IO_TIMEOUT): return ERROR_SEM_TIMEOUT;
+    case static_cast<std::uint32_t>(STATUS_NOT_SUPPORTED): return ERROR_NOT_SUPPORTED;
+    case static_cast<std::uint32_t>(STATUS_CANCELLED): return ERROR_OPERATION_ABORTED;
+    case static_cast<std::uint32_t>(STATUS_FILE_CLOSED): return ERROR_FILE_INVALID;
+    case static_cast<std::uint32_t>(STATUS_NO_MATCH): return ERROR_NO_MATCH;
+    case static_cast<std::uint32_t>(STATUS_NO_DATA_DETECTED): return ERROR_NO_DATA_DETECTED;
     default: return NT_SUCCESS(status) ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
   }
 }

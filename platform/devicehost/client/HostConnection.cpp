@@ -5,9 +5,12 @@
 namespace devicehost {
 
 namespace p = protocol;
-using namespace kernel;
+using kernel::STATUS_DEVICE_NOT_CONNECTED;
+using kernel::STATUS_INVALID_PARAMETER;
+using kernel::STATUS_NO_SUCH_DEVICE;
+using kernel::STATUS_SUCCESS;
 
-NTSTATUS HostConnection::Connect(const std::wstring& pipeName, DWORD timeoutMs, std::shared_ptr<HostConnection>& out) {
+kernel::NTSTATUS HostConnection::Connect(const std::wstring& pipeName, DWORD timeoutMs, std::shared_ptr<HostConnection>& out) {
   const ULONGLONG end = GetTickCount64() + timeoutMs;
   for (;;) {
     // Identification only: whoever serves the pipe cannot act as this client.
@@ -31,7 +34,7 @@ HostConnection::~HostConnection() {
   if (event_) CloseHandle(event_);
 }
 
-NTSTATUS HostConnection::Call(const p::Request& request, p::Reply& reply, DWORD extraMs) {
+kernel::NTSTATUS HostConnection::Call(const p::Request& request, p::Reply& reply, DWORD extraMs) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (broken_ || !event_) return STATUS_DEVICE_NOT_CONNECTED;
   const std::optional<std::vector<std::uint8_t>> message = p::EncodeRequest(request);
@@ -58,7 +61,7 @@ void HostConnection::Cancel() {
   CancelIoEx(pipe_, nullptr);
 }
 
-NTSTATUS HostConnection::Break() {
+kernel::NTSTATUS HostConnection::Break() {
   broken_ = true;
   return STATUS_DEVICE_NOT_CONNECTED;
 }

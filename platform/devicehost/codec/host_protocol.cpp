@@ -325,6 +325,17 @@ void Fields(IO& io, HostStatusReply& m) {
 
 bool KnownKind(std::uint16_t kind) { return kind >= 1 && kind <= 15; }
 
+// Property and intersection replies keep their body on failure: the driver's count says how
+// much room a value needs (STATUS_BUFFER_OVERFLOW, STATUS_BUFFER_TOO_SMALL).
+bool BodyOnFailure(Kind kind) {
+  return kind == Kind::GetProperty || kind == Kind::SetProperty || kind == Kind::GetStreamProperty ||
+         kind == Kind::DataIntersection;
+}
+
+std::size_t ReplyBodyFor(Kind kind, kernel::NTSTATUS status) {
+  return kernel::NT_SUCCESS(status) || BodyOnFailure(kind) ? ReplyBodyIndex(kind) : 0;
+}
+
 template <typename Variant, typename T>
 constexpr std::size_t IndexOf() {
   Variant v{T{}};
@@ -446,8 +457,7 @@ std::optional<Request> DecodeRequest(std::span<const std::uint8_t> message) {
 
 std::optional<std::vector<std::uint8_t>> EncodeReply(const Reply& reply) {
   if (!KnownKind(static_cast<std::uint16_t>(reply.kind))) return std::nullopt;
-  const std::size_t expected = kernel::NT_SUCCESS(reply.status) ? ReplyBodyIndex(reply.kind) : 0;
-  if (reply.body.index() != expected) return std::nullopt;
+  if (reply.body.index() != ReplyBodyFor(reply.kind, reply.status)) return std::nullopt;
   return Encode(static_cast<std::uint16_t>(static_cast<std::uint16_t>(reply.kind) | kReplyBit), reply.body,
                 &reply.status);
 }
@@ -460,8 +470,7 @@ std::optional<Reply> DecodeReply(std::span<const std::uint8_t> message, Kind exp
   reply.kind = expected;
   Reader r(message.subspan(kHeaderSize));
   r.Number(reply.status);
-  // A failed request carries its status alone.
-  Emplace(reply.body, kernel::NT_SUCCESS(reply.status) ? ReplyBodyIndex(expected) : 0);
+  Emplace(reply.body, ReplyBodyFor(expected, reply.status));
   std::visit([&](auto& b) { Fields(r, b); }, reply.body);
   if (r.Failed() || !r.AtEnd()) return std::nullopt;
   return reply;

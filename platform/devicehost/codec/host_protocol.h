@@ -169,7 +169,9 @@ struct Request {
 struct Reply {
   Kind kind = Kind::Ping;
   kernel::NTSTATUS status = kernel::STATUS_SUCCESS;
-  ReplyBody body;  // EmptyReply when the status is a failure
+  // EmptyReply when the status is a failure, except for property and intersection replies,
+  // which carry the byte count the driver reported whatever its status.
+  ReplyBody body;
 };
 
 // The body type each kind carries; a message whose body does not match its kind is refused.

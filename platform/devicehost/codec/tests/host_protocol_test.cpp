@@ -81,9 +81,9 @@ TEST(HostProtocolTest, RepliesRoundTrip) {
       {Kind::WaitFrame, 0, frame},
       {Kind::HostStatus, 0, HostStatusReply{true, true, Bytes(152, 4), 10, 11, 99999}},
       {Kind::SetState, 0, EmptyReply{}},
-      // A failure carries its status alone, whatever the kind.
+      // A failure carries its status alone, but a property request keeps the count it needs.
       {Kind::OpenStream, kernel::STATUS_DEVICE_BUSY, EmptyReply{}},
-      {Kind::GetProperty, kernel::STATUS_NOT_SUPPORTED, EmptyReply{}},
+      {Kind::GetProperty, kernel::STATUS_BUFFER_OVERFLOW, PropertyReply{32, {}}},
   };
   for (const Reply& reply : replies) {
     SCOPED_TRACE(static_cast<int>(reply.kind));
@@ -134,6 +134,7 @@ TEST(HostProtocolTest, EncodingRefusesWhatBreaksALimit) {
   };
   const std::vector<ReplyCase> replies = {
       {"failure with a body", {Kind::OpenStream, kernel::STATUS_DEVICE_BUSY, OpenStreamReply{u"x", 1, 1}}},
+      {"property failure without its count", {Kind::GetProperty, kernel::STATUS_NOT_SUPPORTED, EmptyReply{}}},
       {"success without its body", {Kind::OpenStream, 0, EmptyReply{}}},
       {"memory beyond its limit", {Kind::OpenStream, 0, OpenStreamReply{u"x", kMaxSlots, kMaxSlotBytes}}},
       {"no name", {Kind::OpenStream, 0, OpenStreamReply{u"", 1, 1}}},

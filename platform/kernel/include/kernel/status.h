@@ -1,6 +1,38 @@
 #pragma once
 #include <cstdint>
 
+#ifdef _WIN32
+// <windows.h> (included first by Windows-side code) defines some of these names as macros;
+// here they are the kernel layer's constants.
+#undef STATUS_SUCCESS
+#undef STATUS_TIMEOUT
+#undef STATUS_PENDING
+#undef STATUS_BUFFER_OVERFLOW
+#undef STATUS_DEVICE_BUSY
+#undef STATUS_NO_MORE_ENTRIES
+#undef STATUS_UNSUCCESSFUL
+#undef STATUS_NOT_IMPLEMENTED
+#undef STATUS_INVALID_HANDLE
+#undef STATUS_INVALID_PARAMETER
+#undef STATUS_NO_SUCH_DEVICE
+#undef STATUS_END_OF_FILE
+#undef STATUS_NO_MEMORY
+#undef STATUS_BUFFER_TOO_SMALL
+#undef STATUS_OBJECT_NAME_INVALID
+#undef STATUS_OBJECT_NAME_NOT_FOUND
+#undef STATUS_OBJECT_NAME_COLLISION
+#undef STATUS_OBJECT_PATH_NOT_FOUND
+#undef STATUS_INSUFFICIENT_RESOURCES
+#undef STATUS_DEVICE_DATA_ERROR
+#undef STATUS_DEVICE_NOT_CONNECTED
+#undef STATUS_IO_TIMEOUT
+#undef STATUS_NOT_SUPPORTED
+#undef STATUS_CANCELLED
+#undef STATUS_FILE_CLOSED
+#undef STATUS_NO_DATA_DETECTED
+#undef STATUS_NO_MATCH
+#endif
+
 namespace kernel {
 
 // Result of every kernel-layer and driver routine, with the values the drivers use.

@@ -1,0 +1,413 @@
+#include "platform/devicehost/host/CameraHost.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "drivers/zentra3/control_contract.h"
+#include "platform/devicehost/client/DeviceClient.h"
+#include "sim/zentra3/frames/frame_source.h"
+#include "sim/zentra3/usb_camera.h"
+
+namespace devicehost {
+
+namespace p = protocol;
+using namespace kernel;
+using kernel::NTSTATUS;
+using namespace kernel::stream;
+
+// The camera on its bus and the stream class's adapter for it, while plugged.
+struct CameraHost::Device {
+  Device(const CameraAddress& address, DriverObject& driver)
+      : source(), usb(sim::zentra3::CameraIdentity{FamilyInfo(address.family).vendorId, address.productId, Microphone(address)}),
+        stack(usb),
+        adapter(driver, &stack) {}
+
+  static bool Microphone(const CameraAddress& address) {
+    const zentrax::FamilyCamera* camera = zentrax::FindFamilyCamera(address.productId);
+    return camera && camera->microphone;
+  }
+
+  sim::zentra3::FrameSource source;  // first made, last gone: the camera's video endpoint calls it
+  sim::zentra3::UsbCamera usb;
+  usb::UsbStack stack;
+  Adapter adapter;
+  bool started = false;
+};
+
+namespace {
+
+p::Reply Failure(p::Kind kind, NTSTATUS status) { return {kind, status, p::EmptyReply{}}; }
+
+std::uint64_t ProcessCpuMicroseconds() {
+  FILETIME created, exited, kernelTime, userTime;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernelTime, &userTime)) return 0;
+  auto ticks = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+  return (ticks(kernelTime) + ticks(userTime)) / 10;
+}
+
+}  // namespace
+
+CameraHost::CameraHost(CameraAddress address, DriverObject& driver, DeviceAnnouncer& announcer)
+    : address_(address), driver_(driver), announcer_(announcer) {}
+
+CameraHost::~CameraHost() { Unplug(); }
+
+bool CameraHost::Plugged() {
+  std::lock_guard<std::mutex> guard(deviceMutex_);
+  return device_ != nullptr;
+}
+
+NTSTATUS CameraHost::Plug() {
+  {
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    if (device_) return STATUS_SUCCESS;
+    auto device = std::make_unique<Device>(address_, driver_);
+    device->source.Attach(device->usb);
+    const NTSTATUS started = device->adapter.Start();
+    if (!NT_SUCCESS(started)) {
+      // A device whose start failed is still the driver's to take down.
+      StreamRequestBlock uninitialize;
+      uninitialize.Command = SrbCommand::UninitializeDevice;
+      device->adapter.Call(uninitialize);
+      return started;
+    }
+    device->started = true;
+    device_ = std::move(device);
+    ++generation_;
+  }
+  announcer_.Arrived();
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS CameraHost::Unplug() {
+  {
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    if (!device_) return STATUS_SUCCESS;
+    // Delivery ends first, so that a waiting client hears of it at once.
+    if (session_) session_->End(STATUS_DEVICE_NOT_CONNECTED);
+    device_->usb.Unplug();
+    StreamRequestBlock removal;
+    removal.Command = SrbCommand::SurpriseRemoval;
+    device_->adapter.Call(removal);
+    CloseStreamLocked(STATUS_DEVICE_NOT_CONNECTED);
+    StreamRequestBlock uninitialize;
+    uninitialize.Command = SrbCommand::UninitializeDevice;
+    device_->adapter.Call(uninitialize);
+    device_.reset();
+  }
+  announcer_.Removed();
+  return STATUS_SUCCESS;
+}
+
+bool CameraHost::Current(const ClientState& client) {
+  return device_ && client.greeted && client.plugGeneration == generation_;
+}
+
+p::Reply CameraHost::Handle(ClientState& client, const p::Request& request) {
+  switch (request.kind) {
+    case p::Kind::Hello: return Hello(client, std::get<p::HelloRequest>(request.body));
+    case p::Kind::HostStatus: return Status();
+    case p::Kind::Command: return Command(client, std::get<p::CommandRequest>(request.body));
+    default: break;
+  }
+  {
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    if (!Current(client)) return Failure(request.kind, client.greeted ? STATUS_DEVICE_NOT_CONNECTED : STATUS_INVALID_HANDLE);
+  }
+  switch (request.kind) {
+    case p::Kind::Ping: return {request.kind, STATUS_SUCCESS, p::EmptyReply{}};
+    case p::Kind::GetProperty:
+    case p::Kind::SetProperty:
+    case p::Kind::GetStreamProperty: return Property(client, request.kind, std::get<p::PropertyRequest>(request.body));
+    case p::Kind::PropertySets: return PropertySets(client);
+    case p::Kind::OfferedFormats: return OfferedFormats(client);
+    case p::Kind::DataIntersection: return Intersection(client, std::get<p::IntersectionRequest>(request.body));
+    case p::Kind::OpenStream: return OpenStream(client, std::get<p::OpenStreamRequest>(request.body));
+    case p::Kind::SetState: return SetState(client, std::get<p::StateRequest>(request.body));
+    case p::Kind::WaitFrame: return WaitFrame(client, std::get<p::WaitFrameRequest>(request.body));
+    case p::Kind::ReleaseFrame: return Release(client, std::get<p::ReleaseRequest>(request.body));
+    case p::Kind::CloseStream: {
+      std::lock_guard<std::mutex> guard(deviceMutex_);
+      if (!session_ || streamOwner_ != client.id) return Failure(request.kind, STATUS_INVALID_HANDLE);
+      CloseStreamLocked(STATUS_CANCELLED);
+      return {request.kind, STATUS_SUCCESS, p::EmptyReply{}};
+    }
+    default: return Failure(request.kind, STATUS_NOT_IMPLEMENTED);
+  }
+}
+
+p::Reply CameraHost::Hello(ClientState& client, const p::HelloRequest& hello) {
+  std::lock_guard<std::mutex> guard(deviceMutex_);
+  if (hello.family != static_cast<std::uint32_t>(address_.family) || hello.instance != address_.instance) {
+    return Failure(p::Kind::Hello, STATUS_NO_SUCH_DEVICE);
+  }
+  client.greeted = true;
+  client.plugGeneration = generation_;
+  return {p::Kind::Hello, STATUS_SUCCESS,
+          p::HelloReply{hello.family, hello.instance, address_.productId, device_ != nullptr}};
+}
+
+p::Reply CameraHost::Property(ClientState& client, p::Kind kind, const p::PropertyRequest& request) {
+  ks::KsProperty header{};
+  std::memcpy(&header, request.property.data(), sizeof header);  // the codec checked the size
+  std::vector<std::uint8_t> property = request.property;
+  std::vector<std::uint8_t> data = kind == p::Kind::SetProperty ? request.data : std::vector<std::uint8_t>(request.dataSize);
+  PropertyRequest ks{header.Set, header.Id, header.Flags, property, data};
+  StreamRequestBlock srb;
+  srb.Property = &ks;
+  NTSTATUS status;
+  {
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    if (!Current(client)) return Failure(kind, STATUS_DEVICE_NOT_CONNECTED);
+    if (kind == p::Kind::GetStreamProperty) {
+      if (!stream_ || streamOwner_ != client.id) return Failure(kind, STATUS_INVALID_HANDLE);
+      srb.Command = SrbCommand::GetStreamProperty;
+      status = device_->adapter.Control(stream_, srb);
+    } else {
+      srb.Command = kind == p::Kind::SetProperty ? SrbCommand::SetDeviceProperty : SrbCommand::GetDeviceProperty;
+      status = device_->adapter.Call(srb);
+    }
+  }
+  p::PropertyReply reply;
+  reply.returned = srb.ActualBytesTransferred;
+  // A get sends back the bytes the driver reported, never more than the room it was given.
+  if (kind != p::Kind::SetProperty && NT_SUCCESS(status)) {
+    if (reply.returned > data.size()) return Failure(kind, STATUS_DEVICE_DATA_ERROR);
+    reply.data.assign(data.begin(), data.begin() + reply.returned);
+  }
+  if (reply.returned > p::kMaxPropertyData) reply.returned = 0;
+  return {kind, status, reply};
+}
+
+p::Reply CameraHost::PropertySets(const ClientState& client) {
+  p::PropertySetsReply reply;
+  std::lock_guard<std::mutex> guard(deviceMutex_);
+  if (!Current(client)) return Failure(p::Kind::PropertySets, STATUS_DEVICE_NOT_CONNECTED);
+  for (const PropertySet& set : device_->adapter.Information().DeviceProperties) {
+    if (reply.sets.size() == p::kMaxPropertySets) break;
+    p::WireSet wire{set.Set, {}};
+    for (const PropertyItem& item : set.Items) {
+      if (wire.items.size() == p::kMaxPropertyItems) break;
+      p::WireItem w;
+      w.id = item.Id;
+      w.supportsGet = item.SupportsGet;
+      w.supportsSet = item.SupportsSet;
+      w.minProperty = item.MinProperty;
+      w.minData = item.MinData;
+      if (item.Range && item.Range->Minimum <= item.Range->Maximum && item.Range->Step > 0) {
+        w.hasRange = true;
+        w.minimum = item.Range->Minimum;
+        w.maximum = item.Range->Maximum;
+        w.step = item.Range->Step;
+      }
+      if (item.Default) {
+        w.hasDefault = true;
+        w.defaultValue = *item.Default;
+      }
+      wire.items.push_back(w);
+    }
+    reply.sets.push_back(std::move(wire));
+  }
+  return {p::Kind::PropertySets, STATUS_SUCCESS, reply};
+}
+
+p::Reply CameraHost::OfferedFormats(const ClientState& client) {
+  p::FormatsReply reply;
+  std::lock_guard<std::mutex> guard(deviceMutex_);
+  if (!Current(client)) return Failure(p::Kind::OfferedFormats, STATUS_DEVICE_NOT_CONNECTED);
+  const StreamInformation& info = device_->adapter.Information();
+  if (!info.Streams.empty()) {
+    for (const ks::KsDataRangeVideo* format : info.Streams[0].Formats) {
+      if (format && reply.formats.size() < p::kMaxFormats) reply.formats.push_back(*format);
+    }
+  }
+  return {p::Kind::OfferedFormats, STATUS_SUCCESS, reply};
+}
+
+p::Reply CameraHost::Intersection(const ClientState& client, const p::IntersectionRequest& request) {
+  std::vector<std::uint8_t> format(request.formatSize);
+  DataIntersection intersection{0, request.range, format};
+  StreamRequestBlock srb;
+  srb.Command = SrbCommand::GetDataIntersection;
+  srb.Intersection = &intersection;
+  NTSTATUS status;
+  {
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    if (!Current(client)) return Failure(p::Kind::DataIntersection, STATUS_DEVICE_NOT_CONNECTED);
+    status = device_->adapter.Call(srb);
+  }
+  p::IntersectionReply reply;
+  reply.returned = srb.ActualBytesTransferred;
+  if (NT_SUCCESS(status)) {
+    if (reply.returned > format.size()) return Failure(p::Kind::DataIntersection, STATUS_DEVICE_DATA_ERROR);
+    reply.format.assign(format.begin(), format.begin() + reply.returned);
+  }
+  if (reply.returned > p::kMaxFormatBytes) reply.returned = 0;
+  return {p::Kind::DataIntersection, status, reply};
+}
+
+p::Reply CameraHost::OpenStream(ClientState& client, const p::OpenStreamRequest& request) {
+  constexpr p::Kind kind = p::Kind::OpenStream;
+  std::lock_guard<std::mutex> guard(deviceMutex_);
+  if (!Current(client)) return Failure(kind, STATUS_DEVICE_NOT_CONNECTED);
+  if (session_) return Failure(kind, STATUS_DEVICE_BUSY);
+  // The picture's size decides the sensor window the chip codes: 320 x 240 below 640 wide, and
+  // always on the 320 x 240-only cameras.
+  ks::KsDataFormatVideoInfoHeader format{};
+  if (request.format.size() < sizeof format) return Failure(kind, STATUS_INVALID_PARAMETER);
+  std::memcpy(&format, request.format.data(), sizeof format);
+  const zentrax::FamilyCamera* camera = zentrax::FindFamilyCamera(address_.productId);
+  const bool small = format.VideoInfoHeader.bmiHeader.biWidth < 640 || (camera && camera->qvgaOnly);
+  device_->usb.With([&](sim::zentra3::Camera&) {
+    device_->source.SetWindow(small ? 320 : 640, small ? 240 : 480);
+    return 0;
+  });
+  StreamObject* stream = nullptr;
+  NTSTATUS status = device_->adapter.OpenStream(0, request.format, stream);
+  if (!NT_SUCCESS(status)) return Failure(kind, status);
+  // The driver took the format, so its image size is one of its own; still, it sizes memory.
+  const std::uint64_t slotBytes = format.VideoInfoHeader.bmiHeader.biSizeImage;
+  const std::wstring name = L"Local\\" + std::wstring(FamilyInfo(address_.family).name) + L"Host." +
+                            std::to_wstring(address_.instance) + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                            std::to_wstring(++streamsOpened_);
+  std::shared_ptr<StreamSession> session = StreamSession::Create(name, request.bufferCount, slotBytes);
+  if (!session) {
+    device_->adapter.CloseStream(stream);
+    return Failure(kind, STATUS_INSUFFICIENT_RESOURCES);
+  }
+  StreamRequestBlock indicate;
+  indicate.Command = SrbCommand::IndicateMasterClock;
+  indicate.Clock = &masterClock_;
+  device_->adapter.Control(stream, indicate);
+  stream_ = stream;
+  session_ = session;
+  streamOwner_ = client.id;
+  openFormat_ = request.format;
+  return {kind, STATUS_SUCCESS,
+          p::OpenStreamReply{std::u16string(name.begin(), name.end()), session->Slots(), session->SlotBytes()}};
+}
+
+std::shared_ptr<StreamSession> CameraHost::OwnedSession(const ClientState& client) {
+  std::lock_guard<std::mutex> guard(deviceMutex_);
+  return session_ && streamOwner_ == client.id ? session_ : nullptr;
+}
+
+p::Reply CameraHost::SetState(ClientState& client, const p::StateRequest& request) {
+  std::shared_ptr<StreamSession> session;
+  {
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    if (!session_ || streamOwner_ != client.id) return Failure(p::Kind::SetState, STATUS_INVALID_HANDLE);
+    session = session_;
+    const KsState state = static_cast<KsState>(request.state);
+    if (state != KsState::Run) session->SetRunning(false);
+    StreamRequestBlock srb;
+    srb.Command = SrbCommand::SetStreamState;
+    srb.State = state;
+    const NTSTATUS status = device_->adapter.Control(stream_, srb);
+    if (!NT_SUCCESS(status)) return Failure(p::Kind::SetState, status);
+    if (state == KsState::Run) session->SetRunning(true);
+  }
+  SubmitFreeSlots(session);
+  return {p::Kind::SetState, STATUS_SUCCESS, p::EmptyReply{}};
+}
+
+void CameraHost::SubmitFreeSlots(const std::shared_ptr<StreamSession>& session) {
+  std::lock_guard<std::mutex> guard(deviceMutex_);
+  if (!device_ || session_ != session || !stream_) return;
+  for (auto& [srb, done] : session->TakeFreeSlots()) device_->adapter.SubmitData(stream_, srb, std::move(done));
+}
+
+p::Reply CameraHost::WaitFrame(ClientState& client, const p::WaitFrameRequest& request) {
+  const std::shared_ptr<StreamSession> session = OwnedSession(client);
+  if (!session) return Failure(p::Kind::WaitFrame, Plugged() ? STATUS_INVALID_HANDLE : STATUS_DEVICE_NOT_CONNECTED);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeoutMs);
+  std::uint32_t release = request.releaseSlot;
+  for (;;) {
+    if (release != p::kNoSlot) {
+      session->Release(release);
+      release = p::kNoSlot;
+    }
+    SubmitFreeSlots(session);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    p::FrameReply frame;
+    const NTSTATUS status = session->WaitFrame(p::kNoSlot, std::max(left, std::chrono::milliseconds(0)), frame);
+    if (status == STATUS_PENDING) continue;  // a buffer came back empty and goes out again
+    if (!NT_SUCCESS(status)) return Failure(p::Kind::WaitFrame, status);
+    return {p::Kind::WaitFrame, status, frame};
+  }
+}
+
+p::Reply CameraHost::Release(ClientState& client, const p::ReleaseRequest& request) {
+  const std::shared_ptr<StreamSession> session = OwnedSession(client);
+  if (!session) return Failure(p::Kind::ReleaseFrame, STATUS_INVALID_HANDLE);
+  session->Release(request.slot);
+  SubmitFreeSlots(session);
+  return {p::Kind::ReleaseFrame, STATUS_SUCCESS, p::EmptyReply{}};
+}
+
+void CameraHost::CloseStreamLocked(NTSTATUS endStatus) {
+  if (!session_) return;
+  std::shared_ptr<StreamSession> session = std::move(session_);
+  session_.reset();
+  session->End(endStatus);
+  if (stream_) {
+    StreamRequestBlock stop;
+    stop.Command = SrbCommand::SetStreamState;
+    stop.State = KsState::Stop;
+    device_->adapter.Control(stream_, stop);
+    device_->adapter.CloseStream(stream_);
+  }
+  // Reads the driver still holds keep the session (and its memory) alive through their
+  // completions; waiting here only keeps the next stream from meeting them.
+  session->WaitDriverDone(std::chrono::milliseconds(2000));
+  stream_ = nullptr;
+  streamOwner_ = 0;
+  openFormat_.clear();
+}
+
+void CameraHost::Disconnected(ClientState& client) {
+  std::lock_guard<std::mutex> guard(deviceMutex_);
+  if (session_ && streamOwner_ == client.id) CloseStreamLocked(STATUS_CANCELLED);
+}
+
+p::Reply CameraHost::Status() {
+  p::HostStatusReply reply;
+  {
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    reply.plugged = device_ != nullptr;
+    reply.streaming = session_ != nullptr;
+    if (session_) {
+      reply.openFormat = openFormat_;
+      reply.framesDelivered = session_->FramesDelivered();
+      reply.framesCompleted = session_->FramesCompleted();
+    }
+  }
+  reply.hostCpuMicroseconds = ProcessCpuMicroseconds();
+  return {p::Kind::HostStatus, STATUS_SUCCESS, reply};
+}
+
+void CameraHost::HoldButton(std::uint8_t button, bool down) {
+  std::lock_guard<std::mutex> guard(deviceMutex_);
+  if (!device_) return;
+  device_->usb.With([&](sim::zentra3::Camera& camera) {
+    camera.BridgeChip().ButtonPort().Hold(button, down);
+    return 0;
+  });
+}
+
+p::Reply CameraHost::Command(ClientState& client, const p::CommandRequest& request) {
+  using sim::zentra3::Buttons;
+  NTSTATUS status = STATUS_SUCCESS;
+  switch (static_cast<HostCommand>(request.command)) {
+    case HostCommand::Plug: status = Plug(); break;
+    case HostCommand::Unplug: status = Unplug(); break;
+    case HostCommand::PressSnapshot: HoldButton(Buttons::kSnapshot, true); break;
+    case HostCommand::ReleaseSnapshot: HoldButton(Buttons::kSnapshot, false); break;
+    case HostCommand::PressZoom: HoldButton(Buttons::kZoom, true); break;
+    case HostCommand::ReleaseZoom: HoldButton(Buttons::kZoom, false); break;
+    case HostCommand::Quit: client.quitAfterReply = true; break;
+  }
+  return {p::Kind::Command, status, p::EmptyReply{}};
+}
+
+}  // namespace devicehost

@@ -1,0 +1,94 @@
+#pragma once
+// One simulated camera served by the driver as the kernel would serve it: the driver's
+// registration, the camera on its bus under the stream class's adapter while plugged, the one
+// stream, and the answers to the clients' requests.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "kernel/stream.h"
+#include "platform/devicehost/client/CameraFamilies.h"
+#include "platform/devicehost/codec/host_protocol.h"
+#include "platform/devicehost/host/StreamSession.h"
+
+namespace devicehost {
+
+// What the host knows of one pipe client.
+struct ClientState {
+  std::uint64_t id = 0;
+  bool greeted = false;
+  std::uint64_t plugGeneration = 0;  // the plug the client greeted; a later plug is another device
+  bool quitAfterReply = false;
+};
+
+// What a plug and an unplug announce to the system (the video input device and its broadcasts).
+class DeviceAnnouncer {
+ public:
+  virtual ~DeviceAnnouncer() = default;
+  virtual void Arrived() = 0;
+  virtual void Removed() = 0;
+};
+
+class CameraHost {
+ public:
+  CameraHost(CameraAddress address, kernel::stream::DriverObject& driver, DeviceAnnouncer& announcer);
+  ~CameraHost();
+  CameraHost(const CameraHost&) = delete;
+  CameraHost& operator=(const CameraHost&) = delete;
+
+  // Plugs the camera in: starts the device through the adapter, then announces it.
+  kernel::NTSTATUS Plug();
+  // Surprise removal: delivery ends, the stream closes, the device goes, the removal is announced.
+  kernel::NTSTATUS Unplug();
+  bool Plugged();
+
+  // Answers one request of a client.
+  protocol::Reply Handle(ClientState& client, const protocol::Request& request);
+  // A client went away; a stream it held is closed, so the camera stays usable.
+  void Disconnected(ClientState& client);
+
+ private:
+  struct Device;
+
+  bool Current(const ClientState& client);  // deviceMutex_
+  protocol::Reply Hello(ClientState& client, const protocol::HelloRequest& hello);
+  protocol::Reply Property(ClientState& client, protocol::Kind kind, const protocol::PropertyRequest& request);
+  protocol::Reply PropertySets(const ClientState& client);
+  protocol::Reply OfferedFormats(const ClientState& client);
+  protocol::Reply Intersection(const ClientState& client, const protocol::IntersectionRequest& request);
+  protocol::Reply OpenStream(ClientState& client, const protocol::OpenStreamRequest& request);
+  protocol::Reply SetState(ClientState& client, const protocol::StateRequest& request);
+  protocol::Reply WaitFrame(ClientState& client, const protocol::WaitFrameRequest& request);
+  protocol::Reply Release(ClientState& client, const protocol::ReleaseRequest& request);
+  protocol::Reply Status();
+  protocol::Reply Command(ClientState& client, const protocol::CommandRequest& request);
+  // The session of a stream the client owns, or null.
+  std::shared_ptr<StreamSession> OwnedSession(const ClientState& client);
+  // Hands the session's free buffers to the driver.
+  void SubmitFreeSlots(const std::shared_ptr<StreamSession>& session);
+  // Closes the open stream in the driver and ends its session (deviceMutex_ held).
+  void CloseStreamLocked(kernel::NTSTATUS endStatus);
+  void HoldButton(std::uint8_t button, bool down);
+
+  const CameraAddress address_;
+  kernel::stream::DriverObject& driver_;
+  DeviceAnnouncer& announcer_;
+  kernel::stream::KernelMasterClock masterClock_;
+
+  // Serialises plug, unplug and every request that reaches the adapter; never taken while a
+  // session's lock is held (read completions take that lock inside adapter calls).
+  std::mutex deviceMutex_;
+  std::unique_ptr<Device> device_;                  // deviceMutex_: null while unplugged
+  std::uint64_t generation_ = 0;                    // deviceMutex_: counts plugs
+  std::shared_ptr<StreamSession> session_;          // deviceMutex_
+  kernel::stream::StreamObject* stream_ = nullptr;  // deviceMutex_: the driver's open stream
+  std::uint64_t streamOwner_ = 0;                   // deviceMutex_: the client holding the stream
+  std::vector<std::uint8_t> openFormat_;            // deviceMutex_
+  std::uint64_t streamsOpened_ = 0;                 // deviceMutex_: names each stream's memory
+};
+
+}  // namespace devicehost

@@ -1,0 +1,182 @@
+// DeviceHost: runs the Zentrax driver for one simulated Zentra3 camera, as the kernel would,
+// and serves it to capture programs over the camera's local pipe. The same program sends test
+// commands to a running host.
+//
+//   DeviceHost --camera N [--product 0x0301] [--speed K] [--unplugged]
+//   DeviceHost --camera N plug | unplug | press snapshot|zoom | release snapshot|zoom | quit | wait
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <thread>
+
+#include "drivers/zentra3/control_contract.h"
+#include "kernel/clock.h"
+#include "platform/devicehost/client/DeviceClient.h"
+#include "platform/devicehost/host/CameraHost.h"
+#include "platform/devicehost/host/DeviceRegistration.h"
+#include "platform/devicehost/host/PipeServer.h"
+
+namespace devicehost {
+namespace {
+
+using DriverEntryRoutine = kernel::NTSTATUS (*)(kernel::stream::DriverObject*);
+
+struct Options {
+  std::uint32_t camera = 0;
+  std::uint16_t product = 0x0301;
+  int speed = 1;
+  bool unplugged = false;
+  std::wstring command;  // empty: run the host
+  std::wstring button;
+};
+
+int Usage() {
+  std::fwprintf(stderr,
+                L"usage: DeviceHost --camera N [--product 0xPPPP] [--speed K] [--unplugged]\n"
+                L"       DeviceHost --camera N plug|unplug|quit|wait\n"
+                L"       DeviceHost --camera N press|release snapshot|zoom\n");
+  return 2;
+}
+
+bool ReadNumber(const wchar_t* text, unsigned long limit, unsigned long& value) {
+  wchar_t* end = nullptr;
+  errno = 0;
+  value = std::wcstoul(text, &end, 0);
+  return text[0] && end && *end == 0 && errno == 0 && value <= limit;
+}
+
+bool Parse(int argc, wchar_t** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    unsigned long value = 0;
+    const bool hasValue = i + 1 < argc;
+    if (arg == L"--camera" && hasValue) {
+      if (!ReadNumber(argv[++i], kMaxCameraInstance, value) || value < 1) return false;
+      options.camera = static_cast<std::uint32_t>(value);
+    } else if (arg == L"--product" && hasValue) {
+      if (!ReadNumber(argv[++i], 0xFFFF, value) || !zentrax::FindFamilyCamera(static_cast<std::uint16_t>(value))) return false;
+      options.product = static_cast<std::uint16_t>(value);
+    } else if (arg == L"--speed" && hasValue) {
+      if (!ReadNumber(argv[++i], 100, value) || value < 1) return false;
+      options.speed = static_cast<int>(value);
+    } else if (arg == L"--unplugged") {
+      options.unplugged = true;
+    } else if (options.command.empty() && (arg == L"plug" || arg == L"unplug" || arg == L"quit" || arg == L"wait")) {
+      options.command = arg;
+    } else if (options.command.empty() && (arg == L"press" || arg == L"release") && hasValue) {
+      options.command = arg;
+      options.button = argv[++i];
+      if (options.button != L"snapshot" && options.button != L"zoom") return false;
+    } else {
+      return false;
+    }
+  }
+  return options.camera != 0;
+}
+
+int SendCommand(const Options& options) {
+  kernel::NTSTATUS status = kernel::STATUS_SUCCESS;
+  if (options.command == L"wait") {
+    // Until the host answers (it may still be starting), for at most 20 seconds.
+    const ULONGLONG end = GetTickCount64() + 20000;
+    for (;;) {
+      DeviceClient client;
+      HostStatus host;
+      status = client.Open(DevicePath({CameraFamily::Zentra3, options.product, options.camera}));
+      if (status == kernel::STATUS_SUCCESS || status == kernel::STATUS_DEVICE_NOT_CONNECTED) break;
+      if (GetTickCount64() > end) break;
+      Sleep(100);
+    }
+    // An unplugged camera's host is there all the same.
+    if (status == kernel::STATUS_DEVICE_NOT_CONNECTED) status = kernel::STATUS_SUCCESS;
+  } else {
+    HostCommand command = HostCommand::Quit;
+    if (options.command == L"plug") command = HostCommand::Plug;
+    else if (options.command == L"unplug") command = HostCommand::Unplug;
+    else if (options.command == L"press") command = options.button == L"zoom" ? HostCommand::PressZoom : HostCommand::PressSnapshot;
+    else if (options.command == L"release") command = options.button == L"zoom" ? HostCommand::ReleaseZoom : HostCommand::ReleaseSnapshot;
+    status = SendHostCommand(CameraFamily::Zentra3, options.camera, command);
+  }
+  if (status != kernel::STATUS_SUCCESS) {
+    std::fwprintf(stderr, L"DeviceHost: %ls for camera %u failed (status 0x%08X)\n", options.command.c_str(),
+                  options.camera, static_cast<unsigned>(status));
+    return 1;
+  }
+  return 0;
+}
+
+// The driver DLL beside this program.
+HMODULE LoadDriver() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  std::wstring folder(path, length);
+  folder.resize(folder.find_last_of(L"\\/") + 1);
+  return LoadLibraryExW((folder + L"Zentrax.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+HANDLE g_quit = nullptr;
+
+BOOL WINAPI OnConsoleEvent(DWORD) {
+  SetEvent(g_quit);
+  return TRUE;
+}
+
+int RunHost(const Options& options) {
+  const CameraAddress address{CameraFamily::Zentra3, options.product, options.camera};
+  // One host per camera: the mutex also tells a later host that this one is alive.
+  HANDLE alive = CreateMutexW(nullptr, FALSE, DeviceRegistration::HostMutexName(address.family, address.instance).c_str());
+  if (!alive || GetLastError() == ERROR_ALREADY_EXISTS) {
+    std::fwprintf(stderr, L"DeviceHost: camera %u already has a host\n", options.camera);
+    return 1;
+  }
+  static kernel::RealClock fast(options.speed);
+  static std::optional<kernel::ScopedClock> speed;
+  if (options.speed > 1) speed.emplace(fast);
+
+  HMODULE driverModule = LoadDriver();
+  auto entry = driverModule ? reinterpret_cast<DriverEntryRoutine>(GetProcAddress(driverModule, "DriverEntry")) : nullptr;
+  static kernel::stream::DriverObject driver;
+  if (!entry || !kernel::NT_SUCCESS(entry(&driver))) {
+    std::fwprintf(stderr, L"DeviceHost: the driver Zentrax.dll could not be loaded and started\n");
+    return 1;
+  }
+  DeviceRegistration::ClearDeadHosts();
+  static DeviceRegistration registration(address);
+  static CameraHost host(address, driver, registration);
+  g_quit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  static PipeServer server(HostPipeName(address.family, address.instance), host, [] { SetEvent(g_quit); });
+  if (!server.Listen()) {
+    std::fwprintf(stderr, L"DeviceHost: the pipe of camera %u is taken\n", options.camera);
+    return 1;
+  }
+  std::thread([] { server.Serve(); }).detach();
+  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  if (!options.unplugged) {
+    const kernel::NTSTATUS plugged = host.Plug();
+    if (!kernel::NT_SUCCESS(plugged)) {
+      std::fwprintf(stderr, L"DeviceHost: camera %u did not start (status 0x%08X)\n", options.camera,
+                    static_cast<unsigned>(plugged));
+    }
+  }
+  std::wprintf(L"DeviceHost: camera %u serves %ls\n", options.camera, DevicePath(address).c_str());
+  std::fflush(stdout);
+  WaitForSingleObject(g_quit, INFINITE);
+  host.Unplug();
+  // Everything the system should see is undone; the threads still serving clients end with the
+  // process, without running the statics' destructors under them.
+  std::fflush(stdout);
+  TerminateProcess(GetCurrentProcess(), 0);
+  return 0;
+}
+
+}  // namespace
+}  // namespace devicehost
+
+int wmain(int argc, wchar_t** argv) {
+  devicehost::Options options;
+  if (!devicehost::Parse(argc, argv, options)) return devicehost::Usage();
+  return options.command.empty() ? devicehost::RunHost(options) : devicehost::SendCommand(options);
+}

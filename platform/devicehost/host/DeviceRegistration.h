@@ -1,0 +1,41 @@
+#pragma once
+// What a plugged camera shows the system: its video input device (registered with the filter
+// mapper under the family's friendly name, one instance per camera, its device path in the
+// instance's key) and the device-change broadcasts of its arrival and removal.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/devicehost/client/CameraFamilies.h"
+#include "platform/devicehost/host/CameraHost.h"
+
+namespace devicehost {
+
+class DeviceRegistration final : public DeviceAnnouncer {
+ public:
+  explicit DeviceRegistration(CameraAddress camera);
+
+  // Registers the video input device, then sends DBT_DEVICEARRIVAL to every top-level window.
+  void Arrived() override;
+  // Unregisters it, then sends DBT_DEVICEREMOVECOMPLETE.
+  void Removed() override;
+
+  // The moniker display name of the registered device ("@device:..."), empty when unregistered.
+  std::wstring DisplayName() const { return displayName_; }
+
+  // Removes the video input devices of the family's cameras whose host is no longer running
+  // (a host that ended without unplugging, for instance by being killed).
+  static void ClearDeadHosts();
+  // The name of the mutex each running host holds for its camera.
+  static std::wstring HostMutexName(CameraFamily family, std::uint32_t instance);
+
+ private:
+  bool Register();
+  void Unregister();
+  void Broadcast(WPARAM event) const;
+
+  const CameraAddress camera_;
+  std::wstring displayName_;
+};
+
+}  // namespace devicehost

@@ -1,0 +1,473 @@
+// The device host through the client library, under Wine: a camera opened by its device path,
+// its formats and property sets, frames that cross shared memory intact, one stream at a time
+// across clients and processes, a client or host that dies, unplug and re-plug, and what a plug
+// shows the system (the video input device and the device-change broadcasts).
+#include <windows.h>
+
+#include <dbt.h>
+#include <dshow.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "platform/devicehost/client/DeviceClient.h"
+#include "platform/devicehost/codec/host_protocol.h"
+#include "testsupport/HostFixture.h"
+
+namespace devicehost {
+namespace {
+
+using namespace kernel;
+using testsupport::HostOptions;
+using testsupport::RunningHost;
+
+constexpr std::uint32_t kCamera = 7;
+constexpr std::uint32_t kVgaBytes = 640 * 480 * 3;
+
+// The format of the 640 x 480 range as the driver's data intersection makes it.
+std::vector<std::uint8_t> VgaFormat(DeviceClient& client) {
+  std::vector<ks::KsDataRangeVideo> formats;
+  EXPECT_EQ(client.OfferedFormats(formats), STATUS_SUCCESS);
+  for (const auto& range : formats) {
+    if (range.VideoInfoHeader.bmiHeader.biWidth != 640) continue;
+    std::vector<std::uint8_t> format(sizeof(ks::KsDataFormatVideoInfoHeader));
+    std::uint32_t returned = 0;
+    EXPECT_EQ(client.DataIntersection({reinterpret_cast<const std::uint8_t*>(&range), sizeof range}, format, returned),
+              STATUS_SUCCESS);
+    format.resize(returned);
+    return format;
+  }
+  ADD_FAILURE() << "no 640 x 480 format";
+  return {};
+}
+
+// Waits for frames until one comes (a stream just started may first time out).
+Status NextFrame(DeviceClient& client, Frame& frame) {
+  Status status = STATUS_TIMEOUT;
+  for (int i = 0; i < 10 && status == STATUS_TIMEOUT; ++i) status = client.WaitFrame(frame, 1000);
+  return status;
+}
+
+// Runs this test program again for one of the child tests below, with `value` in its
+// environment; answers its exit code.
+DWORD RunChild(const char* test, std::int32_t value) {
+  wchar_t program[MAX_PATH];
+  GetModuleFileNameW(nullptr, program, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_also_run_disabled_tests --gtest_filter=DeviceHostChild.";
+  command += std::wstring(test, test + std::strlen(test));
+  SetEnvironmentVariableW(L"DEVICEHOST_TEST_VALUE", std::to_wstring(value).c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return 999;
+  WaitForSingleObject(process.hProcess, 60000);
+  DWORD code = 999;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+std::int32_t ChildValue() {
+  wchar_t text[32] = {};
+  GetEnvironmentVariableW(L"DEVICEHOST_TEST_VALUE", text, 32);
+  return static_cast<std::int32_t>(std::wcstol(text, nullptr, 10));
+}
+
+class DeviceHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Started());
+    ASSERT_EQ(client.Open(host.DevicePath()), STATUS_SUCCESS);
+  }
+  RunningHost host{HostOptions{kCamera}};
+  DeviceClient client;
+};
+
+TEST_F(DeviceHostTest, OpensByDevicePathAndOffersTheDriversFormatsAndSets) {
+  std::vector<ks::KsDataRangeVideo> formats;
+  ASSERT_EQ(client.OfferedFormats(formats), STATUS_SUCCESS);
+  // The normal camera's list, in the driver's order.
+  const std::pair<int, int> sizes[] = {{320, 240}, {640, 480}, {800, 600}, {1280, 1024}, {1600, 1200},
+                                       {2560, 1920}, {3200, 2400}, {352, 288}, {176, 144}, {160, 120}};
+  ASSERT_EQ(formats.size(), std::size(sizes));
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(formats[i].VideoInfoHeader.bmiHeader.biWidth, sizes[i].first);
+    EXPECT_EQ(formats[i].VideoInfoHeader.bmiHeader.biHeight, sizes[i].second);
+  }
+  // Five property sets, camera control first; brightness has its range and a default.
+  std::vector<PropertySetInfo> sets;
+  ASSERT_EQ(client.PropertySets(sets), STATUS_SUCCESS);
+  ASSERT_EQ(sets.size(), 5u);
+  EXPECT_EQ(sets[0].set, ks::PROPSETID_VIDCAP_CAMERACONTROL);
+  ASSERT_EQ(sets[1].set, ks::PROPSETID_VIDCAP_VIDEOPROCAMP);
+  const PropertyItemInfo& brightness = sets[1].items.at(0);
+  EXPECT_EQ(brightness.id, 0u);
+  EXPECT_EQ(brightness.minimum, 0);
+  EXPECT_EQ(brightness.maximum, 99);
+  EXPECT_EQ(brightness.step, 1);
+  EXPECT_TRUE(brightness.defaultValue);
+
+  // The data intersection: a 4-byte buffer gets the size alone, a room too small its status.
+  const auto& vga = formats[1];
+  const std::span<const std::uint8_t> range(reinterpret_cast<const std::uint8_t*>(&vga), sizeof vga);
+  std::uint8_t size[4] = {};
+  std::uint32_t returned = 0;
+  ASSERT_EQ(client.DataIntersection(range, size, returned), STATUS_SUCCESS);
+  EXPECT_EQ(returned, 4u);
+  std::uint32_t needed = 0;
+  std::memcpy(&needed, size, 4);
+  EXPECT_EQ(needed, 152u);
+  std::vector<std::uint8_t> small(100);
+  EXPECT_EQ(client.DataIntersection(range, small, returned), STATUS_BUFFER_TOO_SMALL);
+}
+
+TEST_F(DeviceHostTest, PathsOfNoCameraOrNoHostAreRefused) {
+  DeviceClient other;
+  const struct {
+    std::wstring path;
+    Status expected;
+  } cases[] = {
+      {L"", STATUS_OBJECT_NAME_INVALID},
+      {L"\\\\?\\usb#vid_2e1a&pid_0301#zentra3.07#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global", STATUS_OBJECT_NAME_INVALID},
+      {L"\\\\?\\usb#vid_2e1a&pid_0301#zentra3.0#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global", STATUS_OBJECT_NAME_INVALID},
+      {L"\\\\?\\usb#vid_1234&pid_0301#zentra3.7#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global", STATUS_OBJECT_NAME_INVALID},
+      {L"\\\\?\\usb#vid_2e1a&pid_0301#zentra3.7#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global\\..", STATUS_OBJECT_NAME_INVALID},
+      {DevicePath({CameraFamily::Zentra3, 0x0301, 42}), STATUS_NO_SUCH_DEVICE},
+      // Letters in another case name the same camera.
+      {L"\\\\?\\USB#VID_2E1A&PID_0301#ZENTRA3.7#{65E8773D-8F56-11D0-A3B9-00A0C9223196}\\GLOBAL", STATUS_SUCCESS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+    EXPECT_EQ(other.Open(c.path, 200), c.expected);
+  }
+}
+
+TEST_F(DeviceHostTest, FramesCrossSharedMemoryAsTheHostSawThem) {
+  const std::vector<std::uint8_t> format = VgaFormat(client);
+  ASSERT_EQ(client.OpenStream(format, 3), STATUS_SUCCESS);
+  HostStatus status;
+  ASSERT_EQ(client.QueryHostStatus(status), STATUS_SUCCESS);
+  EXPECT_TRUE(status.streaming);
+  EXPECT_EQ(status.openFormat, format);  // the host reports the format opened
+  ASSERT_EQ(client.SetState(StreamState::Pause), STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  std::int64_t previous = -1;
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    Frame frame;
+    ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+    ASSERT_EQ(frame.dataUsed, kVgaBytes);
+    EXPECT_EQ(protocol::FrameChecksum({frame.data, frame.dataUsed}), frame.checksum);
+    EXPECT_NE(frame.optionsFlags & ks::KSSTREAM_HEADER_OPTIONSF_TIMEVALID, 0u);
+    EXPECT_GT(frame.presentationTime, previous);
+    previous = frame.presentationTime;
+    // The scene's warm light: red above blue, so blue comes first in a pixel.
+    std::int64_t redMinusBlue = 0;
+    for (std::size_t at = 0; at < frame.dataUsed; at += 3) redMinusBlue += frame.data[at + 2] - frame.data[at];
+    EXPECT_GT(redMinusBlue, 0);
+  }
+  ASSERT_EQ(client.SetState(StreamState::Stop), STATUS_SUCCESS);
+  EXPECT_EQ(client.CloseStream(), STATUS_SUCCESS);
+  ASSERT_EQ(client.QueryHostStatus(status), STATUS_SUCCESS);
+  EXPECT_FALSE(status.streaming);
+}
+
+TEST_F(DeviceHostTest, OneStreamAtATimePropertiesForAll) {
+  ASSERT_EQ(client.SetControl(ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 0, 42, ks::KSPROPERTY_FLAGS_MANUAL), STATUS_SUCCESS);
+  ASSERT_EQ(client.OpenStream(VgaFormat(client)), STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  Frame frame;
+  ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+
+  // Another client of this process and another process see the same camera and the value set,
+  // and are refused the stream while it runs.
+  DeviceClient second;
+  ASSERT_EQ(second.Open(host.DevicePath()), STATUS_SUCCESS);
+  std::int32_t value = 0;
+  std::uint32_t flags = 0, capabilities = 0;
+  ASSERT_EQ(second.GetControl(ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 0, value, flags, capabilities), STATUS_SUCCESS);
+  EXPECT_EQ(value, 42);
+  EXPECT_EQ(second.OpenStream(VgaFormat(second)), STATUS_DEVICE_BUSY);
+  EXPECT_EQ(RunChild("DISABLED_SeesTheValueAndIsRefusedTheStream", 42), 0u);
+  // A value out of range is refused through the pipe as the driver refuses it.
+  EXPECT_EQ(second.SetControl(ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 0, 100, ks::KSPROPERTY_FLAGS_MANUAL), STATUS_INVALID_PARAMETER);
+  // The stream goes on meanwhile.
+  ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+
+  ASSERT_EQ(client.CloseStream(), STATUS_SUCCESS);
+  EXPECT_EQ(RunChild("DISABLED_StreamsAFrame", 0), 0u);
+  ASSERT_EQ(second.OpenStream(VgaFormat(second)), STATUS_SUCCESS);
+  ASSERT_EQ(second.SetState(StreamState::Run), STATUS_SUCCESS);
+  ASSERT_EQ(NextFrame(second, frame), STATUS_SUCCESS);
+  EXPECT_EQ(protocol::FrameChecksum({frame.data, frame.dataUsed}), frame.checksum);
+}
+
+TEST_F(DeviceHostTest, AClientDyingMidStreamLeavesTheHostUsable) {
+  // The child opens the stream, takes a frame and ends without closing anything.
+  EXPECT_EQ(RunChild("DISABLED_DiesMidStream", 0), 3u);
+  // The host notices the broken pipe and gives the stream back.
+  Status opened = STATUS_DEVICE_BUSY;
+  for (int i = 0; i < 40 && opened == STATUS_DEVICE_BUSY; ++i) {
+    opened = client.OpenStream(VgaFormat(client));
+    if (opened == STATUS_DEVICE_BUSY) Sleep(50);
+  }
+  ASSERT_EQ(opened, STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  Frame frame;
+  ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+  EXPECT_EQ(frame.dataUsed, kVgaBytes);
+}
+
+TEST_F(DeviceHostTest, UnplugEndsDeliveryAtOnceAndARePlugStreamsAgain) {
+  ASSERT_EQ(client.OpenStream(VgaFormat(client)), STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  Frame frame;
+  ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+
+  // A frame wait in progress ends when the camera goes, well within its own time-out.
+  std::atomic<Status> waited{STATUS_PENDING};
+  std::atomic<ULONGLONG> ended{0};
+  std::thread waiter([&] {
+    Frame f;
+    Status s = STATUS_SUCCESS;
+    while (s == STATUS_SUCCESS || s == STATUS_TIMEOUT) s = client.WaitFrame(f, 20000);
+    ended = GetTickCount64();
+    waited = s;
+  });
+  Sleep(200);
+  const ULONGLONG unplugged = GetTickCount64();
+  ASSERT_EQ(SendHostCommand(CameraFamily::Zentra3, kCamera, HostCommand::Unplug), STATUS_SUCCESS);
+  waiter.join();
+  EXPECT_EQ(waited.load(), STATUS_DEVICE_NOT_CONNECTED);
+  EXPECT_LT(ended - unplugged, 2000u);
+  EXPECT_TRUE(client.DeviceLost());
+  EXPECT_EQ(client.Ping(), STATUS_DEVICE_NOT_CONNECTED);
+  std::int32_t value = 0;
+  std::uint32_t flags = 0, capabilities = 0;
+  EXPECT_EQ(client.GetControl(ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 0, value, flags, capabilities), STATUS_DEVICE_NOT_CONNECTED);
+  DeviceClient late;
+  EXPECT_EQ(late.Open(host.DevicePath()), STATUS_DEVICE_NOT_CONNECTED);
+
+  // Plugged again, the camera is a new device: the old client stays lost, a new one streams.
+  ASSERT_EQ(SendHostCommand(CameraFamily::Zentra3, kCamera, HostCommand::Plug), STATUS_SUCCESS);
+  EXPECT_EQ(client.Ping(), STATUS_DEVICE_NOT_CONNECTED);
+  client.Close();
+  ASSERT_EQ(client.Open(host.DevicePath()), STATUS_SUCCESS);
+  ASSERT_EQ(client.OpenStream(VgaFormat(client)), STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+  EXPECT_EQ(protocol::FrameChecksum({frame.data, frame.dataUsed}), frame.checksum);
+}
+
+TEST_F(DeviceHostTest, ALostHostIsNoticedInBoundedTime) {
+  ASSERT_EQ(client.OpenStream(VgaFormat(client)), STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  Frame frame;
+  ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+  host.Kill();
+  const ULONGLONG start = GetTickCount64();
+  Status status = STATUS_SUCCESS;
+  while (status == STATUS_SUCCESS || status == STATUS_TIMEOUT) status = client.WaitFrame(frame, 20000);
+  EXPECT_EQ(status, STATUS_DEVICE_NOT_CONNECTED);
+  EXPECT_LT(GetTickCount64() - start, 4000u);
+  EXPECT_TRUE(client.DeviceLost());
+  EXPECT_EQ(client.Ping(), STATUS_DEVICE_NOT_CONNECTED);
+}
+
+// ---- What a plug shows the system ----
+
+struct VideoInputDevice {
+  std::wstring friendlyName, devicePath, displayName;
+  CLSID clsid{};
+};
+
+std::vector<VideoInputDevice> VideoInputDevices() {
+  std::vector<VideoInputDevice> devices;
+  ICreateDevEnum* enumerator = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                              reinterpret_cast<void**>(&enumerator)))) {
+    return devices;
+  }
+  IEnumMoniker* monikers = nullptr;
+  if (enumerator->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0) == S_OK) {
+    IMoniker* moniker = nullptr;
+    while (monikers->Next(1, &moniker, nullptr) == S_OK) {
+      VideoInputDevice device;
+      IPropertyBag* bag = nullptr;
+      if (SUCCEEDED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&bag)))) {
+        const auto read = [&](const wchar_t* name, std::wstring& out) {
+          VARIANT v;
+          VariantInit(&v);
+          if (SUCCEEDED(bag->Read(name, &v, nullptr)) && v.vt == VT_BSTR) out = v.bstrVal;
+          VariantClear(&v);
+        };
+        std::wstring clsid;
+        read(L"FriendlyName", device.friendlyName);
+        read(L"DevicePath", device.devicePath);
+        read(L"CLSID", clsid);
+        CLSIDFromString(clsid.c_str(), &device.clsid);
+        bag->Release();
+      }
+      LPOLESTR name = nullptr;
+      if (SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &name))) {
+        device.displayName = name;
+        CoTaskMemFree(name);
+      }
+      devices.push_back(device);
+      moniker->Release();
+    }
+    monikers->Release();
+  }
+  enumerator->Release();
+  return devices;
+}
+
+const VideoInputDevice* FindByPath(const std::vector<VideoInputDevice>& devices, const std::wstring& path) {
+  for (const auto& device : devices) {
+    if (device.devicePath == path) return &device;
+  }
+  return nullptr;
+}
+
+// A top-level window that notes the device-change records it is sent.
+struct Notification {
+  WPARAM event;
+  DWORD deviceType;
+  GUID classGuid;
+  std::wstring name;
+};
+std::vector<Notification> g_notifications;
+
+LRESULT CALLBACK NotedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DEVICECHANGE && lParam) {
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
+    Notification n{wParam, header->dbch_devicetype, {}, {}};
+    if (header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
+      const auto* record = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(lParam);
+      n.classGuid = record->dbcc_classguid;
+      n.name = record->dbcc_name;
+    }
+    g_notifications.push_back(n);
+    return TRUE;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Sends a host command from another thread while this one takes the broadcasts it causes.
+void CommandWhilePumping(HostCommand command) {
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    EXPECT_EQ(SendHostCommand(CameraFamily::Zentra3, kCamera, command), STATUS_SUCCESS);
+    done = true;
+  });
+  while (!done) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  sender.join();
+}
+
+class DeviceAnnouncementTest : public DeviceHostTest {
+ protected:
+  void SetUp() override {
+    DeviceHostTest::SetUp();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = NotedProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"DeviceHostTestListener";
+    RegisterClassW(&wc);
+    listener = CreateWindowExW(0, wc.lpszClassName, L"listener", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+    g_notifications.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(listener);
+    CoUninitialize();
+  }
+  HWND listener = nullptr;
+};
+
+TEST_F(DeviceAnnouncementTest, APluggedCameraIsAVideoInputDeviceAndItsComingAndGoingAreBroadcast) {
+  const std::vector<VideoInputDevice> devices = VideoInputDevices();
+  const VideoInputDevice* device = FindByPath(devices, host.DevicePath());
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->friendlyName, FamilyInfo(CameraFamily::Zentra3).friendlyName);
+  EXPECT_TRUE(IsEqualGUID(device->clsid, FamilyInfo(CameraFamily::Zentra3).filterClsid));
+  const std::wstring displayName = device->displayName;
+  EXPECT_NE(displayName.find(DeviceInstanceName(CameraFamily::Zentra3, kCamera)), std::wstring::npos);
+
+  CommandWhilePumping(HostCommand::Unplug);
+  EXPECT_EQ(FindByPath(VideoInputDevices(), host.DevicePath()), nullptr);
+  CommandWhilePumping(HostCommand::Plug);
+  EXPECT_NE(FindByPath(VideoInputDevices(), host.DevicePath()), nullptr);
+
+  ASSERT_EQ(g_notifications.size(), 2u);
+  const WPARAM events[] = {DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEARRIVAL};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(g_notifications[i].event, events[i]);
+    EXPECT_EQ(g_notifications[i].deviceType, static_cast<DWORD>(DBT_DEVTYP_DEVICEINTERFACE));
+    EXPECT_TRUE(IsEqualGUID(g_notifications[i].classGuid, kCaptureInterfaceClass));
+    EXPECT_EQ(g_notifications[i].name, displayName);
+  }
+}
+
+TEST_F(DeviceAnnouncementTest, ANewHostClearsTheDevicesOfDeadHosts) {
+  {
+    RunningHost dying(HostOptions{kCamera + 1});
+    ASSERT_TRUE(dying.Started());
+    const std::wstring path = dying.DevicePath();
+    ASSERT_NE(FindByPath(VideoInputDevices(), path), nullptr);
+    dying.Kill();
+    // Killed, it could not unregister its camera.
+    EXPECT_NE(FindByPath(VideoInputDevices(), path), nullptr);
+    RunningHost next(HostOptions{kCamera + 2});
+    ASSERT_TRUE(next.Started());
+    EXPECT_EQ(FindByPath(VideoInputDevices(), path), nullptr);
+    // The living host's camera stays.
+    EXPECT_NE(FindByPath(VideoInputDevices(), host.DevicePath()), nullptr);
+  }
+}
+
+// ---- Run in a child process by the tests above ----
+
+TEST(DeviceHostChild, DISABLED_SeesTheValueAndIsRefusedTheStream) {
+  DeviceClient client;
+  ASSERT_EQ(client.Open(DevicePath({CameraFamily::Zentra3, 0x0301, kCamera})), STATUS_SUCCESS);
+  std::int32_t value = 0;
+  std::uint32_t flags = 0, capabilities = 0;
+  ASSERT_EQ(client.GetControl(ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 0, value, flags, capabilities), STATUS_SUCCESS);
+  EXPECT_EQ(value, ChildValue());
+  EXPECT_EQ(client.OpenStream(VgaFormat(client)), STATUS_DEVICE_BUSY);
+  if (::testing::Test::HasFailure()) ExitProcess(1);
+}
+
+TEST(DeviceHostChild, DISABLED_StreamsAFrame) {
+  DeviceClient client;
+  ASSERT_EQ(client.Open(DevicePath({CameraFamily::Zentra3, 0x0301, kCamera})), STATUS_SUCCESS);
+  ASSERT_EQ(client.OpenStream(VgaFormat(client)), STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  Frame frame;
+  ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+  EXPECT_EQ(protocol::FrameChecksum({frame.data, frame.dataUsed}), frame.checksum);
+  if (::testing::Test::HasFailure()) ExitProcess(1);
+}
+
+TEST(DeviceHostChild, DISABLED_DiesMidStream) {
+  DeviceClient client;
+  ASSERT_EQ(client.Open(DevicePath({CameraFamily::Zentra3, 0x0301, kCamera})), STATUS_SUCCESS);
+  ASSERT_EQ(client.OpenStream(VgaFormat(client)), STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  Frame frame;
+  ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+  TerminateProcess(GetCurrentProcess(), 3);
+}
+
+}  // namespace
+}  // namespace devicehost
