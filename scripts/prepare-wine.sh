@@ -32,5 +32,9 @@ reg="$WINEPREFIX/prefix-settings.reg"
     printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
   done
   printf '\r\n'
+  # The installer's part for the simulated cameras: the family's camera name, which the
+  # monitors and the TWAIN program match against the video input devices (the device host
+  # registers each camera under this friendly name: platform/devicehost/client/CameraFamilies.h).
+  printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\Capture]\r\n"DeviceName"="Corvane Zentra3 USB Camera"\r\n\r\n'
 } > "$reg"
 /usr/lib/wine/wine64 regedit /S "Z:${reg//\//\\}"

@@ -2,6 +2,8 @@
 
 #include "platform/devicehost/client/DeviceClient.h"
 
+#include <algorithm>
+
 namespace devicehost {
 
 namespace p = protocol;
@@ -41,15 +43,24 @@ kernel::NTSTATUS HostConnection::Call(const p::Request& request, p::Reply& reply
   if (!message) return STATUS_INVALID_PARAMETER;
   const ULONGLONG deadline = GetTickCount64() + kHostAnswerTimeoutMs + extraMs;
   std::vector<std::uint8_t> out = *message;
-  std::vector<std::uint8_t> answer(p::kHeaderSize);
-  if (!Transfer(true, out.data(), static_cast<DWORD>(out.size()), deadline) ||
-      !Transfer(false, answer.data(), p::kHeaderSize, deadline)) {
-    return Break();
+  if (!Transfer(true, out.data(), static_cast<DWORD>(out.size()), deadline, true)) return Break();
+  // Requests and replies alternate, so whatever arrives belongs to this reply: the first read
+  // takes as much as is there (most replies whole), the rest follows the header's size.
+  std::vector<std::uint8_t> answer(kFirstRead);
+  const DWORD first = Transfer(false, answer.data(), kFirstRead, deadline, false);
+  if (first == 0) return Break();
+  std::size_t have = first;
+  if (have < p::kHeaderSize) {
+    if (!Transfer(false, answer.data() + have, static_cast<DWORD>(p::kHeaderSize - have), deadline, true)) return Break();
+    have = p::kHeaderSize;
   }
-  const std::optional<std::uint32_t> body = p::BodySizeOf(answer);
+  const std::optional<std::uint32_t> body = p::BodySizeOf(std::span(answer).first(p::kHeaderSize));
   if (!body) return Break();
-  answer.resize(p::kHeaderSize + std::size_t{*body});
-  if (*body && !Transfer(false, answer.data() + p::kHeaderSize, *body, deadline)) return Break();
+  const std::size_t total = p::kHeaderSize + std::size_t{*body};
+  if (have > total) return Break();
+  answer.resize(std::max(total, answer.size()));
+  if (have < total && !Transfer(false, answer.data() + have, static_cast<DWORD>(total - have), deadline, true)) return Break();
+  answer.resize(total);
   std::optional<p::Reply> decoded = p::DecodeReply(answer, request.kind);
   if (!decoded) return Break();
   reply = std::move(*decoded);
@@ -66,33 +77,31 @@ kernel::NTSTATUS HostConnection::Break() {
   return STATUS_DEVICE_NOT_CONNECTED;
 }
 
-bool HostConnection::Transfer(bool write, std::uint8_t* buffer, DWORD size, ULONGLONG deadline) {
+DWORD HostConnection::Transfer(bool write, std::uint8_t* buffer, DWORD size, ULONGLONG deadline, bool whole) {
   DWORD done = 0;
   while (done < size) {
-    if (broken_) return false;
+    if (broken_) return 0;
     OVERLAPPED overlapped{};
-    overlapped.hEvent = event_;
-    ResetEvent(event_);
+    overlapped.hEvent = event_;  // reset by the call that starts the transfer
     DWORD moved = 0;
     const BOOL immediate = write ? WriteFile(pipe_, buffer + done, size - done, &moved, &overlapped)
                                  : ReadFile(pipe_, buffer + done, size - done, &moved, &overlapped);
     if (!immediate) {
-      if (GetLastError() != ERROR_IO_PENDING) return false;
+      if (GetLastError() != ERROR_IO_PENDING) return 0;
       const ULONGLONG now = GetTickCount64();
       const DWORD wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
       if (WaitForSingleObject(event_, wait) != WAIT_OBJECT_0) {
         CancelIoEx(pipe_, &overlapped);
         GetOverlappedResult(pipe_, &overlapped, &moved, TRUE);
-        return false;
+        return 0;
       }
-      if (!GetOverlappedResult(pipe_, &overlapped, &moved, FALSE)) return false;
-    } else if (!GetOverlappedResult(pipe_, &overlapped, &moved, FALSE)) {
-      return false;
+      if (!GetOverlappedResult(pipe_, &overlapped, &moved, FALSE)) return 0;
     }
-    if (moved == 0) return false;
+    if (moved == 0) return 0;
     done += moved;
+    if (!whole) break;
   }
-  return true;
+  return done;
 }
 
 }  // namespace devicehost

@@ -36,7 +36,9 @@ class HostConnection {
 
  private:
   kernel::NTSTATUS Break();
-  bool Transfer(bool write, std::uint8_t* buffer, DWORD size, ULONGLONG deadline);
+  // Moves `size` bytes (`whole`), or what one transfer brings; the bytes moved, 0 on failure.
+  DWORD Transfer(bool write, std::uint8_t* buffer, DWORD size, ULONGLONG deadline, bool whole);
+  static constexpr DWORD kFirstRead = 4096;
 
   std::mutex mutex_;  // one call at a time
   HANDLE pipe_;

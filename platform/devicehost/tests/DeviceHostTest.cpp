@@ -418,7 +418,9 @@ TEST_F(DeviceAnnouncementTest, APluggedCameraIsAVideoInputDeviceAndItsComingAndG
   }
 }
 
-TEST_F(DeviceAnnouncementTest, ANewHostClearsTheDevicesOfDeadHosts) {
+TEST_F(DeviceHostTest, ANewHostClearsTheDevicesOfDeadHosts) {
+  // No window of this thread waits for the hosts' broadcasts here.
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   {
     RunningHost dying(HostOptions{kCamera + 1});
     ASSERT_TRUE(dying.Started());
@@ -433,6 +435,7 @@ TEST_F(DeviceAnnouncementTest, ANewHostClearsTheDevicesOfDeadHosts) {
     // The living host's camera stays.
     EXPECT_NE(FindByPath(VideoInputDevices(), host.DevicePath()), nullptr);
   }
+  CoUninitialize();
 }
 
 // ---- Run in a child process by the tests above ----
