@@ -38,3 +38,9 @@ reg="$WINEPREFIX/prefix-settings.reg"
   printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\Capture]\r\n"DeviceName"="Corvane Zentra3 USB Camera"\r\n\r\n'
 } > "$reg"
 /usr/lib/wine/wine64 regedit /S "Z:${reg//\//\\}"
+# The capture filter of the simulated cameras, registered in the prefix as its installation
+# would register it (the device hosts register each camera under its class).
+filter="$WIN64_BUILD/bin/CaptureFilter.dll"
+if [ -f "$filter" ]; then
+  /usr/lib/wine/wine64 regsvr32 /s "Z:${filter//\//\\}"
+fi

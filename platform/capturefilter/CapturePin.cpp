@@ -127,7 +127,12 @@ HRESULT CCapturePin::Run(REFERENCE_TIME) {
 }
 
 HRESULT CCapturePin::Pause() {
-  return ResultOf(owner_->Client().SetState(devicehost::StreamState::Pause));
+  devicehost::DeviceClient& client = owner_->Client();
+  const devicehost::Status status = client.SetState(devicehost::StreamState::Pause);
+  // A camera that is gone has no stream left to pause; the graph passes through pause on its
+  // way to stop, and that must succeed.
+  if (client.DeviceLost()) return S_OK;
+  return ResultOf(status);
 }
 
 HRESULT CCapturePin::Inactive() {
