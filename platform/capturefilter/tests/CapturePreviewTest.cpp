@@ -21,6 +21,7 @@
 
 #include "platform/devicehost/client/DeviceClient.h"
 #include "platform/devicehost/codec/host_protocol.h"
+#include "testsupport/HostFixture.h"
 #include "sim/zentra3/frames/scene.h"
 
 // The system's sample grabber and null renderer (their class ids are in the DirectShow library
@@ -64,30 +65,6 @@ class Ptr {
 };
 
 std::wstring CameraPath() { return devicehost::DevicePath({CameraFamily::Zentra3, kProduct, kCamera}); }
-
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
-// Runs DeviceHost.exe and waits for it to end.
-DWORD RunHost(const std::wstring& arguments, bool wait) {
-  std::wstring line = L"\"" + ProgramFolder() + L"DeviceHost.exe\" --camera " + std::to_wstring(kCamera) + L" " + arguments;
-  STARTUPINFOW startup{sizeof(startup)};
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return GetLastError();
-  DWORD code = 0;
-  if (wait) {
-    WaitForSingleObject(process.hProcess, 30000);
-    GetExitCodeProcess(process.hProcess, &code);
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return code;
-}
 
 // The video input device with this device path, bound as a filter; null when absent.
 HRESULT BindCamera(const std::wstring& path, IBaseFilter** filter) {
@@ -167,12 +144,15 @@ class SampleSink final : public ISampleGrabberCB {
 class CapturePreview : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RunHost(L"--product 0x0301", false);
+    host_ = new testsupport::RunningHost(testsupport::HostOptions{kCamera, kProduct});
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ready_ = WaitUntil(CameraListed, 20000);
+    ready_ = host_->Started() && WaitUntil(CameraListed, 20000);
     CoUninitialize();
   }
-  static void TearDownTestSuite() { RunHost(L"quit", true); }
+  static void TearDownTestSuite() {
+    delete host_;
+    host_ = nullptr;
+  }
 
   void SetUp() override {
     ASSERT_TRUE(ready_) << "the device host did not register the camera";
@@ -228,6 +208,7 @@ class CapturePreview : public ::testing::Test {
     return false;
   }
 
+  static inline testsupport::RunningHost* host_ = nullptr;
   static inline bool ready_ = false;
   // The grabbers hold their callbacks until the graph is gone: the sinks outlive it.
   SampleSink sink;
@@ -394,7 +375,8 @@ TEST_F(CapturePreview, UnplugEndsThePreviewAndReplugPreviewsAgain) {
   PreviewIntoGrabber(sink);
   ASSERT_TRUE(SUCCEEDED(control->Run()));
   ASSERT_TRUE(WaitUntil([&] { return sink.count >= 3; }, 10000));
-  ASSERT_EQ(RunHost(L"unplug", true), 0u);
+  ASSERT_EQ(devicehost::SendHostCommand(CameraFamily::Zentra3, kCamera, devicehost::HostCommand::Unplug),
+            kernel::STATUS_SUCCESS);
   LONG_PTR device = 0;
   EXPECT_TRUE(WaitEvent(EC_DEVICE_LOST, 3000, &device));
   EXPECT_EQ(reinterpret_cast<IBaseFilter*>(device), camera.get());
@@ -411,7 +393,8 @@ TEST_F(CapturePreview, UnplugEndsThePreviewAndReplugPreviewsAgain) {
   EXPECT_EQ(procAmp->Get(VideoProcAmp_Brightness, &value, &flags), HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED));
   EXPECT_FALSE(CameraListed());
 
-  ASSERT_EQ(RunHost(L"plug", true), 0u);
+  ASSERT_EQ(devicehost::SendHostCommand(CameraFamily::Zentra3, kCamera, devicehost::HostCommand::Plug),
+            kernel::STATUS_SUCCESS);
   ASSERT_TRUE(WaitUntil(CameraListed, 10000));
   // A new graph on the re-plugged camera previews.
   TearDown();
