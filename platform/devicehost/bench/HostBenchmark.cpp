@@ -1,14 +1,18 @@
-// Benchmark of the device road on the host side (a measuring program, not a test): a host with
-// its camera sped up streams 640 x 480 and 320 x 240 frames; for each size it prints the frames
-// per second completed in the host and received through each road, their ratio, and the CPU
-// milliseconds per frame on each side.
+// Benchmark of the device road (a measuring program, not a test): a host with its camera sped
+// up streams 640 x 480 and 320 x 240 frames; for each size it prints the frames per second
+// completed in the host and received through each road, their ratio, and the CPU milliseconds
+// per frame on each side. The roads are the client library alone and the capture filter (as
+// registered in the prefix) into a null renderer.
 //
 //   HostBenchmark [--speed K] [--seconds S]
 //
 // A road is one way of taking the frames (the client library here); another road is one more
 // entry of Roads().
 #include <windows.h>
+#include <dshow.h>
+#include <qedit.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cwchar>
 #include <functional>
@@ -17,6 +21,10 @@
 
 #include "platform/devicehost/client/DeviceClient.h"
 #include "testsupport/HostFixture.h"
+
+// The system's sample grabber and null renderer (in the DirectShow library, not its headers).
+EXTERN_C const CLSID CLSID_SampleGrabber;
+EXTERN_C const CLSID CLSID_NullRenderer;
 
 namespace devicehost {
 namespace {
@@ -95,12 +103,143 @@ RoadFigures ThroughClient(const std::wstring& devicePath, int width, int height,
   return figures;
 }
 
+// Counts the samples on their way to the null renderer.
+class SampleCounter final : public ISampleGrabberCB {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
+    *out = IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISampleGrabberCB) ? this : nullptr;
+    return *out ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP SampleCB(double, IMediaSample*) override {
+    ++count;
+    return S_OK;
+  }
+  STDMETHODIMP BufferCB(double, BYTE*, long) override { return E_NOTIMPL; }
+  std::atomic<std::uint64_t> count{0};
+};
+
+// The camera's video input device, bound as its capture filter.
+IBaseFilter* BindCaptureFilter(const std::wstring& devicePath) {
+  ICreateDevEnum* devices = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                              reinterpret_cast<void**>(&devices))))
+    return nullptr;
+  IEnumMoniker* monikers = nullptr;
+  IBaseFilter* filter = nullptr;
+  if (devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0) == S_OK) {
+    IMoniker* moniker = nullptr;
+    while (!filter && monikers->Next(1, &moniker, nullptr) == S_OK) {
+      IPropertyBag* bag = nullptr;
+      VARIANT path;
+      VariantInit(&path);
+      if (SUCCEEDED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&bag)))) {
+        if (SUCCEEDED(bag->Read(L"DevicePath", &path, nullptr)) && path.vt == VT_BSTR &&
+            lstrcmpiW(path.bstrVal, devicePath.c_str()) == 0)
+          moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter));
+        bag->Release();
+      }
+      VariantClear(&path);
+      moniker->Release();
+    }
+    monikers->Release();
+  }
+  devices->Release();
+  return filter;
+}
+
+// The capture filter's road: its capture pin, set to the size through IAMStreamConfig at the
+// highest frame rate, into a null renderer (a counting grabber before it).
+RoadFigures ThroughCaptureFilter(const std::wstring& devicePath, int width, int height, double seconds) {
+  RoadFigures figures;
+  DeviceClient status;  // the host's figures, through a connection of its own
+  if (status.Open(devicePath) != STATUS_SUCCESS) return figures;
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  IGraphBuilder* graph = nullptr;
+  ICaptureGraphBuilder2* builder = nullptr;
+  IBaseFilter* camera = BindCaptureFilter(devicePath);
+  IBaseFilter* grabber = nullptr;
+  IBaseFilter* null = nullptr;
+  IMediaControl* control = nullptr;
+  SampleCounter counter;
+  bool built = camera && SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                                    reinterpret_cast<void**>(&graph))) &&
+               SUCCEEDED(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_ICaptureGraphBuilder2, reinterpret_cast<void**>(&builder))) &&
+               SUCCEEDED(CoCreateInstance(CLSID_SampleGrabber, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                          reinterpret_cast<void**>(&grabber))) &&
+               SUCCEEDED(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                          reinterpret_cast<void**>(&null))) &&
+               SUCCEEDED(builder->SetFiltergraph(graph)) && SUCCEEDED(graph->AddFilter(camera, L"Video Capture")) &&
+               SUCCEEDED(graph->AddFilter(grabber, L"Grabber")) && SUCCEEDED(graph->AddFilter(null, L"Null Renderer"));
+  if (built) {
+    ISampleGrabber* grab = nullptr;
+    built = SUCCEEDED(grabber->QueryInterface(IID_ISampleGrabber, reinterpret_cast<void**>(&grab))) &&
+            SUCCEEDED(grab->SetCallback(&counter, 0));
+    if (grab) grab->Release();
+    IAMStreamConfig* config = nullptr;
+    built = built && SUCCEEDED(builder->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, camera,
+                                                      IID_IAMStreamConfig, reinterpret_cast<void**>(&config)));
+    bool sized = false;
+    int count = 0, size = 0;
+    if (built && SUCCEEDED(config->GetNumberOfCapabilities(&count, &size)) && size == sizeof(VIDEO_STREAM_CONFIG_CAPS)) {
+      for (int i = 0; i < count && !sized; ++i) {
+        AM_MEDIA_TYPE* type = nullptr;
+        VIDEO_STREAM_CONFIG_CAPS caps{};
+        if (config->GetStreamCaps(i, &type, reinterpret_cast<BYTE*>(&caps)) != S_OK) continue;
+        auto* info = reinterpret_cast<VIDEOINFOHEADER*>(type->pbFormat);
+        if (info->bmiHeader.biWidth == width && info->bmiHeader.biHeight == height) {
+          info->AvgTimePerFrame = caps.MinFrameInterval;
+          sized = SUCCEEDED(config->SetFormat(type));
+        }
+        CoTaskMemFree(type->pbFormat);
+        CoTaskMemFree(type);
+      }
+    }
+    if (config) config->Release();
+    built = sized && SUCCEEDED(builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, camera, grabber, null)) &&
+            SUCCEEDED(graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control))) &&
+            SUCCEEDED(control->Run());
+  }
+  // The first sample starts the clock, as on the client's road.
+  const ULONGLONG deadline = GetTickCount64() + 5000;
+  while (built && counter.count == 0 && GetTickCount64() < deadline) Sleep(5);
+  if (built && counter.count > 0) {
+    HostStatus before, after;
+    status.QueryHostStatus(before);
+    const std::uint64_t first = counter.count;
+    const double cpuBefore = ProcessCpuMs(GetCurrentProcess());
+    const ULONGLONG start = GetTickCount64();
+    Sleep(static_cast<DWORD>(seconds * 1000));
+    figures.framesReceived = counter.count - first;
+    figures.seconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
+    figures.clientCpuMs = ProcessCpuMs(GetCurrentProcess()) - cpuBefore;
+    status.QueryHostStatus(after);
+    figures.framesInHost = after.framesCompleted - before.framesCompleted;
+    figures.hostCpuMs = static_cast<double>(after.hostCpuMicroseconds - before.hostCpuMicroseconds) / 1000.0;
+    figures.ok = true;
+  }
+  if (control) {
+    control->Stop();
+    control->Release();
+  }
+  for (IUnknown* object : {static_cast<IUnknown*>(null), static_cast<IUnknown*>(grabber),
+                           static_cast<IUnknown*>(camera), static_cast<IUnknown*>(builder),
+                           static_cast<IUnknown*>(graph)})
+    if (object) object->Release();
+  CoUninitialize();
+  return figures;
+}
+
 struct Road {
   const wchar_t* name;
   std::function<RoadFigures(const std::wstring& devicePath, int width, int height, double seconds)> run;
 };
 
-std::vector<Road> Roads() { return {{L"client library", ThroughClient}}; }
+std::vector<Road> Roads() {
+  return {{L"client library", ThroughClient}, {L"capture filter", ThroughCaptureFilter}};
+}
 
 void Print(const wchar_t* road, int width, int height, const RoadFigures& f) {
   if (!f.ok || f.seconds <= 0 || f.framesReceived == 0 || f.framesInHost == 0) {
