@@ -32,6 +32,8 @@ reg="$WINEPREFIX/prefix-settings.reg"
     printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
   done
   printf '\r\n'
+  # Video-for-Windows capture driver 0 (our avicap32 loads it): the first camera.
+  printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Drivers32]\r\n"msvideo"="VfwCamera.dll"\r\n\r\n'
   # The installer's part for the simulated cameras: the family's camera name, which the
   # monitors and the TWAIN program match against the video input devices (the device host
   # registers each camera under this friendly name: platform/devicehost/client/CameraFamilies.h).
