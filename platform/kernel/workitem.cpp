@@ -28,14 +28,6 @@ class WorkQueue {
     detail::DispatcherLock();
     CurrentClock();
   }
-  ~WorkQueue() {
-    {
-      std::lock_guard<std::mutex> guard(detail::DispatcherLock());
-      stopping_ = true;
-      detail::WakeWaiters();
-    }
-    workers_.clear();  // each waits for its thread to end
-  }
 
   // A queued routine: a caller's work item, or a one-time routine with its pool record.
   struct Entry {
@@ -71,10 +63,9 @@ class WorkQueue {
   void Work() {
     for (;;) {
       Entry entry;
-      bool stop = false;
       detail::WaitUntil(
           [&] {
-            if (items_.empty()) return stop = stopping_;
+            if (items_.empty()) return false;
             entry = std::move(items_.front());
             items_.pop_front();
             --idle_;
@@ -85,7 +76,6 @@ class WorkQueue {
             return true;
           },
           kInfinite);
-      if (stop) return;
       if (entry.item) {
         WorkQueueAccess::routine(*entry.item)();
       } else {
@@ -102,13 +92,15 @@ class WorkQueue {
   std::mutex grow_mutex_;
   std::deque<Entry> items_;                            // dispatcher lock
   int idle_ = 0;                                       // dispatcher lock
-  bool stopping_ = false;                              // dispatcher lock
   std::vector<std::unique_ptr<SystemThread>> workers_;  // dispatcher lock (grow_mutex_ to add)
 };
 
+// The queue lives until the process ends and is never destroyed: in the Windows build the
+// kernel layer is a DLL, and at process exit its workers are already gone when static objects
+// are destroyed, so joining them there would wait forever.
 WorkQueue& TheWorkQueue() {
-  static WorkQueue queue;
-  return queue;
+  static WorkQueue* const queue = new WorkQueue;
+  return *queue;
 }
 
 }  // namespace
