@@ -178,10 +178,11 @@ std::atomic<Clock*>& InstalledClock() {
   return installed;
 }
 
+// Never destroyed: at process exit Windows has already ended every other thread of the process
+// when the kernel layer DLL's statics are destroyed, and joining the timer thread would never return.
 Clock& DefaultClock() {
-  detail::DispatcherLock();  // constructed first, so destroyed after the clock's timer thread
-  static RealClock real;
-  return real;
+  static RealClock* const real = new RealClock;
+  return *real;
 }
 
 }  // namespace
