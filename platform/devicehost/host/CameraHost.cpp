@@ -76,6 +76,9 @@ NTSTATUS CameraHost::Plug() {
     ++generation_;
   }
   announcer_.Arrived();
+  // Clients see the camera once the system has been told of it.
+  std::lock_guard<std::mutex> guard(deviceMutex_);
+  announced_ = device_ != nullptr;
   return STATUS_SUCCESS;
 }
 
@@ -83,6 +86,7 @@ NTSTATUS CameraHost::Unplug() {
   {
     std::lock_guard<std::mutex> guard(deviceMutex_);
     if (!device_) return STATUS_SUCCESS;
+    announced_ = false;
     // Delivery ends first, so that a waiting client hears of it at once.
     if (session_) session_->End(STATUS_DEVICE_NOT_CONNECTED);
     device_->usb.Unplug();
@@ -144,7 +148,7 @@ p::Reply CameraHost::Hello(ClientState& client, const p::HelloRequest& hello) {
   client.greeted = true;
   client.plugGeneration = generation_;
   return {p::Kind::Hello, STATUS_SUCCESS,
-          p::HelloReply{hello.family, hello.instance, address_.productId, device_ != nullptr}};
+          p::HelloReply{hello.family, hello.instance, address_.productId, device_ != nullptr && announced_}};
 }
 
 p::Reply CameraHost::Property(ClientState& client, p::Kind kind, const p::PropertyRequest& request) {

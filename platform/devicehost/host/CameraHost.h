@@ -84,6 +84,7 @@ class CameraHost {
   std::mutex deviceMutex_;
   std::unique_ptr<Device> device_;                  // deviceMutex_: null while unplugged
   std::uint64_t generation_ = 0;                    // deviceMutex_: counts plugs
+  bool announced_ = false;                          // deviceMutex_: the system was told of the plug
   std::shared_ptr<StreamSession> session_;          // deviceMutex_
   kernel::stream::StreamObject* stream_ = nullptr;  // deviceMutex_: the driver's open stream
   std::uint64_t streamOwner_ = 0;                   // deviceMutex_: the client holding the stream

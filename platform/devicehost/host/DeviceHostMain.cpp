@@ -143,6 +143,10 @@ int RunHost(const Options& options) {
     std::fwprintf(stderr, L"DeviceHost: the driver Zentrax.dll could not be loaded and started\n");
     return 1;
   }
+  // COM and the window system are set up before any client is served, so that loading their
+  // libraries at the first plug does not hold up the threads that answer clients.
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  GetDesktopWindow();
   DeviceRegistration::ClearDeadHosts();
   static DeviceRegistration registration(address);
   static CameraHost host(address, driver, registration);
