@@ -38,6 +38,18 @@ reg="$WINEPREFIX/prefix-settings.reg"
   # monitors and the TWAIN program match against the video input devices (the device host
   # registers each camera under this friendly name: platform/devicehost/client/CameraFamilies.h).
   printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\Capture]\r\n"DeviceName"="Corvane Zentra3 USB Camera"\r\n\r\n'
+  # The driver's settings files, as the installer imports them: every sensor code's defaults and
+  # the stored controls of a new camera.
+  settings="$REPO_ROOT/drivers/zentra3/settings"
+  for code in $(seq 0 29); do
+    printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\DefaultSetting\\%d]\r\n' "$code"
+    sed 's/$/\r/' "$settings/DefaultSetting.reg"
+    printf '\r\n'
+  done
+  printf '[-HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\CurrentSetting]\r\n\r\n'
+  printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\CurrentSetting]\r\n'
+  sed 's/$/\r/' "$settings/CurrentSetting.reg"
+  printf '\r\n'
 } > "$reg"
 /usr/lib/wine/wine64 regedit /S "Z:${reg//\//\\}"
 # The capture filter of the simulated cameras, registered in the prefix as its installation
