@@ -60,7 +60,7 @@ class PartsOperations final : public CameraOperations {
   explicit PartsOperations(std::shared_ptr<CameraComponents> parts) : parts_(std::move(parts)) {}
   int DetectSensor() override { return parts_->Sensor().GetSensorType(); }
   void LoadGammaFile() override { parts_->Colour().ReadGammaFromFile(); }
-  void UploadGamma() override { parts_->Colour().UploadGammaAgain(); }
+  void UploadGamma() override { parts_->Colour().UploadGamma(); }
   void ResetSensor() override { parts_->Sensor().ResetSensor(); }
   void ProgramDeviceParameters(int mode) override { parts_->Sensor().SetDeviceParameters(mode); }
   void ReloadOverlays() override { parts_->Picture().ReloadOverlays(); }

@@ -241,7 +241,7 @@ NTSTATUS Zentra3Camera::RestoreState() {
   kernel::WaitGuard hold(controls_.Lock());
   operations_.ResetSensor();
   chip_.SetPowerStatus(true);
-  operations_.UploadGamma();
+  effects_.ForceGammaUpload();
   settingsApplied_ = false;
   operations_.ReloadOverlays();
   effects_.ForgetSensorTiming();

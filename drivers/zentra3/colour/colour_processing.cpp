@@ -102,6 +102,11 @@ void ColourProcessing::ReadGammaFromFile() {
   colour::ReadGammaFromFile(GammaFilePath(folder, SensorCode()), gammaTables_);
 }
 
+void ColourProcessing::UploadGamma() {
+  WaitGuard hold(controls_.Lock());
+  SetGamma();
+}
+
 void ColourProcessing::UploadGammaAgain() {
   WaitGuard hold(controls_.Lock());
   gammaUploaded_ = false;

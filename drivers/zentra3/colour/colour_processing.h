@@ -29,7 +29,9 @@ class ColourProcessing {
   void SetAWB_Gain();
   // Device initialisation and capture start.
   void ReadGammaFromFile();
-  // Capture start, power-up and a gamma set: the curves are uploaded again.
+  // Capture start: the curves are uploaded unless they already are.
+  void UploadGamma();
+  // Power-up and a gamma set: the curves are uploaded again.
   void UploadGammaAgain();
 
   // The matrix last computed.

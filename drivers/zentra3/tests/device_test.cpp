@@ -590,7 +590,8 @@ TEST_F(DeviceTest, PowerTransitions) {
       {DevicePowerState::D3, STATUS_SUCCESS, {"Save CurrentSetting"}, {{0xCC, 0xC8}, {0x21, 0}}},
       {DevicePowerState::D3, STATUS_SUCCESS, {}, {}},
       {DevicePowerState::D0, STATUS_SUCCESS,
-       {"ResetSensor", "UploadGamma", "ReloadOverlays", "ForgetTiming", "Exposure 0"},
+       // power-up uploads the curves again, even when they were uploaded before
+       {"ResetSensor", "GammaUpload", "ReloadOverlays", "ForgetTiming", "Exposure 0"},
        {{0xCC, 0x88}, {0xAB, 0x00}, {0xCC, 0xC0}}},  // the sensor powered up
       {DevicePowerState::D1, STATUS_SUCCESS, {}, {}},
       {DevicePowerState::D0, STATUS_SUCCESS, {}, {}},  // from D1 nothing is restored
