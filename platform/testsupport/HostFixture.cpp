@@ -15,7 +15,7 @@ RunningHost::RunningHost(const HostOptions& options) : options_(options) {
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
     return;
   }
-  const ULONGLONG end = GetTickCount64() + 20000;
+  const ULONGLONG end = GetTickCount64() + 60000;
   while (GetTickCount64() < end) {
     if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return;  // it gave up
     devicehost::DeviceClient client;

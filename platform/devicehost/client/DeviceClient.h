@@ -22,9 +22,12 @@ namespace devicehost {
 class HostConnection;
 using Status = kernel::NTSTATUS;
 
-// Longest a call waits for the host's answer before the host counts as lost. A frame wait
-// adds its own time-out to it.
-constexpr DWORD kHostAnswerTimeoutMs = 3000;
+// Longest a call waits for the host's answer before the host counts as lost. The driver's own
+// work takes seconds on a camera (a plug probes the sensor bus with its pauses; a stream start or
+// a gamma set uploads the gamma curves, pausing 100 ms after each packet), so the bound leaves
+// room for it; a host that is gone breaks the pipe and is noticed at once. A frame wait adds its
+// own time-out to it.
+constexpr DWORD kHostAnswerTimeoutMs = 30000;
 
 enum class StreamState : std::uint32_t { Stop = 0, Acquire = 1, Pause = 2, Run = 3 };
 
