@@ -103,7 +103,7 @@ void PictureEffects::OnYuv(std::uint8_t* planes, int width, int height) {
     framePhoto_ = frame_.photoFrame != 0 ? photoFrame_ : nullptr;
     framePhotoIndex_ = photoFrameIndex_;
     frameIndicator_ = indicatorStep_ != 0 ? indicator_ : nullptr;
-    // Only face tracking reads the band; its writer, the exposure engine, is to hold this lock.
+    // Only face tracking reads the band; the exposure engine writes it under this lock.
     frameExposureBand_ = state_.faceTracking != 0 ? state_.exposureBand : 1;
   }
   if (frame_.effect < 0 || frame_.effect > kLastEffect) frame_.effect = 0;

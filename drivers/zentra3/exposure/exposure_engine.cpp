@@ -125,10 +125,15 @@ void ExposureEngine::SetFrameRate() {
 
 void ExposureEngine::Program(int code, int step, int hz) {
   ControlState& state = controls_.State();
+  // The frame road reads the band for face tracking under the picture lock.
+  auto setBand = [&state](int band) {
+    kernel::SpinLockGuard hold(state.pictureLock);
+    state.exposureBand = band;
+  };
   if (code == 2 || code == 8 || code == 16 || code == 0) return;
   const std::uint8_t at = BusAddress(code);
   if (code == 20) {
-    state.exposureBand = 1;
+    setBand(1);
     if (hz == 60 || hz == 50) {
       Byte(at, 0x22, hz == 60 ? 127 : 153);
       Byte(at, 0x23, 3);
@@ -140,7 +145,7 @@ void ExposureEngine::Program(int code, int step, int hz) {
   }
   const ExposureTablePair* pair = tables_(code);
   if ((hz != 60 && hz != 50) || pair == nullptr) {
-    state.exposureBand = 1;
+    setBand(1);
     ProgramFlickerOff(code, step);
     return;
   }
@@ -151,7 +156,7 @@ void ExposureEngine::Program(int code, int step, int hz) {
   if (rows.row.size() != RowSizeFor(code)) return;
   const std::size_t bandByte = RowSizeFor(code) == kStandardRow ? 2 : 0;
   const int band = rows.row[bandByte];
-  state.exposureBand = band;
+  setBand(band);
   const bool bandChange = rows.last.empty() || rows.last[bandByte] != band;
   ProgramTable(code, step, hz, rows, bandChange);
 }
