@@ -26,6 +26,7 @@ bool Urb::Complete(UsbStatus status, std::uint32_t transferred) {
   Usb = status;
   Status = StatusFromUsb(status);
   TransferredLength = transferred;
+  resultsSet_.store(true, std::memory_order_release);
   if (Completion) {
     IrqlScope dispatch(Irql::Dispatch);
     Completion(*this);

@@ -213,10 +213,12 @@ struct Urb {
   // Finishes the request (device or stack): sets the results and runs the completion routine.
   // Returns false when it was already finished (a cancel racing with the device's own end).
   bool Complete(UsbStatus status, std::uint32_t transferred);
-  bool IsComplete() const { return completed_.load(std::memory_order_acquire); }
+  // True once the results are set, so that a submitter racing the completion reads them whole.
+  bool IsComplete() const { return resultsSet_.load(std::memory_order_acquire); }
 
  private:
-  std::atomic<bool> completed_{false};
+  std::atomic<bool> completed_{false};   // claimed by the one Complete that finishes the request
+  std::atomic<bool> resultsSet_{false};
 };
 
 // Builders for the requests the drivers send.
