@@ -277,23 +277,29 @@ int SensorSetup::Probe(int index) {
     case 13:
       Reg(0xA2, 0x03);
       Reg(0xA1, 0x03);
-      SetPortBit(kLine3, true);
-      PauseMs(15);
-      SetPortBit(kLine3, false);
-      PauseMs(15);
-      Pulse(20, 20);
-      PauseMs(30);
-      SetPortBit(kLine3, true);
-      PauseMs(15);
-      SetPortBit(kLine3, false);
-      PauseMs(15);
-      Reg(kBusMode, kBusModeByte);
-      chip_.WriteI2C(kAddrAdcm, 0xFE, 0x00);
-      Reg(kBusMode, kBusModeWord);
+      WakeAdcm();
       return ReadWord(kAddrAdcm, 0x01, first, second) ? 14 : 0;
     default:
       return 0;
   }
+}
+
+// Code 14's lines and bus for its probe and its reset: line 3 pulsed around a reset pulse, page 0
+// selected in byte mode, then word mode.
+void SensorSetup::WakeAdcm() {
+  SetPortBit(kLine3, true);
+  PauseMs(15);
+  SetPortBit(kLine3, false);
+  PauseMs(15);
+  Pulse(20, 20);
+  PauseMs(30);
+  SetPortBit(kLine3, true);
+  PauseMs(15);
+  SetPortBit(kLine3, false);
+  PauseMs(15);
+  Reg(kBusMode, kBusModeByte);
+  chip_.WriteI2C(kAddrAdcm, 0xFE, 0x00);
+  Reg(kBusMode, kBusModeWord);
 }
 
 void SensorSetup::ResetSensor() {
@@ -369,19 +375,7 @@ void SensorSetup::ResetSensor() {
       EndProbe();
       break;
     case 14:
-      SetPortBit(kLine3, true);
-      PauseMs(15);
-      SetPortBit(kLine3, false);
-      PauseMs(15);
-      Pulse(20, 20);
-      PauseMs(30);
-      SetPortBit(kLine3, true);
-      PauseMs(15);
-      SetPortBit(kLine3, false);
-      PauseMs(15);
-      Reg(kBusMode, kBusModeByte);
-      chip_.WriteI2C(kAddrAdcm, 0xFE, 0x00);
-      Reg(kBusMode, kBusModeWord);
+      WakeAdcm();
       break;
     case 17:
     case 21:

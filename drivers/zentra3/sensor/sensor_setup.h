@@ -48,6 +48,7 @@ class SensorSetup {
   int Probe(int index);
   int ProbeWordSensorAt(std::uint8_t address);
   int ProbeByd(bool line3High, int code);
+  void WakeAdcm();
   void SendSensorTable(int code);
   void SendRecordTable();
 
