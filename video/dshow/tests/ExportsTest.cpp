@@ -1,0 +1,99 @@
+// Both language builds loaded as the video manager loads them, through their exports only.
+#include <gtest/gtest.h>
+
+#include <framework/framework.h>
+
+#include <vector>
+
+#include "video/interface/tests/RecordingVideo.h"
+
+namespace {
+
+class GraphletLibrary {
+ public:
+  explicit GraphletLibrary(const wchar_t* name) : module_(::LoadLibraryW(name)) {}
+  ~GraphletLibrary() {
+    if (module_ != nullptr) ::FreeLibrary(module_);
+  }
+  GraphletLibrary(const GraphletLibrary&) = delete;
+  GraphletLibrary& operator=(const GraphletLibrary&) = delete;
+
+  bool Loaded() const { return module_ != nullptr; }
+  template <class Fn>
+  Fn* Get(const char* name) const {
+    return reinterpret_cast<Fn*>(reinterpret_cast<void*>(::GetProcAddress(module_, name)));
+  }
+
+ private:
+  HMODULE module_;
+};
+
+using GetModuleNamesFn = CStringArray*();
+using CreateManagerFn = CVideoArray*();
+using DeleteFn = void(CVideoArray*);
+using GetManagerNameFn = CString(CVideoArray*);
+
+TEST(ExportsTest, ModuleNamesNameEachBuildOnceAfterEveryCall) {
+  const struct {
+    const wchar_t* dll;
+    const wchar_t* name;
+  } cases[] = {{L"Graphlet_CH.dll", L"Graphlet_CH 1.4.0.1"}, {L"Graphlet_EN.dll", L"Graphlet_EN 1.4.0.1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dll);
+    GraphletLibrary library(c.dll);
+    ASSERT_TRUE(library.Loaded());
+    auto* getNames = library.Get<GetModuleNamesFn>("QV_DShowVideo_GetModuleNames");
+    ASSERT_NE(getNames, nullptr);
+    CStringArray* names = getNames();
+    ASSERT_NE(names, nullptr);
+    names->Add(L"left by the host");
+    EXPECT_EQ(getNames(), names);  // the library's own array, emptied and filled again
+    ASSERT_EQ(names->GetSize(), 1);
+    EXPECT_EQ(names->GetAt(0), c.name);
+  }
+}
+
+TEST(ExportsTest, ManagerIsMadeNamedAndDeleted) {
+  GraphletLibrary library(L"Graphlet_EN.dll");
+  ASSERT_TRUE(library.Loaded());
+  auto* create = library.Get<CreateManagerFn>("QV_Graphlet_CreateManager");
+  auto* destroy = library.Get<DeleteFn>("QV_Graphlet_Delete");
+  auto* getName = library.Get<GetManagerNameFn>("QV_Graphlet_GetManagerName");
+  ASSERT_TRUE(create != nullptr && destroy != nullptr && getName != nullptr);
+
+  CVideoArray* first = create();
+  CVideoArray* second = create();
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->GetSize(), 0);
+  EXPECT_EQ(getName(first), L"DShowDisplay");
+  EXPECT_EQ(getName(nullptr), L"");
+  destroy(nullptr);
+  destroy(first);
+  destroy(second);
+}
+
+// Notes, as it goes, its place in the order of deletion.
+class OrderedVideo : public CRecordingVideo {
+ public:
+  OrderedVideo(int id, std::vector<int>* deleted) : id_(id), deleted_(deleted) {}
+  ~OrderedVideo() override { deleted_->push_back(id_); }
+
+ private:
+  int id_;
+  std::vector<int>* deleted_;
+};
+
+TEST(ExportsTest, DeleteDeletesTheVideosInArrayOrder) {
+  GraphletLibrary library(L"Graphlet_CH.dll");
+  ASSERT_TRUE(library.Loaded());
+  auto* create = library.Get<CreateManagerFn>("QV_Graphlet_CreateManager");
+  auto* destroy = library.Get<DeleteFn>("QV_Graphlet_Delete");
+  CVideoArray* manager = create();
+  std::vector<int> deleted;
+  for (int id : {3, 1, 2}) manager->Add(new OrderedVideo(id, &deleted));
+  destroy(manager);
+  EXPECT_EQ(deleted, (std::vector<int>{3, 1, 2}));
+}
+
+}  // namespace
