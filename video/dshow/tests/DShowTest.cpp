@@ -53,4 +53,20 @@ CLSID ClassOf(IBaseFilter* pFilter) {
   return clsid;
 }
 
+std::vector<BYTE> ReadWholeFile(const std::wstring& path) {
+  std::vector<BYTE> bytes;
+  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  LARGE_INTEGER size = {};
+  if (::GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 30)) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) {
+      bytes.clear();
+    }
+  }
+  ::CloseHandle(file);
+  return bytes;
+}
+
 }  // namespace dshowtest

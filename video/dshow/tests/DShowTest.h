@@ -34,6 +34,8 @@ std::vector<std::wstring> FilterNames(IGraphBuilder* pGraph);
 Microsoft::WRL::ComPtr<IBaseFilter> FilterNamed(IGraphBuilder* pGraph, const wchar_t* pszName);
 // The class id of a filter.
 CLSID ClassOf(IBaseFilter* pFilter);
+// The bytes of a file (none when it cannot be read).
+std::vector<BYTE> ReadWholeFile(const std::wstring& path);
 
 }  // namespace dshowtest
 
