@@ -3,6 +3,7 @@
 #include "video/dshow/GraphletExports.h"
 
 #include "utils/ImageConverterModule.h"
+#include "video/dshow/Graphlet.h"
 #include "video/dshow/GraphletModule.h"
 #include "video/dshow/resources/resource.h"
 
@@ -25,6 +26,18 @@ void QV_Graphlet_Delete(CVideoArray* pManager) {
   for (INT_PTR i = 0; i < pManager->GetSize(); ++i) delete pManager->GetAt(i);
   delete pManager;
   ImageConverterModuleShutdown();
+}
+
+CVideoInterface* QV_Graphlet_GetVideo(CVideoArray* pManager) {
+  if (pManager == nullptr) return nullptr;
+  Graphlet* pVideo = new Graphlet;
+  if (!pVideo->Init()) {
+    delete pVideo;
+    AfxGetPersonSeam()->MessageBox(::GetForegroundWindow(), graphlet::LoadLibraryString(IDS_NO_DEVICE), L"Error", MB_OK);
+    return nullptr;
+  }
+  pManager->Add(pVideo);
+  return pVideo;
 }
 
 CString QV_Graphlet_GetManagerName(CVideoArray* pManager) {

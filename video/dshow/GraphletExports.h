@@ -14,6 +14,9 @@ CStringArray* QV_DShowVideo_GetModuleNames();
 CVideoArray* QV_Graphlet_CreateManager();
 // Deletes every video of the manager in array order, then the manager; NULL is ignored.
 void QV_Graphlet_Delete(CVideoArray* pManager);
+// A new video, initialised and appended to the manager; NULL (after telling the person that no
+// device was found) when there is no video capture device, or for a NULL manager.
+CVideoInterface* QV_Graphlet_GetVideo(CVideoArray* pManager);
 // "DShowDisplay"; "" for NULL.
 CString QV_Graphlet_GetManagerName(CVideoArray* pManager);
 

@@ -97,3 +97,7 @@ CVideoDevices* GetDeviceList() {
 }
 
 void DestroyDeviceList() { delete g_pDeviceList; }
+
+void DestroyUnusedDeviceList() {
+  if (g_pDeviceList != nullptr && g_pDeviceList->m_receivers.GetSize() == 0) DestroyDeviceList();
+}

@@ -45,3 +45,5 @@ private:
 CVideoDevices* GetDeviceList();
 // Destroys the device list, if there is one; the next GetDeviceList makes a new one.
 void DestroyDeviceList();
+// Destroys the device list when there is one and no receiver is linked to it any more.
+void DestroyUnusedDeviceList();
