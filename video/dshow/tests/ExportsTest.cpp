@@ -32,6 +32,7 @@ using GetModuleNamesFn = CStringArray*();
 using CreateManagerFn = CVideoArray*();
 using DeleteFn = void(CVideoArray*);
 using GetManagerNameFn = CString(CVideoArray*);
+using GetVideoFn = CVideoInterface*(CVideoArray*);
 
 TEST(ExportsTest, ModuleNamesNameEachBuildOnceAfterEveryCall) {
   const struct {
@@ -71,6 +72,32 @@ TEST(ExportsTest, ManagerIsMadeNamedAndDeleted) {
   destroy(nullptr);
   destroy(first);
   destroy(second);
+}
+
+// No video capture device is registered while this runs.
+TEST(ExportsTest, GetVideoWithoutADeviceTellsThePersonInTheBuildsLanguage) {
+  const struct {
+    const wchar_t* dll;
+    const wchar_t* text;
+  } cases[] = {{L"Graphlet_CH.dll", L"找不到设备！"}, {L"Graphlet_EN.dll", L"Can't Find Devices!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dll);
+    GraphletLibrary library(c.dll);
+    ASSERT_TRUE(library.Loaded());
+    auto* create = library.Get<CreateManagerFn>("QV_Graphlet_CreateManager");
+    auto* destroy = library.Get<DeleteFn>("QV_Graphlet_Delete");
+    auto* getVideo = library.Get<GetVideoFn>("QV_Graphlet_GetVideo");
+    ASSERT_TRUE(create != nullptr && destroy != nullptr && getVideo != nullptr);
+    CVideoArray* manager = create();
+    CPersonRecorder person;
+    EXPECT_EQ(getVideo(manager), nullptr);
+    EXPECT_EQ(manager->GetSize(), 0);
+    ASSERT_EQ(person.GetPrompts().size(), 1u);
+    EXPECT_EQ(person.GetPrompts()[0].strText, c.text);
+    EXPECT_EQ(person.GetPrompts()[0].strCaption, L"Error");
+    EXPECT_EQ(getVideo(nullptr), nullptr);
+    destroy(manager);
+  }
 }
 
 // Notes, as it goes, its place in the order of deletion.
