@@ -5,20 +5,22 @@
 #include "drivers/zentra3/property_requests.h"
 #include "drivers/zentra3/stream_formats.h"
 #include "drivers/zentra3/testsupport/device_fixture.h"
+#include "drivers/zentra3/testsupport/video_format.h"
 
 namespace zentrax {
 namespace {
 
 using namespace kernel;
 using namespace kernel::stream;
+using usbcamera::testing::FormatOf;
 using testing::DeviceFixture;
 using testing::PluggedCamera;
 using testing::SettingChange;
 using RegisterWrites = std::vector<sim::zentra3::RegisterWrite>;
 using Log = std::vector<std::string>;
 
-constexpr SettingsKey kCapture = SettingsKey::Capture;
-constexpr SettingsKey kCurrent = SettingsKey::CurrentSetting;
+constexpr SettingsKey kCaptureKey = SettingsKey::Capture;
+constexpr SettingsKey kCurrentKey = SettingsKey::CurrentSetting;
 
 class DeviceTest : public ::testing::Test, public DeviceFixture {
  protected:
@@ -35,7 +37,6 @@ class DeviceTest : public ::testing::Test, public DeviceFixture {
   }
 };
 
-std::vector<std::uint8_t> FormatOf(const ks::KsDataRangeVideo& range);
 
 TEST_F(DeviceTest, StartSelectsTheConfigurationAndPublishesTheCamera) {
   auto camera = Plug();
@@ -51,8 +52,8 @@ TEST_F(DeviceTest, StartSelectsTheConfigurationAndPublishesTheCamera) {
   EXPECT_EQ(camera->Camera().VariantFlags(), kVariantNormal);
 
   const std::vector<SettingChange> written{
-      {kCapture, 0, u"SensorID", 8u}, {kCapture, 0, u"Resolution", 0u},
-      {kCapture, 0, u"DeviceReady", 1u}, {kCapture, 0, u"TWAINRunning", 0u}};
+      {kCaptureKey, 0, u"SensorID", 8u}, {kCaptureKey, 0, u"Resolution", 0u},
+      {kCaptureKey, 0, u"DeviceReady", 1u}, {kCaptureKey, 0, u"TWAINRunning", 0u}};
   EXPECT_EQ(registry.changes, written);
   EXPECT_EQ(log, (Log{"DetectSensor", "LoadGammaFile"}));
   // The sensor is powered down at the end of the start.
@@ -102,7 +103,7 @@ TEST_F(DeviceTest, VariantsOfTheFamily) {
     ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
     EXPECT_EQ(camera->Camera().VariantFlags(), c.variant);
     EXPECT_EQ(camera->adapter.Information().Streams[0].Formats.size(), c.formats);
-    const bool wroteAudio = !registry.changes.empty() && registry.changes.front() == SettingChange{kCapture, 0, u"AudioDevice", 1u};
+    const bool wroteAudio = !registry.changes.empty() && registry.changes.front() == SettingChange{kCaptureKey, 0, u"AudioDevice", 1u};
     EXPECT_EQ(wroteAudio, c.audioDevice);
     const auto requests = camera->usb.With([](sim::zentra3::Camera& cam) { return cam.ClassRequests(); });
     ASSERT_EQ(requests.size(), c.microphone ? 1u : 0u);
@@ -196,18 +197,18 @@ TEST_F(DeviceTest, StoredSettingsAtStart) {
     EXPECT_FALSE(camera->Camera().SettingsApplied());
     ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
     // Once the key is there, the next stream start applies it.
-    registry.Preset(kCurrent, 0, u"Gamma", 12u);
+    registry.Preset(kCurrentKey, 0, u"Gamma", 12u);
     ASSERT_EQ(Free(*camera), STATUS_SUCCESS);
     ASSERT_EQ(Allocate(*camera, FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
     EXPECT_TRUE(camera->Camera().SettingsApplied());
     EXPECT_EQ(camera->Camera().Controls().State().gamma, 12);
   }
-  registry.Preset(kCurrent, 0, u"Brightness", 150u);
-  registry.Preset(kCurrent, 0, u"Hue", 42u);
-  registry.Preset(kCurrent, 0, u"Contrast", 150u);
-  registry.Preset(kCurrent, 0, u"Sharpness", 9u);
-  registry.Preset(kCurrent, 0, u"WhiteBalance", 7000u);
-  registry.Preset(kCurrent, 0, u"Zoom", 30u);
+  registry.Preset(kCurrentKey, 0, u"Brightness", 150u);
+  registry.Preset(kCurrentKey, 0, u"Hue", 42u);
+  registry.Preset(kCurrentKey, 0, u"Contrast", 150u);
+  registry.Preset(kCurrentKey, 0, u"Sharpness", 9u);
+  registry.Preset(kCurrentKey, 0, u"WhiteBalance", 7000u);
+  registry.Preset(kCurrentKey, 0, u"Zoom", 30u);
   auto camera = Plug();
   ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   EXPECT_TRUE(camera->Camera().SettingsApplied());
@@ -240,7 +241,7 @@ TEST_F(DeviceTest, APartialCurrentSettingKeyLeavesTheControlsItLacks) {
   ASSERT_EQ(controls.SetCameraControl(kCamCmdChannel, 1, kCamCmdFaceTracking), STATUS_SUCCESS);
   WithClockRunning([&] { camera->Camera().StopCapture(); });
   ASSERT_EQ(Free(*camera), STATUS_SUCCESS);
-  registry.Preset(kCurrent, 0, u"AutoZoom", 1u);  // a flag without its value is still taken
+  registry.Preset(kCurrentKey, 0, u"AutoZoom", 1u);  // a flag without its value is still taken
 
   ASSERT_EQ(Allocate(*camera, FormatOf(RGB24_VGA()), raw), STATUS_SUCCESS);
   NTSTATUS started = STATUS_PENDING;
@@ -262,14 +263,6 @@ TEST_F(DeviceTest, APartialCurrentSettingKeyLeavesTheControlsItLacks) {
   EXPECT_EQ(controls.State().qualityStep, 11);
 }
 
-std::vector<std::uint8_t> FormatOf(const ks::KsDataRangeVideo& range) {
-  ks::KsDataFormatVideoInfoHeader f{};
-  f.DataFormat = range.DataRange;
-  f.DataFormat.FormatSize = sizeof(f);
-  f.VideoInfoHeader = range.VideoInfoHeader;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&f);
-  return {p, p + sizeof(f)};
-}
 
 struct BandwidthCase {
   const char* what;
@@ -307,13 +300,13 @@ TEST_F(DeviceTest, BandwidthAndAlternateSettings) {
     EXPECT_EQ(camera->RegisterLog(0x22), (RegisterWrites{{0x22, c.register22}}));
     EXPECT_EQ(camera->Latched(0xAB) & 0x10, 0);  // the sensor powered for the stream
     const std::uint32_t height = static_cast<std::uint32_t>(c.format->VideoInfoHeader.bmiHeader.biHeight);
-    EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"SnapShotSize", height},
-                                                             {kCapture, 0, u"Resolution", c.resolution}}));
+    EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCaptureKey, 0, u"SnapShotSize", height},
+                                                             {kCaptureKey, 0, u"Resolution", c.resolution}}));
     registry.changes.clear();
     EXPECT_EQ(Free(*camera), STATUS_SUCCESS);
     EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& cam) { return cam.VideoAlternateSetting(); }), 0);
     EXPECT_EQ(camera->Latched(0xAB) & 0x10, 0x10);
-    EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"Resolution", 0u}}));
+    EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCaptureKey, 0, u"Resolution", 0u}}));
   }
 }
 
@@ -326,8 +319,8 @@ TEST_F(DeviceTest, SensorResolution2KeepsTheSmallWindow) {
   EXPECT_EQ(camera->adapter.Information().Streams[0].Formats, QvgaFormatList());
   struct Step { std::int32_t snapshotBefore; std::vector<SettingChange> written; };
   const Step steps[] = {
-      {600, {{kCapture, 0, u"Resolution", 240u}}},
-      {700, {{kCapture, 0, u"SnapShotSize", 480u}, {kCapture, 0, u"Resolution", 240u}}},
+      {600, {{kCaptureKey, 0, u"Resolution", 240u}}},
+      {700, {{kCaptureKey, 0, u"SnapShotSize", 480u}, {kCaptureKey, 0, u"Resolution", 240u}}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.snapshotBefore);
@@ -394,8 +387,8 @@ TEST_F(DeviceTest, OpenStreamTakesOnlyOfferedFormats) {
   // height and takes alternate setting 6.
   WithClockRunning([&] { status = camera->adapter.OpenStream(0, FormatOf(RGB24_SVGA()), stream); });
   ASSERT_EQ(status, STATUS_SUCCESS);
-  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"TWAINRunning", 1u},
-                                                           {kCapture, 0, u"Resolution", 240u}}));
+  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCaptureKey, 0, u"TWAINRunning", 1u},
+                                                           {kCaptureKey, 0, u"Resolution", 240u}}));
   EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& c) { return c.VideoAlternateSetting(); }), 6);
   EXPECT_EQ(camera->Camera().SensorWindowWidth(), 320);
   EXPECT_TRUE(camera->Camera().StreamOpen());
@@ -421,10 +414,10 @@ TEST_F(DeviceTest, OpenStreamTakesOnlyOfferedFormats) {
   registry.changes.clear();
   WithClockRunning([&] { status = camera->adapter.CloseStream(stream); });
   ASSERT_EQ(status, STATUS_SUCCESS);
-  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"Resolution", 0u},
-                                                           {kCapture, 0, u"SnapShotStatus", 0u},
-                                                           {kCapture, 0, u"ImgEffDlgStatus", 0u},
-                                                           {kCapture, 0, u"TWAINRunning", 0u}}));
+  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCaptureKey, 0, u"Resolution", 0u},
+                                                           {kCaptureKey, 0, u"SnapShotStatus", 0u},
+                                                           {kCaptureKey, 0, u"ImgEffDlgStatus", 0u},
+                                                           {kCaptureKey, 0, u"TWAINRunning", 0u}}));
   EXPECT_EQ(camera->usb.With([](sim::zentra3::Camera& c) { return c.VideoAlternateSetting(); }), 0);
   EXPECT_FALSE(camera->Camera().StreamOpen());
 }
@@ -445,11 +438,11 @@ TEST_F(DeviceTest, AStreamWithoutBandwidthIsNotOpened) {
   EXPECT_EQ(status, STATUS_INVALID_PARAMETER);
   EXPECT_EQ(stream, nullptr);
   EXPECT_FALSE(camera->Camera().StreamOpen());
-  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"TWAINRunning", 1u},
-                                                           {kCapture, 0, u"SnapShotSize", 480u},
-                                                           {kCapture, 0, u"Resolution", 480u},
-                                                           {kCapture, 0, u"Resolution", 0u},
-                                                           {kCapture, 0, u"TWAINRunning", 0u}}));
+  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCaptureKey, 0, u"TWAINRunning", 1u},
+                                                           {kCaptureKey, 0, u"SnapShotSize", 480u},
+                                                           {kCaptureKey, 0, u"Resolution", 480u},
+                                                           {kCaptureKey, 0, u"Resolution", 0u},
+                                                           {kCaptureKey, 0, u"TWAINRunning", 0u}}));
   EXPECT_EQ(camera->Latched(0xAB) & 0x10, 0x10);  // the sensor powered for the stream is powered down
 }
 
@@ -641,7 +634,7 @@ TEST_F(DeviceTest, UnplugAndRemoval) {
   StreamRequestBlock uninitSecond;
   uninitSecond.Command = SrbCommand::UninitializeDevice;
   ASSERT_EQ(second->adapter.Call(uninitSecond), STATUS_SUCCESS);
-  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCapture, 0, u"DeviceReady", 0u}}));
+  EXPECT_EQ(registry.changes, (std::vector<SettingChange>{{kCaptureKey, 0, u"DeviceReady", 0u}}));
   EXPECT_EQ(driver.State().cameraInstances, 0);
 }
 

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "drivers/zentra3/stream_formats.h"
+#include "drivers/zentra3/testsupport/video_format.h"
 
 namespace zentrax {
 namespace {
 
 using namespace kernel;
 using namespace kernel::ks;
+using usbcamera::testing::FormatOf;
 
 std::vector<FrameSize> Sizes(const FormatList& list) {
   std::vector<FrameSize> sizes;
@@ -81,13 +83,13 @@ TEST(StreamFormatsTest, RangeBytesOfEverySize) {
   EXPECT_EQ(U32(still + 208 + 32), 921'600u);
 }
 
-std::vector<std::uint8_t> Bytes(const KsDataRangeVideo& r) {
+std::vector<std::uint8_t> RangeBytes(const KsDataRangeVideo& r) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(&r);
   return {p, p + sizeof(r)};
 }
 
 TEST(StreamFormatsTest, DataIntersectionReplies) {
-  const std::vector<std::uint8_t> vga = Bytes(RGB24_VGA());
+  const std::vector<std::uint8_t> vga = RangeBytes(RGB24_VGA());
   std::uint32_t returned = 0;
 
   std::uint8_t sizeOnly[4] = {};
@@ -100,7 +102,7 @@ TEST(StreamFormatsTest, DataIntersectionReplies) {
 
   // The reply: the caller's header with FormatSize 152 and the recomputed SampleSize, then its
   // video-info header, whose image size is recomputed too (here from a width that needs row padding).
-  std::vector<std::uint8_t> asked = Bytes(RGB24_QCIF());
+  std::vector<std::uint8_t> asked = RangeBytes(RGB24_QCIF());
   const std::int32_t oddWidth = 175;
   std::memcpy(asked.data() + 260, &oddWidth, 4);
   const std::uint32_t bogusImage = 5;
@@ -123,25 +125,25 @@ TEST(StreamFormatsTest, DataIntersectionReplies) {
 TEST(StreamFormatsTest, DataIntersectionRefusals) {
   struct Case { const char* what; std::vector<std::uint8_t> range; NTSTATUS status; };
   std::vector<Case> cases;
-  auto caps = Bytes(RGB24_VGA());
+  auto caps = RangeBytes(RGB24_VGA());
   caps[80 + 60] ^= 1;  // one byte of ConfigCaps (MinOutputSize)
   cases.push_back({"ConfigCaps differ in one byte", caps, STATUS_NO_MATCH});
-  auto spec = Bytes(RGB24_VGA());
+  auto spec = RangeBytes(RGB24_VGA());
   spec[48] ^= 0xFF;
   cases.push_back({"another specifier", spec, STATUS_NO_MATCH});
-  auto flags = Bytes(RGB24_VGA());
+  auto flags = RangeBytes(RGB24_VGA());
   flags[72] = 1;
   cases.push_back({"other stream description flags", flags, STATUS_NO_MATCH});
-  auto sssxga = Bytes(RGB24_SSSXGA());
+  auto sssxga = RangeBytes(RGB24_SSSXGA());
   cases.push_back({"a size in no list", sssxga, STATUS_NO_MATCH});
-  auto shortRange = Bytes(RGB24_VGA());
+  auto shortRange = RangeBytes(RGB24_VGA());
   shortRange.resize(295);
   cases.push_back({"shorter than a video range", shortRange, STATUS_NO_MATCH});
-  auto bigHeader = Bytes(RGB24_VGA());
+  auto bigHeader = RangeBytes(RGB24_VGA());
   const std::uint32_t hugeBiSize = 0xFFFFFFF0;
   std::memcpy(bigHeader.data() + 256, &hugeBiSize, 4);
   cases.push_back({"bitmap header larger than the range", bigHeader, STATUS_INVALID_PARAMETER});
-  auto tinyHeader = Bytes(RGB24_VGA());
+  auto tinyHeader = RangeBytes(RGB24_VGA());
   const std::uint32_t tiny = 12;
   std::memcpy(tinyHeader.data() + 256, &tiny, 4);
   cases.push_back({"bitmap header shorter than one", tinyHeader, STATUS_INVALID_PARAMETER});
@@ -154,14 +156,6 @@ TEST(StreamFormatsTest, DataIntersectionRefusals) {
   }
 }
 
-std::vector<std::uint8_t> FormatOf(const KsDataRangeVideo& range) {
-  KsDataFormatVideoInfoHeader f{};
-  f.DataFormat = range.DataRange;
-  f.DataFormat.FormatSize = sizeof(f);
-  f.VideoInfoHeader = range.VideoInfoHeader;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(&f);
-  return {p, p + sizeof(f)};
-}
 
 TEST(StreamFormatsTest, OpenFormatMustBeOfferedByTheCamera) {
   struct Case { const char* what; std::uint32_t stream; std::vector<std::uint8_t> format; bool vgaFits, qvgaFits; };

@@ -11,18 +11,17 @@
 #include "../../managers/tests/ToolTestSupport.h"
 #include "api/DrawingApi.h"
 #include "geometry/PlaneGeometry.h"
+#include "tools/resources/resource.h"
 
 namespace {
 
+using tooltest::kBlack;
 using tooltest::ExpectRows;
 using tooltest::kGreen;
 using tooltest::kRed;
 using tooltest::kWhite;
 using tooltest::Three;
 
-constexpr UINT kAngleCommand = 41009;
-constexpr UINT kFourPointCommand = 41014;
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 // Degrees per radian by the library's pi (3.141592654), as every angle it stores is converted.
 constexpr double kDegrees = geometry::kDegreesPerRadian;
 // A right angle in those degrees: a hair under 90, and "90.000" in the rows.
@@ -49,7 +48,7 @@ void ExpectArms(const CObjectResult& r, CPoint end1, CPoint vertex, CPoint end2)
 }
 
 TEST_F(AngleToolsTest, HandAngleFromTwoArmEndsAndTheVertex) {
-  QV_ToolsManager_OnCommand(manager_, kAngleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ANGLE);
   struct Case {
     const char* name;
     double dX, dY;
@@ -90,7 +89,7 @@ TEST_F(AngleToolsTest, HandAngleFromTwoArmEndsAndTheVertex) {
 }
 
 TEST_F(AngleToolsTest, HandAngleVertexCloserThanFourPixelsIsIgnored) {
-  QV_ToolsManager_OnCommand(manager_, kAngleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ANGLE);
   view_->Click(CPoint(250, 200));
   view_->Click(CPoint(150, 100));
   view_->Click(CPoint(153, 100));  // 3 pixels from B
@@ -111,7 +110,7 @@ TEST_F(AngleToolsTest, HandAngleVertexCloserThanFourPixelsIsIgnored) {
 }
 
 TEST_F(AngleToolsTest, NoRecordForAnArmWithoutPictureLengthOrAValueThatIsNoNumber) {
-  QV_ToolsManager_OnCommand(manager_, kAngleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ANGLE);
   // At zoom 10 the vertex 4 view pixels from A falls on A's picture pixel.
   QV_ToolsManager_SetTimes(manager_, 10.0);
   view_->Click(CPoint(100, 100));
@@ -131,17 +130,17 @@ TEST_F(AngleToolsTest, NoRecordForAnArmWithoutPictureLengthOrAValueThatIsNoNumbe
     view_->Click(CPoint(250, 200));
     view_->Click(CPoint(250, 100));
     view_->Click(CPoint(150, 200));
-    QV_ToolsManager_OnCommand(manager_, kFourPointCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_FOUR_POINT_ANGLE);
     for (CPoint p : {CPoint(10, 10), CPoint(110, 10), CPoint(60, 60), CPoint(160, 160)}) {
       view_->Click(p);
     }
-    QV_ToolsManager_OnCommand(manager_, kAngleCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_ANGLE);
     EXPECT_EQ(1, Size());
   }
 }
 
 TEST_F(AngleToolsTest, FourPointAngleAtTheIntersection) {
-  QV_ToolsManager_OnCommand(manager_, kFourPointCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_FOUR_POINT_ANGLE);
   struct Case {
     const char* name;
     CPoint p1, p2, p3, p4;
@@ -175,7 +174,7 @@ TEST_F(AngleToolsTest, FourPointAngleAtTheIntersection) {
 }
 
 TEST_F(AngleToolsTest, FourPointClicksThatGiveNoVertexAreIgnored) {
-  QV_ToolsManager_OnCommand(manager_, kFourPointCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_FOUR_POINT_ANGLE);
   view_->Click(CPoint(10, 10));
   view_->Click(CPoint(10, 10));    // the line's first point again
   view_->Click(CPoint(110, 10));
@@ -197,7 +196,7 @@ TEST_F(AngleToolsTest, NonSquarePixelsAtZoomTwo) {
   SetUnits(kX, kY, L"um");
   QV_ToolsManager_SetTimes(manager_, 2.0);
 
-  QV_ToolsManager_OnCommand(manager_, kAngleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ANGLE);
   const CPoint a(130, 40), b(30, 110), v(60, 60);  // picture points, clicked at twice them
   for (CPoint p : {a, b, v}) view_->Click(CPoint(p.x * 2, p.y * 2));
   ASSERT_EQ(1, Size());
@@ -207,7 +206,7 @@ TEST_F(AngleToolsTest, NonSquarePixelsAtZoomTwo) {
 
   // Two lines meeting between pixels; the angle is that of the lines at their true meeting
   // point, with the arms toward each line's farther end.
-  QV_ToolsManager_OnCommand(manager_, kFourPointCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_FOUR_POINT_ANGLE);
   const CPoint p1(10, 20), p2(130, 57), p3(40, 130), p4(71, 11);
   for (CPoint p : {p1, p2, p3, p4}) view_->Click(CPoint(p.x * 2, p.y * 2));
   ASSERT_EQ(2, Size());
@@ -225,7 +224,7 @@ TEST_F(AngleToolsTest, NonSquarePixelsAtZoomTwo) {
 }
 
 TEST_F(AngleToolsTest, RecordIsTwoLinesAndTheAngleBelowTheVertex) {
-  QV_ToolsManager_OnCommand(manager_, kAngleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ANGLE);
   view_->Click(CPoint(150, 40));
   view_->Click(CPoint(40, 100));
   view_->Click(CPoint(40, 40));
@@ -259,7 +258,7 @@ TEST_F(AngleToolsTest, RecordIsTwoLinesAndTheAngleBelowTheVertex) {
 }
 
 TEST_F(AngleToolsTest, MarksOfTheClickedPointsWhileTheFigureIsOpen) {
-  QV_ToolsManager_OnCommand(manager_, kAngleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ANGLE);
   testsupport::DibCanvas picture(240, 160);
   view_->Click(CPoint(150, 40));
   QV_ToolsManager_OnDraw(manager_, picture.Dc());
@@ -270,7 +269,7 @@ TEST_F(AngleToolsTest, MarksOfTheClickedPointsWhileTheFigureIsOpen) {
   EXPECT_EQ(26, picture.Count(kGreen));
   EXPECT_EQ(kGreen, picture.At(40, 97));
 
-  QV_ToolsManager_OnCommand(manager_, kFourPointCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_FOUR_POINT_ANGLE);
   view_->Click(CPoint(20, 30));
   picture.Fill(kWhite);
   QV_ToolsManager_OnDraw(manager_, picture.Dc());
@@ -298,7 +297,7 @@ void ExpectOnlyBand(testsupport::DibCanvas& picture, const std::vector<CPoint>& 
 }
 
 TEST_F(AngleToolsTest, HandAngleBandIsTheBackgroundPlusTheCurrentArms) {
-  QV_ToolsManager_OnCommand(manager_, kAngleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ANGLE);
   testsupport::DibCanvas picture(240, 200);
   CDC* dc = picture.Dc();
   auto click = [&](CPoint p) {
@@ -339,7 +338,7 @@ TEST_F(AngleToolsTest, HandAngleBandIsTheBackgroundPlusTheCurrentArms) {
 }
 
 TEST_F(AngleToolsTest, FourPointBandIsTheWholeLineThroughTheMouse) {
-  QV_ToolsManager_OnCommand(manager_, kFourPointCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_FOUR_POINT_ANGLE);
   testsupport::DibCanvas picture(240, 200);
   CDC* dc = picture.Dc();
   auto click = [&](CPoint p) {
@@ -384,9 +383,9 @@ TEST_F(AngleToolsTest, FourPointBandIsTheWholeLineThroughTheMouse) {
 TEST(AngleToolsChineseBuildTest, RowsOfBothAngleTools) {
   const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
-  ch.Command(kAngleCommand);
+  ch.Command(ID_TOOL_ANGLE);
   for (CPoint p : {CPoint(200, 100), CPoint(200, 0), CPoint(100, 100)}) ch.Click(p);
-  ch.Command(kFourPointCommand);
+  ch.Command(ID_TOOL_FOUR_POINT_ANGLE);
   for (CPoint p : {CPoint(10, 10), CPoint(110, 10), CPoint(50, 60), CPoint(50, 160)}) {
     ch.Click(p);
   }

@@ -10,24 +10,22 @@
 
 #include "../../managers/tests/ToolTestSupport.h"
 #include "api/DrawingApi.h"
+#include "tools/resources/resource.h"
 
 namespace {
 
+using tooltest::kBlack;
 using tooltest::ExpectRows;
 using tooltest::kGreen;
 using tooltest::kRed;
 using tooltest::kWhite;
 using tooltest::Three;
 
-constexpr UINT kRectCommand = 41001;
-constexpr UINT kPolygonCommand = 41008;
-constexpr UINT kLineCommand = 41000;
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 using AreaToolsTest = tooltest::ToolsTest;
 
 TEST_F(AreaToolsTest, RectangleDragsToValuesOrIsDropped) {
-  QV_ToolsManager_OnCommand(manager_, kRectCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_RECT);
   struct Case {
     const char* name;
     double dX, dY, zoom;
@@ -83,7 +81,7 @@ TEST_F(AreaToolsTest, RectangleDragsToValuesOrIsDropped) {
 }
 
 TEST_F(AreaToolsTest, RectangleRecordIsItsOutlineInTheLineColour) {
-  QV_ToolsManager_OnCommand(manager_, kRectCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_RECT);
   view_->Drag(CPoint(20, 30), CPoint(70, 60));
   ASSERT_EQ(1, Size());
   testsupport::DibCanvas picture(160, 140);
@@ -115,7 +113,7 @@ void ClickAll(HostView& view, const std::vector<CPoint>& points) {
 }
 
 TEST_F(AreaToolsTest, PolygonClosesOnItsFirstVertex) {
-  QV_ToolsManager_OnCommand(manager_, kPolygonCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POLYGON);
   struct Case {
     const char* name;
     double unit;
@@ -164,7 +162,7 @@ TEST_F(AreaToolsTest, PolygonClosesOnItsFirstVertex) {
 }
 
 TEST_F(AreaToolsTest, PolygonWithCloseFirstVerticesIsDiscarded) {
-  QV_ToolsManager_OnCommand(manager_, kPolygonCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POLYGON);
   ClickAll(*view_, {{20, 20}, {23, 20}, {100, 100}});  // the third press discards it
   ClickAll(*view_, {{200, 200}, {240, 200}, {240, 240}, {200, 200}});
   ASSERT_EQ(1, Size());
@@ -179,7 +177,7 @@ TEST_F(AreaToolsTest, PolygonWithCloseFirstVerticesIsDiscarded) {
 }
 
 TEST_F(AreaToolsTest, PolygonUndoAndToolChange) {
-  QV_ToolsManager_OnCommand(manager_, kPolygonCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POLYGON);
   ClickAll(*view_, {{20, 20}, {120, 20}, {120, 120}});
   QV_ToolsManager_UnDo(manager_);
   ClickAll(*view_, {{20, 120}, {20, 20}});
@@ -189,8 +187,8 @@ TEST_F(AreaToolsTest, PolygonUndoAndToolChange) {
   EXPECT_NEAR(5000.0, Record(0)->m_arrValues[1], 1e-9);
 
   ClickAll(*view_, {{20, 20}, {120, 20}, {120, 120}});
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
-  QV_ToolsManager_OnCommand(manager_, kPolygonCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POLYGON);
   // The vertices went with the change: this press is a new first vertex, not the closing one.
   ClickAll(*view_, {{20, 20}, {60, 20}, {60, 60}, {20, 20}});
   ASSERT_EQ(2, Size());
@@ -199,7 +197,7 @@ TEST_F(AreaToolsTest, PolygonUndoAndToolChange) {
 }
 
 TEST_F(AreaToolsTest, PolygonAreaOfABigPictureIsExact) {
-  QV_ToolsManager_OnCommand(manager_, kPolygonCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POLYGON);
   // At zoom 1/1000 the picture is 300000 x 200000 pixels: the shoelace products pass 2^31.
   QV_ToolsManager_SetTimes(manager_, 0.001);
   ClickAll(*view_, {{10, 10}, {310, 10}, {310, 210}, {10, 210}, {11, 11}});
@@ -211,7 +209,7 @@ TEST_F(AreaToolsTest, PolygonAreaOfABigPictureIsExact) {
 }
 
 TEST_F(AreaToolsTest, PolygonThatCannotBeMeasuredStoresNothing) {
-  QV_ToolsManager_OnCommand(manager_, kPolygonCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POLYGON);
   for (double unit : {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL}) {
     SetUnits(unit, 1.0, L"um");
     ClickAll(*view_, {{20, 20}, {120, 20}, {120, 120}, {20, 20}});
@@ -226,7 +224,7 @@ TEST_F(AreaToolsTest, PolygonThatCannotBeMeasuredStoresNothing) {
 }
 
 TEST_F(AreaToolsTest, PolygonDrawsItsEdgesWhileOpenAndItsRecordInTheMarkColour) {
-  QV_ToolsManager_OnCommand(manager_, kPolygonCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POLYGON);
   testsupport::DibCanvas picture(160, 160);
   ClickAll(*view_, {{20, 20}});
   QV_ToolsManager_OnDraw(manager_, picture.Dc());
@@ -269,7 +267,7 @@ void ExpectOnlyBand(testsupport::DibCanvas& picture, CPoint from, CPoint to, boo
 }
 
 TEST_F(AreaToolsTest, RectangleBandIsTheBackgroundPlusTheCurrentBox) {
-  QV_ToolsManager_OnCommand(manager_, kRectCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_RECT);
   testsupport::DibCanvas picture(200, 200);
   QV_ToolsManager_OnLButtonDown(manager_, CPoint(20, 20));
   QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 80, 60, 0);
@@ -293,7 +291,7 @@ TEST_F(AreaToolsTest, RectangleBandIsTheBackgroundPlusTheCurrentBox) {
 }
 
 TEST_F(AreaToolsTest, PolygonBandIsTheBackgroundPlusTheCurrentEdge) {
-  QV_ToolsManager_OnCommand(manager_, kPolygonCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POLYGON);
   testsupport::DibCanvas picture(200, 200);
   auto press = [&](CPoint p) {
     QV_ToolsManager_OnLButtonDown(manager_, p);
@@ -331,7 +329,7 @@ TEST_F(AreaToolsTest, NonSquarePixelsAtZoomTwo) {
     return std::fabs(got - expected) <= 1e-9 * std::fabs(expected);
   };
 
-  QV_ToolsManager_OnCommand(manager_, kRectCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_RECT);
   view_->Drag(CPoint(40, 60), CPoint(246, 164));  // picture (20, 30) to (123, 82)
   ASSERT_EQ(1, Size());
   const double w = (123 - 20) * kX, h = (82 - 30) * kY;
@@ -341,7 +339,7 @@ TEST_F(AreaToolsTest, NonSquarePixelsAtZoomTwo) {
   // A concave hexagon (a notch at (70, 60)), clicked at twice its picture points.
   const std::vector<CPoint> hexagon = {{20, 20}, {120, 20}, {120, 120},
                                        {80, 120}, {70, 60}, {20, 120}};
-  QV_ToolsManager_OnCommand(manager_, kPolygonCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POLYGON);
   for (const CPoint& p : hexagon) view_->Click(CPoint(p.x * 2, p.y * 2));
   view_->Click(CPoint(41, 41));
   ASSERT_EQ(2, Size());
@@ -364,10 +362,10 @@ TEST_F(AreaToolsTest, NonSquarePixelsAtZoomTwo) {
 TEST(AreaToolsChineseBuildTest, RowsOfRectangleAndPolygon) {
   const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
-  ch.Command(kRectCommand);
+  ch.Command(ID_TOOL_RECT);
   ch.Down(CPoint(0, 0));
   ch.Up(CPoint(100, 50));
-  ch.Command(kPolygonCommand);
+  ch.Command(ID_TOOL_POLYGON);
   for (CPoint vertex : {CPoint(0, 0), CPoint(40, 0), CPoint(0, 30), CPoint(1, 1)}) {
     ch.Click(vertex);
   }

@@ -10,19 +10,17 @@
 #include <vector>
 
 #include "../../managers/tests/ToolTestSupport.h"
+#include "tools/resources/resource.h"
 
 namespace {
 
+using tooltest::kBlack;
 using tooltest::ExpectRows;
 using tooltest::kGreen;
 using tooltest::kRed;
 using tooltest::kWhite;
 using tooltest::Three;
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr UINT kEllipseCommand = 41002;
-constexpr UINT kCircleCommand = 41005;
-constexpr UINT kArcCommand = 41015;
 constexpr double kPi = 3.141592654;  // the library's pi
 constexpr double kTruePi = 3.14159265358979323846;
 
@@ -67,7 +65,7 @@ TEST_F(CircleToolsTest, CircleFromItsDraggedDiameter) {
       // Zoom 10: 5 view pixels, but both ends on the picture point (4, 4).
       {"one picture point", 1.0, 1.0, 10.0, {40, 40}, {43, 44}, false, {}, 0, 0},
   };
-  QV_ToolsManager_OnCommand(manager_, kCircleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_CIRCLE);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QV_ResultList_RemoveAll(list_);
@@ -102,7 +100,7 @@ TEST_F(CircleToolsTest, CircleFromItsDraggedDiameter) {
 }
 
 TEST_F(CircleToolsTest, CircleBandOnItsDiameterWhileTheButtonIsHeld) {
-  QV_ToolsManager_OnCommand(manager_, kCircleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_CIRCLE);
   testsupport::DibCanvas canvas(240, 200);
   const std::vector<uint32_t> blank = canvas.Pixels();
   QV_ToolsManager_OnLButtonDown(manager_, CPoint(40, 100));
@@ -124,7 +122,7 @@ TEST_F(CircleToolsTest, CircleBandOnItsDiameterWhileTheButtonIsHeld) {
 }
 
 TEST_F(CircleToolsTest, CircleRecordDrawnWithItsRadiusLabel) {
-  QV_ToolsManager_OnCommand(manager_, kCircleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_CIRCLE);
   SetUnits(1.0, 1.0, L"mm");
   view_->Drag(CPoint(50, 100), CPoint(150, 100));
   ASSERT_EQ(1, Size());
@@ -175,7 +173,7 @@ TEST_F(CircleToolsTest, CircleAndEllipseWithNonSquarePixelsAndZoom) {
   SetUnits(0.625, 1.25, L"um");
   QV_ToolsManager_SetTimes(manager_, 2.0);
   const CPoint drags[][2] = {{{40, 60}, {200, 180}}, {{300, 40}, {120, 250}}, {{80, 80}, {90, 230}}};
-  QV_ToolsManager_OnCommand(manager_, kCircleCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_CIRCLE);
   for (const auto& d : drags) {
     SCOPED_TRACE(testing::Message() << "circle to " << d[1].x << "," << d[1].y);
     QV_ResultList_RemoveAll(list_);
@@ -187,7 +185,7 @@ TEST_F(CircleToolsTest, CircleAndEllipseWithNonSquarePixelsAndZoom) {
     const double expected[] = {r * mean, 2 * r * mean, 2 * r * mean * kPi, r * r * mean * mean * kPi};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(expected[i], v[i], expected[i] * 1e-9) << i;
   }
-  QV_ToolsManager_OnCommand(manager_, kEllipseCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ELLIPSE);
   for (const auto& d : drags) {
     SCOPED_TRACE(testing::Message() << "ellipse to " << d[1].x << "," << d[1].y);
     QV_ResultList_RemoveAll(list_);
@@ -229,7 +227,7 @@ TEST_F(CircleToolsTest, EllipseFromItsDraggedBox) {
       // Zoom 10: 60 x 5 view pixels, but a box of no picture height.
       {"no picture height", 10.0, {40, 35}, {100, 44}, false, 0, 0, 0, 0, 0},
   };
-  QV_ToolsManager_OnCommand(manager_, kEllipseCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ELLIPSE);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QV_ResultList_RemoveAll(list_);
@@ -255,7 +253,7 @@ TEST_F(CircleToolsTest, EllipseFromItsDraggedBox) {
 }
 
 TEST_F(CircleToolsTest, EllipseBandAndRecord) {
-  QV_ToolsManager_OnCommand(manager_, kEllipseCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ELLIPSE);
   testsupport::DibCanvas canvas(240, 200);
   QV_ToolsManager_OnLButtonDown(manager_, CPoint(50, 60));
   Move(canvas, CPoint(120, 90));
@@ -287,7 +285,7 @@ TEST_F(CircleToolsTest, ArcFromTwoEndsAndAPointOnIt) {
       {"ends swapped", {100, 50}, {150, 100}, {100, 150}, 270.0, 75 * kPi, 50.0},
       {"one quarter", {150, 100}, {100, 50}, {130, 60}, 90.0, 25 * kPi, 50.0},
   };
-  QV_ToolsManager_OnCommand(manager_, kArcCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ARC);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QV_ResultList_RemoveAll(list_);
@@ -323,7 +321,7 @@ TEST_F(CircleToolsTest, ArcFromTwoEndsAndAPointOnIt) {
 }
 
 TEST_F(CircleToolsTest, ArcIgnoresPointsThatMakeNoArc) {
-  QV_ToolsManager_OnCommand(manager_, kArcCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ARC);
   view_->Click(CPoint(150, 100));
   view_->Click(CPoint(150, 100));  // the second end on the first: still step 1
   view_->Click(CPoint(100, 50));
@@ -344,7 +342,7 @@ TEST_F(CircleToolsTest, ArcIgnoresPointsThatMakeNoArc) {
 }
 
 TEST_F(CircleToolsTest, ArcBandIsErasedExactlyWhenItIsOnTheCanvas) {
-  QV_ToolsManager_OnCommand(manager_, kArcCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ARC);
   testsupport::DibCanvas canvas(260, 220);
   const std::vector<uint32_t> blank = canvas.Pixels();
   auto expectCurrentBandOnly = [&](const char* when) {
@@ -381,7 +379,7 @@ TEST_F(CircleToolsTest, ArcBandIsErasedExactlyWhenItIsOnTheCanvas) {
 }
 
 TEST_F(CircleToolsTest, ArcRecordDrawsItsRadiiAndTheArcThroughTheThirdPoint) {
-  QV_ToolsManager_OnCommand(manager_, kArcCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ARC);
   for (CPoint at : {CPoint(150, 100), CPoint(100, 50), CPoint(100, 150)}) view_->Click(at);
   ASSERT_EQ(1, Size());
   testsupport::DibCanvas canvas(220, 200);
@@ -404,11 +402,11 @@ TEST_F(CircleToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
   for (double unit : {std::numeric_limits<double>::quiet_NaN(),
                       std::numeric_limits<double>::infinity()}) {
     SetUnits(unit, 1.0, L"um");
-    QV_ToolsManager_OnCommand(manager_, kCircleCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_CIRCLE);
     view_->Drag(CPoint(20, 30), CPoint(80, 90));
-    QV_ToolsManager_OnCommand(manager_, kEllipseCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_ELLIPSE);
     view_->Drag(CPoint(20, 30), CPoint(80, 90));
-    QV_ToolsManager_OnCommand(manager_, kArcCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_ARC);
     for (CPoint at : {CPoint(150, 100), CPoint(100, 50), CPoint(100, 150)}) view_->Click(at);
   }
   EXPECT_EQ(0, Size());
@@ -418,12 +416,12 @@ TEST_F(CircleToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
 TEST(CircleToolsChineseTest, RowsOfTheThreeTools) {
   const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"mm");
   ASSERT_TRUE(ch.Complete());
-  ch.Command(kCircleCommand);
+  ch.Command(ID_TOOL_CIRCLE);
   ch.Down(CPoint(0, 0));
   ch.Up(CPoint(100, 0));
-  ch.Command(kArcCommand);
+  ch.Command(ID_TOOL_ARC);
   for (CPoint at : {CPoint(150, 100), CPoint(100, 50), CPoint(100, 150)}) ch.Click(at);
-  ch.Command(kEllipseCommand);
+  ch.Command(ID_TOOL_ELLIPSE);
   ch.Down(CPoint(0, 0));
   ch.Up(CPoint(100, 50));
   CObjectResult* circle = ch.At(0);

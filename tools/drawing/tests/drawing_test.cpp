@@ -14,14 +14,15 @@
 #include "api/DrawingApi.h"
 #include "drawing/DrawingPrimitives.h"
 #include "testsupport/DibCanvas.h"
+#include "tools/tests/ToolColours.h"
 
 namespace {
 
+using tooltest::kRed;
+using tooltest::kGreen;
+using tooltest::kWhite;
+using tooltest::kBlue;
 constexpr HTOOLOBJECT kToken{nullptr, kToolKindDrawTool};
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 struct Box {
   int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;  // inclusive

@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "../../managers/tests/HostView.h"
+#include "tools/resources/resource.h"
+#include "tools/tests/ToolColours.h"
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr UINT kCircleCommand = 41010;
-constexpr UINT kSquareCommand = 41011;
-constexpr UINT kDiamondCommand = 41012;
-constexpr UINT kLineCommand = 41000;
+using tooltest::kRed;
+using tooltest::kGreen;
+using tooltest::kWhite;
 
 class LabelToolsTest : public ::testing::Test {
  protected:
@@ -62,7 +60,7 @@ class LabelToolsTest : public ::testing::Test {
 };
 
 TEST_F(LabelToolsTest, APressMakesANumberedMarkWithItsRows) {
-  Mark(kCircleCommand, CPoint(60, 70));
+  Mark(ID_TOOL_LABEL_CIRCLE, CPoint(60, 70));
   ASSERT_EQ(1, Size());
   const CObjectResult& r = *Record(0);
   EXPECT_EQ(15, r.m_nToolType);
@@ -94,10 +92,10 @@ TEST_F(LabelToolsTest, EachShapeCountsItsOwnMarks) {
     LONG number;
     const wchar_t* name;
   } steps[] = {
-      {kCircleCommand, 15, 0, L"Circle label"},   {kCircleCommand, 15, 1, L"Circle label"},
-      {kSquareCommand, 16, 0, L"Square label"},   {kDiamondCommand, 17, 0, L"Diamond label"},
-      {kCircleCommand, 15, 2, L"Circle label"},   {kDiamondCommand, 17, 1, L"Diamond label"},
-      {kSquareCommand, 16, 1, L"Square label"},
+      {ID_TOOL_LABEL_CIRCLE, 15, 0, L"Circle label"},   {ID_TOOL_LABEL_CIRCLE, 15, 1, L"Circle label"},
+      {ID_TOOL_LABEL_RECT, 16, 0, L"Square label"},   {ID_TOOL_LABEL_DIAMOND, 17, 0, L"Diamond label"},
+      {ID_TOOL_LABEL_CIRCLE, 15, 2, L"Circle label"},   {ID_TOOL_LABEL_DIAMOND, 17, 1, L"Diamond label"},
+      {ID_TOOL_LABEL_RECT, 16, 1, L"Square label"},
   };
   int i = 0;
   for (const Step& step : steps) {
@@ -112,7 +110,7 @@ TEST_F(LabelToolsTest, EachShapeCountsItsOwnMarks) {
 }
 
 TEST_F(LabelToolsTest, NextNumberIsOneAboveTheLargestLeft) {
-  Mark(kCircleCommand, CPoint(20, 20));
+  Mark(ID_TOOL_LABEL_CIRCLE, CPoint(20, 20));
   view_->Click(CPoint(60, 20));
   view_->Click(CPoint(100, 20));
   ASSERT_TRUE(QV_ResultList_RemoveAt(list_, 1));  // mark 1
@@ -144,7 +142,7 @@ TEST_F(LabelToolsTest, NumbersFromAResultFileNeverBreakTheCount) {
     QV_ResultList_RemoveAll(list_);
     for (const std::vector<LONG>& numbers : c.stored) AddStored(15, numbers);
     AddStored(16, {40});  // another shape does not count
-    Mark(kCircleCommand, CPoint(50, 50));
+    Mark(ID_TOOL_LABEL_CIRCLE, CPoint(50, 50));
     const int last = Size() - 1;
     ASSERT_EQ(15, Record(last)->m_nToolType);
     EXPECT_EQ(c.next, NumberOf(last));
@@ -171,8 +169,8 @@ TEST_F(LabelToolsTest, ShapesAreSizedFromTheMeasuredNumber) {
     UINT command;
     LONG number;
   } cases[] = {
-      {kCircleCommand, 7},        {kCircleCommand, 1234567890}, {kSquareCommand, 7},
-      {kSquareCommand, 1234567890}, {kDiamondCommand, 7},         {kDiamondCommand, 1234567890},
+      {ID_TOOL_LABEL_CIRCLE, 7},        {ID_TOOL_LABEL_CIRCLE, 1234567890}, {ID_TOOL_LABEL_RECT, 7},
+      {ID_TOOL_LABEL_RECT, 1234567890}, {ID_TOOL_LABEL_DIAMOND, 7},         {ID_TOOL_LABEL_DIAMOND, 1234567890},
   };
   const CPoint at(120, 110);
   for (const Case& c : cases) {
@@ -193,12 +191,12 @@ TEST_F(LabelToolsTest, ShapesAreSizedFromTheMeasuredNumber) {
     // Where each shape must lie, from the number's extent in this device context's font.
     const double diagonal = std::sqrt(double(extent.cx) * extent.cx + double(extent.cy) * extent.cy);
     CRect expected;
-    if (c.command == kCircleCommand) {
+    if (c.command == ID_TOOL_LABEL_CIRCLE) {
       const double r = std::max(0.5 * diagonal + 4.0, 15.0);
       const int d = static_cast<int>(2 * r + 0.5);
       const int left = at.x - (d / 2 + 1), top = at.y - (d / 2 + 1);
       expected = CRect(left, top, left + d - 1, top + d - 1);
-    } else if (c.command == kSquareCommand) {
+    } else if (c.command == ID_TOOL_LABEL_RECT) {
       const int h = std::max({extent.cx, extent.cy, 30L}) / 2;
       expected = CRect(at.x - h, at.y - h, at.x + h - 1, at.y + h - 1);
     } else {
@@ -225,7 +223,7 @@ TEST_F(LabelToolsTest, ShapesAreSizedFromTheMeasuredNumber) {
 }
 
 TEST_F(LabelToolsTest, RecordsLackingTheirNumberOrOfOtherShapesAreNotDrawn) {
-  Mark(kSquareCommand, CPoint(60, 60));
+  Mark(ID_TOOL_LABEL_RECT, CPoint(60, 60));
   CObjectResult* record = Record(0);
   testsupport::DibCanvas picture(120, 120);
   record->m_nToolType = 15;  // drawn by the circle tool, not twice
@@ -245,7 +243,7 @@ TEST_F(LabelToolsTest, RecordsLackingTheirNumberOrOfOtherShapesAreNotDrawn) {
 
 TEST_F(LabelToolsTest, WithoutAListTheToolDrawsItsLastMark) {
   QV_ToolsManager_Init(manager_, view_->Wnd(), 0, manager_);  // not a result list
-  Mark(kDiamondCommand, CPoint(60, 60));
+  Mark(ID_TOOL_LABEL_DIAMOND, CPoint(60, 60));
   EXPECT_EQ(0, Size());
   testsupport::DibCanvas picture(120, 120);
   QV_ToolsManager_OnDraw(manager_, picture.Dc());
@@ -256,7 +254,7 @@ TEST_F(LabelToolsTest, WithoutAListTheToolDrawsItsLastMark) {
   EXPECT_EQ(0, picture.Count(kRed));
   // Once another tool is chosen, the mark is no longer shown.
   view_->Click(CPoint(60, 60));
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   picture.Fill(kWhite);
   QV_ToolsManager_OnDraw(manager_, picture.Dc());
   EXPECT_EQ(0, picture.Count(kRed));
@@ -264,17 +262,17 @@ TEST_F(LabelToolsTest, WithoutAListTheToolDrawsItsLastMark) {
 
 TEST_F(LabelToolsTest, OnlyTheActiveMarkToolAnswersProcess) {
   EXPECT_FALSE(QV_ToolsManager_Process(manager_));
-  QV_ToolsManager_OnCommand(manager_, kSquareCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LABEL_RECT);
   EXPECT_TRUE(QV_ToolsManager_Process(manager_));
   EXPECT_EQ(0, Size());
 }
 
 TEST_F(LabelToolsTest, ScreenshotOfTheMarks) {
-  Mark(kCircleCommand, CPoint(60, 60));
+  Mark(ID_TOOL_LABEL_CIRCLE, CPoint(60, 60));
   view_->Click(CPoint(120, 60));
-  Mark(kSquareCommand, CPoint(60, 150));
+  Mark(ID_TOOL_LABEL_RECT, CPoint(60, 150));
   view_->Click(CPoint(120, 150));
-  Mark(kDiamondCommand, CPoint(60, 240));
+  Mark(ID_TOOL_LABEL_DIAMOND, CPoint(60, 240));
   view_->Click(CPoint(120, 240));
   ASSERT_EQ(6, Size());
   InvalidateRect(view_->Hwnd(), nullptr, TRUE);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../managers/tests/ToolTestSupport.h"
+#include "tools/resources/resource.h"
 
 namespace {
 
@@ -17,14 +18,11 @@ using tooltest::kGreen;
 using tooltest::kRed;
 using tooltest::Three;
 
-constexpr UINT kLineCommand = 41000;
-constexpr UINT kPointLineCommand = 41004;
-constexpr UINT kPolylineCommand = 41007;
 
 using LineToolsTest = tooltest::ToolsTest;
 
 TEST_F(LineToolsTest, DraggedLineBecomesOneRecordWithItsLengthAndRows) {
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   view_->Drag(CPoint(20, 30), CPoint(26, 38));  // squared length exactly 100
   ASSERT_EQ(1, Size());
   const CObjectResult& r = *Record(0);
@@ -42,7 +40,7 @@ TEST_F(LineToolsTest, DraggedLineBecomesOneRecordWithItsLengthAndRows) {
 }
 
 TEST_F(LineToolsTest, StrokeShorterThanTenPixelsIsDropped) {
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   view_->Drag(CPoint(20, 30), CPoint(29, 30));
   EXPECT_EQ(0, Size());
   view_->Drag(CPoint(20, 30), CPoint(30, 30));
@@ -50,7 +48,7 @@ TEST_F(LineToolsTest, StrokeShorterThanTenPixelsIsDropped) {
 }
 
 TEST_F(LineToolsTest, LengthCountsEachAxisInItsOwnPixelSize) {
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   struct Case {
     double dX, dY, zoom;
     CPoint from, to;        // view
@@ -80,7 +78,7 @@ TEST_F(LineToolsTest, LengthCountsEachAxisInItsOwnPixelSize) {
 }
 
 TEST_F(LineToolsTest, PointToLineMeasuresFromTheInfiniteLine) {
-  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POINT_LINE);
   struct Case {
     double dX, dY, zoom;
     CPoint point;         // view
@@ -116,7 +114,7 @@ TEST_F(LineToolsTest, PointToLineWithUnequalPixelSizesIsTheGapOnTheObject) {
   // The pixel-space perpendicular of an oblique line is no perpendicular on the object when
   // the pixels are not square: the distance is taken between the scaled figures, and the
   // stored line keeps the pixel-space foot.
-  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POINT_LINE);
   struct Case {
     double dX, dY, zoom;
     CPoint from, to, point;  // view
@@ -144,7 +142,7 @@ TEST_F(LineToolsTest, PointToLineWithUnequalPixelSizesIsTheGapOnTheObject) {
 }
 
 TEST_F(LineToolsTest, PointToLineIgnoresAZeroLengthLineAndStepsBackOnUndo) {
-  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POINT_LINE);
   view_->Click(CPoint(60, 60));  // no line: still drawing the line
   view_->Drag(CPoint(50, 50), CPoint(150, 50));
   QV_ToolsManager_UnDo(manager_);  // back to drawing the line
@@ -158,7 +156,7 @@ TEST_F(LineToolsTest, PointToLineIgnoresAZeroLengthLineAndStepsBackOnUndo) {
 }
 
 TEST_F(LineToolsTest, PolylineWaitsForProcessAndStartsEmptyAgain) {
-  QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_CURVE_LENGTH);
   view_->Click(CPoint(10, 10));
   EXPECT_FALSE(QV_ToolsManager_Process(manager_));  // one vertex is no polyline
   view_->Click(CPoint(13, 14));
@@ -190,7 +188,7 @@ TEST_F(LineToolsTest, PolylineWaitsForProcessAndStartsEmptyAgain) {
 }
 
 TEST_F(LineToolsTest, PolylineUndoAndToolChange) {
-  QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_CURVE_LENGTH);
   SetUnits(2.0, 0.5, L"um");
   view_->Click(CPoint(10, 10));
   view_->Click(CPoint(13, 14));
@@ -201,8 +199,8 @@ TEST_F(LineToolsTest, PolylineUndoAndToolChange) {
 
   view_->Click(CPoint(10, 10));
   view_->Click(CPoint(60, 10));
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
-  QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_CURVE_LENGTH);
   EXPECT_FALSE(QV_ToolsManager_Process(manager_));  // the vertices went with the change
   EXPECT_EQ(1, Size());
 }
@@ -212,22 +210,22 @@ TEST_F(LineToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
                         std::numeric_limits<double>::infinity()};
   for (double unit : bad) {
     SetUnits(unit, 1.0, L"um");
-    QV_ToolsManager_OnCommand(manager_, kLineCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
     view_->Drag(CPoint(20, 30), CPoint(60, 30));
-    QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_POINT_LINE);
     view_->Drag(CPoint(50, 50), CPoint(150, 50));
     view_->Click(CPoint(100, 80));
-    QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_CURVE_LENGTH);
     view_->Click(CPoint(10, 10));
     view_->Click(CPoint(40, 10));
     EXPECT_FALSE(QV_ToolsManager_Process(manager_));
-    QV_ToolsManager_OnCommand(manager_, kPolylineCommand);  // off again
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_CURVE_LENGTH);  // off again
     EXPECT_EQ(0, Size());
   }
 }
 
 TEST_F(LineToolsTest, RubberBandFollowsTheMouseAndErasesItself) {
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   testsupport::DibCanvas picture(120, 120);
   const std::vector<uint32_t> blank = picture.Pixels();
   QV_ToolsManager_OnLButtonDown(manager_, CPoint(20, 20));
@@ -246,7 +244,7 @@ TEST_F(LineToolsTest, RubberBandFollowsTheMouseAndErasesItself) {
 }
 
 TEST_F(LineToolsTest, PolylineBandFollowsTheMouseWithTheButtonUp) {
-  QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_CURVE_LENGTH);
   testsupport::DibCanvas picture(120, 120);
   QV_ToolsManager_OnMouseMove(manager_, picture.Dc(), 60, 60, 0);  // no vertex: no band
   EXPECT_EQ(0, picture.Count(RGB(0, 0, 0)));
@@ -261,7 +259,7 @@ TEST_F(LineToolsTest, PolylineBandFollowsTheMouseWithTheButtonUp) {
 }
 
 TEST_F(LineToolsTest, PointToLineShowsItsLineWhileThePointIsAwaited) {
-  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POINT_LINE);
   testsupport::DibCanvas picture(120, 120);
   QV_ToolsManager_OnLButtonDown(manager_, CPoint(10, 50));
   QV_ToolsManager_OnLButtonUp(manager_, CPoint(110, 50));
@@ -273,7 +271,7 @@ TEST_F(LineToolsTest, PointToLineShowsItsLineWhileThePointIsAwaited) {
 }
 
 TEST_F(LineToolsTest, RecordsAreDrawnOnlyByTheirOwnTool) {
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   view_->Drag(CPoint(20, 40), CPoint(70, 40));
   ASSERT_EQ(1, Size());
   CObjectResult* record = Record(0);
@@ -311,14 +309,14 @@ TEST_F(LineToolsTest, RecordsAreDrawnOnlyByTheirOwnTool) {
 TEST(ChineseBuildTest, RowsOfTheThreeTools) {
   const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
-  ch.Command(kLineCommand);
+  ch.Command(ID_TOOL_LINE);
   ch.Down(CPoint(0, 0));
   ch.Up(CPoint(6, 8));
-  ch.Command(kPointLineCommand);
+  ch.Command(ID_TOOL_POINT_LINE);
   ch.Down(CPoint(0, 0));
   ch.Up(CPoint(100, 0));
   ch.Click(CPoint(50, 20));
-  ch.Command(kPolylineCommand);
+  ch.Command(ID_TOOL_CURVE_LENGTH);
   for (CPoint vertex : {CPoint(0, 0), CPoint(3, 4)}) ch.Click(vertex);
   EXPECT_TRUE(ch.Process());
 

@@ -6,11 +6,10 @@
 #include <memory>
 
 #include "../../managers/tests/HostView.h"
+#include "tools/resources/resource.h"
 
 namespace {
 
-constexpr UINT kMagnifierCommand = 40006;
-constexpr UINT kLineCommand = 41000;
 constexpr int kGlassId = 1234;
 constexpr int kBlock = 8;
 
@@ -32,7 +31,7 @@ class MagnifierTest : public ::testing::Test {
     manager_ = QV_ToolDll_CreateToolsManagerImage();
     list_ = QV_ToolDll_CreateResultList();
     view_ = std::make_unique<HostView>(manager_, list_);
-    QV_ToolsManager_OnCommand(manager_, kMagnifierCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_MAGNIFIER);
     PaintBlocks(0);
   }
   void TearDown() override {
@@ -156,7 +155,7 @@ TEST_F(MagnifierTest, ResetOrAToolChangeWhileHeldGivesTheCursorBack) {
   ShowCursor(TRUE);
 
   view_->Press(CPoint(120, 120));
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   EXPECT_EQ(nullptr, Glass());
   EXPECT_TRUE(CursorShown());
   view_->Release(CPoint(120, 120));
@@ -178,13 +177,13 @@ TEST_F(MagnifierTest, ManagerDeletedWhileHeldGivesTheCursorBack) {
 }
 
 TEST_F(MagnifierTest, InactiveMagnifierShowsNothing) {
-  QV_ToolsManager_OnCommand(manager_, kMagnifierCommand);  // off
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_MAGNIFIER);  // off
   view_->Press(CPoint(50, 50));
   EXPECT_EQ(nullptr, Glass());
   EXPECT_TRUE(CursorShown());
   view_->Release(CPoint(50, 50));
   EXPECT_FALSE(QV_ToolsManager_Process(manager_));
-  QV_ToolsManager_OnCommand(manager_, kMagnifierCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_MAGNIFIER);
   EXPECT_TRUE(QV_ToolsManager_Process(manager_));
 }
 

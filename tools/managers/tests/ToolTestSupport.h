@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "HostView.h"
+#include "tools/tests/ToolColours.h"
 
 namespace tooltest {
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // A picture tools manager on a host view, its result list, red lines and green marks.
 class ToolsTest : public ::testing::Test {

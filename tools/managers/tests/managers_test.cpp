@@ -8,14 +8,10 @@
 
 #include "HostView.h"
 #include "RecordingCmdUI.h"
+#include "tools/resources/resource.h"
 
 namespace {
 
-constexpr UINT kLineCommand = 41000;
-constexpr UINT kPointLineCommand = 41004;
-constexpr UINT kPolylineCommand = 41007;
-constexpr UINT kMagnifierCommand = 40006;
-constexpr UINT kRingCommand = 40007;  // in the picture menu, but no tool has it
 constexpr UINT kArrowIcon = 172;
 constexpr UINT kLineIcon = 174;
 
@@ -45,27 +41,27 @@ class ManagerTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(ManagerTest, CommandSwitchesTheToolAndTheWindowCursor) {
   EXPECT_EQ(LibraryIcon(kArrowIcon), view_->ClassCursor());  // set by Init
-  EXPECT_EQ(0, Update(manager_, kLineCommand).checked);
+  EXPECT_EQ(0, Update(manager_, ID_TOOL_LINE).checked);
 
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   EXPECT_EQ(LibraryIcon(kLineIcon), view_->ClassCursor());
-  EXPECT_EQ(1, Update(manager_, kLineCommand).checked);
-  EXPECT_EQ(0, Update(manager_, kPointLineCommand).checked);
+  EXPECT_EQ(1, Update(manager_, ID_TOOL_LINE).checked);
+  EXPECT_EQ(0, Update(manager_, ID_TOOL_POINT_LINE).checked);
   view_->Drag(CPoint(20, 20), CPoint(80, 20));
   EXPECT_EQ(1, Size());
 
   // The same command again switches the tool off.
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   EXPECT_EQ(LibraryIcon(kArrowIcon), view_->ClassCursor());
-  EXPECT_EQ(0, Update(manager_, kLineCommand).checked);
+  EXPECT_EQ(0, Update(manager_, ID_TOOL_LINE).checked);
   view_->Drag(CPoint(20, 40), CPoint(80, 40));
   EXPECT_EQ(1, Size());
 
   // Another tool's command switches straight to it; only it reacts to the mouse.
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
-  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
-  EXPECT_EQ(0, Update(manager_, kLineCommand).checked);
-  EXPECT_EQ(1, Update(manager_, kPointLineCommand).checked);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POINT_LINE);
+  EXPECT_EQ(0, Update(manager_, ID_TOOL_LINE).checked);
+  EXPECT_EQ(1, Update(manager_, ID_TOOL_POINT_LINE).checked);
   view_->Drag(CPoint(20, 60), CPoint(80, 60));
   EXPECT_EQ(1, Size());  // a point-to-line figure is not complete after one stroke
   view_->Click(CPoint(50, 90));
@@ -74,11 +70,12 @@ TEST_P(ManagerTest, CommandSwitchesTheToolAndTheWindowCursor) {
 }
 
 TEST_P(ManagerTest, CommandsOfNoToolChangeNothing) {
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
-  for (UINT id : {kRingCommand, 42011u, 12345u}) {
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
+  // The ring is in the picture menu, but no tool has its command.
+  for (UINT id : {UINT{ID_TOOL_RING}, 42011u, 12345u}) {
     QV_ToolsManager_OnCommand(manager_, id);
     EXPECT_EQ(LibraryIcon(kLineIcon), view_->ClassCursor()) << id;
-    EXPECT_EQ(1, Update(manager_, kLineCommand).checked) << id;
+    EXPECT_EQ(1, Update(manager_, ID_TOOL_LINE).checked) << id;
     const RecordingCmdUI ui = Update(manager_, id);
     EXPECT_EQ(-1, ui.enabled) << id;  // left to whoever else handles it
     EXPECT_EQ(-1, ui.checked) << id;
@@ -86,14 +83,14 @@ TEST_P(ManagerTest, CommandsOfNoToolChangeNothing) {
 }
 
 TEST_P(ManagerTest, SuspendedManagerIgnoresInputButStillDraws) {
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   QV_ToolsManager_HangTools(manager_);
 
-  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);  // ignored
-  RecordingCmdUI line = Update(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POINT_LINE);  // ignored
+  RecordingCmdUI line = Update(manager_, ID_TOOL_LINE);
   EXPECT_EQ(0, line.checked);   // shown unchecked while suspended
   EXPECT_EQ(-1, line.enabled);  // but left enabled
-  EXPECT_EQ(FALSE, Update(manager_, kRingCommand).enabled);
+  EXPECT_EQ(FALSE, Update(manager_, ID_TOOL_RING).enabled);
   EXPECT_EQ(0, QV_ToolsManager_GetAppendValue(manager_));
   view_->Drag(CPoint(20, 20), CPoint(80, 20));
   EXPECT_EQ(0, Size());
@@ -103,7 +100,7 @@ TEST_P(ManagerTest, SuspendedManagerIgnoresInputButStillDraws) {
 
   // Resumed: the same tool is active again.
   QV_ToolsManager_ActiveTools(manager_);
-  EXPECT_EQ(1, Update(manager_, kLineCommand).checked);
+  EXPECT_EQ(1, Update(manager_, ID_TOOL_LINE).checked);
   view_->Drag(CPoint(20, 20), CPoint(80, 20));
   ASSERT_EQ(1, Size());
   EXPECT_EQ(3, QV_ResultList_GetAt(list_, 0)->m_nToolType);
@@ -116,7 +113,7 @@ TEST_P(ManagerTest, SuspendedManagerIgnoresInputButStillDraws) {
 }
 
 TEST_P(ManagerTest, ProcessWhileSuspendedCallsNoTool) {
-  QV_ToolsManager_OnCommand(manager_, kPolylineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_CURVE_LENGTH);
   view_->Click(CPoint(10, 10));
   view_->Click(CPoint(13, 14));
   QV_ToolsManager_HangTools(manager_);
@@ -132,15 +129,15 @@ TEST_P(ManagerTest, AppendValueOfTheActiveTool) {
   EXPECT_EQ(0, QV_ToolsManager_GetAppendValue(manager_));
   QV_ToolsManager_SetInfo(manager_, RGB(255, 0, 0), RGB(0, 255, 0), 25, 1.0, 1.0, CString());
   EXPECT_EQ(0, QV_ToolsManager_GetAppendValue(manager_));
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   EXPECT_EQ(25, QV_ToolsManager_GetAppendValue(manager_));
 }
 
 TEST_P(ManagerTest, SecondInitKeepsTheActiveTool) {
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   HostView other(manager_, list_, L"OtherToolHostView", 600, 100);
   EXPECT_EQ(LibraryIcon(kArrowIcon), other.ClassCursor());
-  EXPECT_EQ(1, Update(manager_, kLineCommand).checked);
+  EXPECT_EQ(1, Update(manager_, ID_TOOL_LINE).checked);
   other.Drag(CPoint(20, 20), CPoint(80, 20));
   EXPECT_EQ(1, Size());
 }
@@ -154,17 +151,17 @@ TEST_P(ManagerTest, NoToolAsksForThePicture) {
 }
 
 TEST_P(ManagerTest, ChangingToolAbandonsTheFigureInProgress) {
-  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POINT_LINE);
   view_->Drag(CPoint(20, 20), CPoint(120, 20));  // the line; the point would come next
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
-  QV_ToolsManager_OnCommand(manager_, kPointLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_POINT_LINE);
   view_->Click(CPoint(60, 50));  // not a point: the figure started again
   EXPECT_EQ(0, Size());
 }
 
 TEST_P(ManagerTest, WithoutResultListTheToolDrawsItsOwnLastRecord) {
   QV_ToolsManager_Init(manager_, view_->Wnd(), 0, manager_);  // not a result list
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   view_->Drag(CPoint(20, 20), CPoint(80, 20));
   EXPECT_EQ(0, Size());
   testsupport::DibCanvas picture(120, 60);
@@ -175,7 +172,7 @@ TEST_P(ManagerTest, WithoutResultListTheToolDrawsItsOwnLastRecord) {
 TEST_P(ManagerTest, ManagerWithoutWindowSetsNoCursor) {
   const HCURSOR before = view_->ClassCursor();
   QV_ToolsManager_Init(manager_, nullptr, 0, list_);
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   EXPECT_EQ(before, view_->ClassCursor());
   QV_ToolsManager_OnLButtonDown(manager_, CPoint(10, 10));
   QV_ToolsManager_OnLButtonUp(manager_, CPoint(50, 10));
@@ -187,7 +184,7 @@ TEST_P(ManagerTest, ZoomReachesTheToolsAndRecordsStayInPictureCoordinates) {
   QV_ToolsManager_SetInfo(manager_, RGB(255, 0, 0), RGB(0, 255, 0), 10, 0.5, 2.0,
                           CString(L"um"));
   QV_ToolsManager_SetTimes(manager_, 2.0);
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   view_->Drag(CPoint(20, 30), CPoint(80, 110));
   ASSERT_EQ(1, Size());
   const CObjectResult& r = *QV_ResultList_GetAt(list_, 0);
@@ -214,9 +211,9 @@ TEST(VideoManagerTest, HasNoMagnifier) {
   const HTOOLOBJECT list = QV_ToolDll_CreateResultList();
   {
     HostView view(manager, list);
-    QV_ToolsManager_OnCommand(manager, kMagnifierCommand);
+    QV_ToolsManager_OnCommand(manager, ID_TOOL_MAGNIFIER);
     EXPECT_EQ(LibraryIcon(kArrowIcon), view.ClassCursor());
-    EXPECT_EQ(-1, Update(manager, kMagnifierCommand).checked);
+    EXPECT_EQ(-1, Update(manager, ID_TOOL_MAGNIFIER).checked);
   }
   QV_ToolDll_DeleteObject(manager);
   QV_ToolDll_DeleteObject(list);

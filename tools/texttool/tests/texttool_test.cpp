@@ -12,14 +12,13 @@
 #include "../../managers/tests/ToolTestSupport.h"
 #include "../../managers/tests/RecordingCmdUI.h"
 #include "api/DrawingApi.h"
+#include "tools/resources/resource.h"
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr UINT kTextCommand = 41013;
-constexpr UINT kLineCommand = 41000;
+using tooltest::kRed;
+using tooltest::kGreen;
+using tooltest::kWhite;
 constexpr int kEditWindowId = 59648;
 constexpr int kEditId = 123456789;
 
@@ -30,7 +29,7 @@ class TextToolTest : public ::testing::Test {
     list_ = QV_ToolDll_CreateResultList();
     view_ = std::make_unique<HostView>(manager_, list_);
     QV_ToolsManager_SetInfo(manager_, kRed, kGreen, 10, 1.0, 1.0, CString(L"um"));
-    QV_ToolsManager_OnCommand(manager_, kTextCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_TEXT);
   }
   void TearDown() override {
     view_.reset();
@@ -114,7 +113,7 @@ TEST_F(TextToolTest, TypedTextIsCommittedWhenAnotherToolIsChosen) {
   EXPECT_EQ(0, Size());  // nothing is kept before the text is committed
   view_->SaveScreenshot(L"text_editing");
 
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   EXPECT_EQ(nullptr, EditWindow());
   ASSERT_EQ(1, Size());
   ExpectTextRecord(*Record(0), typed, CPoint(40, 40), CPoint(240, 140));
@@ -366,7 +365,7 @@ TEST(ChineseBuildTest, TextAndMarkRecords) {
   const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"微米", &host);
   ASSERT_TRUE(ch.Complete());
 
-  ch.Command(kTextCommand);
+  ch.Command(ID_TOOL_TEXT);
   ch.Down(CPoint(20, 20));
   ch.Up(CPoint(200, 90));
   const HWND edit = GetDlgItem(GetDlgItem(host.GetSafeHwnd(), kEditWindowId), kEditId);

@@ -6,11 +6,12 @@
 
 #include "testsupport/DibCanvas.h"
 #include "widthtools/ToolParallel.h"
+#include "tools/tests/ToolColours.h"
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
+using tooltest::kRed;
+using tooltest::kGreen;
 
 struct RecordedEvents {
   int added = 0;

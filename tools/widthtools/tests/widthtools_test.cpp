@@ -11,19 +11,17 @@
 #include <vector>
 
 #include "../../managers/tests/ToolTestSupport.h"
+#include "tools/resources/resource.h"
 
 namespace {
 
+using tooltest::kBlack;
 using tooltest::ExpectRows;
 using tooltest::kGreen;
 using tooltest::kRed;
 using tooltest::kWhite;
 using tooltest::Three;
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr UINT kLineCommand = 41000;
-constexpr UINT kWideCommand = 41003;
-constexpr UINT kParallelCommand = 41006;
 
 class WidthToolsTest : public tooltest::ToolsTest {
  protected:
@@ -44,7 +42,7 @@ class WidthToolsTest : public tooltest::ToolsTest {
 };
 
 TEST_F(WidthToolsTest, GuidesThroughBothEndsWhileDragging) {
-  QV_ToolsManager_OnCommand(manager_, kWideCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_HAND_WIDE);
   struct Case {
     int append;
     int reach;  // view pixels to each side
@@ -79,7 +77,7 @@ TEST_F(WidthToolsTest, GuidesThroughBothEndsWhileDragging) {
 }
 
 TEST_F(WidthToolsTest, BandFollowsTheMouseAndRepaintsDrawItOnce) {
-  QV_ToolsManager_OnCommand(manager_, kWideCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_HAND_WIDE);
   testsupport::DibCanvas canvas(300, 260);
   QV_ToolsManager_OnLButtonDown(manager_, CPoint(120, 120));
   Move(canvas, CPoint(200, 130));
@@ -102,9 +100,9 @@ TEST_F(WidthToolsTest, BandFollowsTheMouseAndRepaintsDrawItOnce) {
 
 TEST_F(WidthToolsTest, RecordIsTheLineAloneWithTheStraightLineLength) {
   SetUnits(2.0, 0.5, L"mm");
-  QV_ToolsManager_OnCommand(manager_, kLineCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_LINE);
   view_->Drag(CPoint(40, 60), CPoint(130, 100));
-  QV_ToolsManager_OnCommand(manager_, kWideCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_HAND_WIDE);
   view_->Drag(CPoint(40, 60), CPoint(130, 100));
   view_->Drag(CPoint(40, 60), CPoint(49, 60));  // under 10 view pixels: dropped
   ASSERT_EQ(2, Size());
@@ -148,7 +146,7 @@ TEST_F(WidthToolsTest, ParallelDistanceFromThreeClicks) {
       {"zoom 2", 1.0, 1.0, 2.0, {40, 40}, {240, 40}, {140, 100}, {70, 50}, {70, 20}, 30.0},
       {"oblique", 1.0, 1.0, 1.0, {20, 20}, {120, 120}, {120, 20}, {120, 20}, {70, 70}, std::sqrt(5000.0)},
   };
-  QV_ToolsManager_OnCommand(manager_, kParallelCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_PARALLEL);
   for (const ParallelCase& c : cases) {
     SCOPED_TRACE(c.name);
     QV_ResultList_RemoveAll(list_);
@@ -172,7 +170,7 @@ TEST_F(WidthToolsTest, ParallelDistanceFromThreeClicks) {
 }
 
 TEST_F(WidthToolsTest, ParallelIgnoresAClickThatFixesNoLineAndStepsBackOnUndo) {
-  QV_ToolsManager_OnCommand(manager_, kParallelCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_PARALLEL);
   view_->Click(CPoint(50, 100));
   view_->Click(CPoint(50, 100));   // the second point on the first: still step 1
   view_->Click(CPoint(150, 100));
@@ -206,7 +204,7 @@ double ScaledGap(CPoint a, CPoint b, CPoint p, double dX, double dY) {
 }
 
 TEST_F(WidthToolsTest, ParallelGapOnTheObjectWithNonSquarePixelsAndZoom) {
-  QV_ToolsManager_OnCommand(manager_, kParallelCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_PARALLEL);
   SetUnits(0.625, 1.25, L"um");
   QV_ToolsManager_SetTimes(manager_, 2.0);
   const CPoint clicks[][3] = {
@@ -227,7 +225,7 @@ TEST_F(WidthToolsTest, ParallelGapOnTheObjectWithNonSquarePixelsAndZoom) {
 }
 
 TEST_F(WidthToolsTest, ParallelBandIsErasedExactlyWhenItIsOnTheCanvas) {
-  QV_ToolsManager_OnCommand(manager_, kParallelCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_PARALLEL);
   testsupport::DibCanvas canvas(320, 240);
   const std::vector<uint32_t> blank = canvas.Pixels();
   auto expectCurrentBandOnly = [&](const char* when) {
@@ -271,7 +269,7 @@ TEST_F(WidthToolsTest, ParallelBandIsErasedExactlyWhenItIsOnTheCanvas) {
 }
 
 TEST_F(WidthToolsTest, ParallelMarksItsPointsAndDrawsItsRecord) {
-  QV_ToolsManager_OnCommand(manager_, kParallelCommand);
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_PARALLEL);
   testsupport::DibCanvas canvas(200, 200);
   ClickAt(CPoint(40, 50));
   QV_ToolsManager_OnDraw(manager_, canvas.Dc());
@@ -294,9 +292,9 @@ TEST_F(WidthToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
   for (double unit : {std::numeric_limits<double>::quiet_NaN(),
                       std::numeric_limits<double>::infinity()}) {
     SetUnits(1.0, unit, L"um");
-    QV_ToolsManager_OnCommand(manager_, kWideCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_HAND_WIDE);
     view_->Drag(CPoint(20, 30), CPoint(60, 90));
-    QV_ToolsManager_OnCommand(manager_, kParallelCommand);
+    QV_ToolsManager_OnCommand(manager_, ID_TOOL_PARALLEL);
     view_->Click(CPoint(50, 50));
     view_->Click(CPoint(150, 50));
     view_->Click(CPoint(100, 80));
@@ -308,10 +306,10 @@ TEST_F(WidthToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
 TEST(WidthToolsChineseTest, RowsOfBothTools) {
   const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
-  ch.Command(kWideCommand);
+  ch.Command(ID_TOOL_HAND_WIDE);
   ch.Down(CPoint(0, 0));
   ch.Up(CPoint(6, 8));
-  ch.Command(kParallelCommand);
+  ch.Command(ID_TOOL_PARALLEL);
   for (CPoint at : {CPoint(0, 0), CPoint(100, 0), CPoint(50, 30)}) ch.Click(at);
   const wchar_t* names[] = {L"手动测距", L"平行线"};
   const wchar_t* rows[] = {L"线宽度", L"平行线距离"};

@@ -22,7 +22,7 @@ using namespace kernel;
 using namespace kernel::stream;
 using testing::ReadRequest;
 
-constexpr std::uint32_t kVgaBytes = 921'600;
+constexpr std::uint32_t kVgaFrameBytes = 921'600;
 constexpr std::int64_t kFrameTime = 999'999;
 
 class TestCamera final : public testing::QuietCamera, public testing::RoadFrames {
@@ -56,14 +56,14 @@ class TestCamera final : public testing::QuietCamera, public testing::RoadFrames
 std::vector<std::uint8_t> VgaFormat() {
   ks::KsDataFormatVideoInfoHeader format{};
   format.DataFormat.FormatSize = sizeof format;
-  format.DataFormat.SampleSize = kVgaBytes;
+  format.DataFormat.SampleSize = kVgaFrameBytes;
   format.VideoInfoHeader.AvgTimePerFrame = kFrameTime;
   format.VideoInfoHeader.bmiHeader.biSize = 40;
   format.VideoInfoHeader.bmiHeader.biWidth = 640;
   format.VideoInfoHeader.bmiHeader.biHeight = 480;
   format.VideoInfoHeader.bmiHeader.biPlanes = 1;
   format.VideoInfoHeader.bmiHeader.biBitCount = 24;
-  format.VideoInfoHeader.bmiHeader.biSizeImage = kVgaBytes;
+  format.VideoInfoHeader.bmiHeader.biSizeImage = kVgaFrameBytes;
   std::vector<std::uint8_t> bytes(sizeof format);
   std::memcpy(bytes.data(), &format, sizeof format);
   return bytes;
@@ -117,7 +117,7 @@ class VideoStreamTest : public ::testing::Test {
 };
 
 TEST_F(VideoStreamTest, RunningStreamDeliversTimeStampedRgbFrames) {
-  ReadRequest early(kVgaBytes);
+  ReadRequest early(kVgaFrameBytes);
   stream_.ReceiveDataPacket(*early.srb);  // stopped: at once, no data
   EXPECT_EQ(early.Status(), STATUS_SUCCESS);
   EXPECT_EQ(early.header.DataUsed, 0u);
@@ -129,7 +129,7 @@ TEST_F(VideoStreamTest, RunningStreamDeliversTimeStampedRgbFrames) {
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
   std::vector<std::unique_ptr<ReadRequest>> reads;
   for (int i = 0; i < 3; ++i) {
-    reads.push_back(std::make_unique<ReadRequest>(kVgaBytes));
+    reads.push_back(std::make_unique<ReadRequest>(kVgaFrameBytes));
     stream_.ReceiveDataPacket(*reads.back()->srb);
   }
   clock_.Advance(Milliseconds(400));
@@ -137,8 +137,8 @@ TEST_F(VideoStreamTest, RunningStreamDeliversTimeStampedRgbFrames) {
   for (auto& read : reads) {
     ASSERT_TRUE(read->Completed());
     EXPECT_EQ(read->Status(), STATUS_SUCCESS);
-    EXPECT_EQ(read->header.DataUsed, kVgaBytes);
-    EXPECT_EQ(read->srb->ActualBytesTransferred, kVgaBytes);
+    EXPECT_EQ(read->header.DataUsed, kVgaFrameBytes);
+    EXPECT_EQ(read->srb->ActualBytesTransferred, kVgaFrameBytes);
     EXPECT_TRUE(read->header.OptionsFlags & ks::KSSTREAM_HEADER_OPTIONSF_TIMEVALID);
     EXPECT_EQ(read->header.Duration, kFrameTime);
     EXPECT_GT(read->header.PresentationTime.Time, previous);
@@ -149,7 +149,7 @@ TEST_F(VideoStreamTest, RunningStreamDeliversTimeStampedRgbFrames) {
   const auto dropped =
       GetProperty<ks::KsDroppedFrames>(ks::PROPSETID_VIDCAP_DROPPEDFRAMES, KSPROPERTY_DROPPEDFRAMES_CURRENT);
   EXPECT_EQ(dropped.PictureNumber, reads.back()->header.FrameInfo.PictureNumber);
-  EXPECT_EQ(dropped.AverageFrameSize, kVgaBytes);
+  EXPECT_EQ(dropped.AverageFrameSize, kVgaFrameBytes);
 }
 
 TEST_F(VideoStreamTest, StreamStatesAndAllocatorFraming) {
@@ -163,7 +163,7 @@ TEST_F(VideoStreamTest, StreamStatesAndAllocatorFraming) {
       GetProperty<ks::KsAllocatorFraming>(ks::KSPROPSETID_Connection, KSPROPERTY_CONNECTION_ALLOCATORFRAMING);
   EXPECT_EQ(framing.OptionsFlags, 0x80000003u);
   EXPECT_EQ(framing.Frames, 5u);
-  EXPECT_EQ(framing.FrameSize, kVgaBytes);
+  EXPECT_EQ(framing.FrameSize, kVgaFrameBytes);
   StreamRequestBlock other;
   other.Command = SrbCommand::GetDataFormat;
   EXPECT_EQ(Control(other), STATUS_NOT_IMPLEMENTED);
@@ -194,10 +194,10 @@ TEST_F(VideoStreamTest, StreamPropertiesRefuseABufferTooSmallForTheirValue) {
 
 TEST_F(VideoStreamTest, ShortBuffersAreRefusedAndCancelledOrClosedReadsEnd) {
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
-  ReadRequest small(kVgaBytes - 1);
+  ReadRequest small(kVgaFrameBytes - 1);
   stream_.ReceiveDataPacket(*small.srb);
   EXPECT_EQ(small.Status(), STATUS_INSUFFICIENT_RESOURCES);
-  ReadRequest cancelled(kVgaBytes), open(kVgaBytes);
+  ReadRequest cancelled(kVgaFrameBytes), open(kVgaFrameBytes);
   stream_.ReceiveDataPacket(*cancelled.srb);
   stream_.ReceiveDataPacket(*open.srb);
   stream_.CancelPacket(*cancelled.srb);
@@ -212,7 +212,7 @@ TEST_F(VideoStreamTest, ShortBuffersAreRefusedAndCancelledOrClosedReadsEnd) {
 
 TEST_F(VideoStreamTest, ATimedOutReadResetsThePipeAndWaitsOn) {
   ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
-  ReadRequest read(kVgaBytes);
+  ReadRequest read(kVgaFrameBytes);
   read.srb->TimeoutOriginal = 10;
   read.srb->TimeoutCounter = 0;
   stream_.ReceiveDataPacket(*read.srb);
@@ -222,7 +222,7 @@ TEST_F(VideoStreamTest, ATimedOutReadResetsThePipeAndWaitsOn) {
   EXPECT_EQ(stream_.Channel().ResetsDone(), 1);
   clock_.Advance(Milliseconds(300));
   EXPECT_EQ(read.Status(), STATUS_SUCCESS);
-  EXPECT_EQ(read.header.DataUsed, kVgaBytes);
+  EXPECT_EQ(read.header.DataUsed, kVgaFrameBytes);
 }
 
 TEST_F(VideoStreamTest, RacingClosesAndACloseAgainstRunReleaseTheBandwidthOnce) {
@@ -237,7 +237,7 @@ TEST_F(VideoStreamTest, RacingClosesAndACloseAgainstRunReleaseTheBandwidthOnce) 
       SCOPED_TRACE(round);
       if (!stream_.IsOpen()) ASSERT_EQ(stream_.Open(VgaFormat()), STATUS_SUCCESS);
       if (!race.runAgainstClose) ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
-      ReadRequest read(kVgaBytes);
+      ReadRequest read(kVgaFrameBytes);
       stream_.ReceiveDataPacket(*read.srb);
       camera_.freed = 0;
       NTSTATUS ran = STATUS_PENDING;
