@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <dshow.h>
 
+#include <atomic>
+
 #include "platform/dshowbase/CritSec.h"
 #include "platform/dshowbase/Unknown.h"
 
@@ -51,7 +53,8 @@ class CBaseFilter : public CUnknown, public IBaseFilter {
  protected:
   CCritSec* lock_;
   const CLSID clsid_;
-  FILTER_STATE state_ = State_Stopped;  // lock_
+  // Written under lock_; streaming threads read it without the lock.
+  std::atomic<FILTER_STATE> state_{State_Stopped};
   IFilterGraph* graph_ = nullptr;        // lock_; not held (the graph holds the filter)
   WCHAR name_[MAX_FILTER_NAME] = {};     // lock_
   // What a streaming thread reads while the graph thread holds lock_ (Stop waits for that

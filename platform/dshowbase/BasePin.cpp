@@ -26,8 +26,8 @@ bool IsCompleteType(const AM_MEDIA_TYPE* type) {
 
 }  // namespace
 
-CBasePin::CBasePin(CBaseFilter* filter, const wchar_t* name)
-    : CUnknown(static_cast<IBaseFilter*>(filter)), filter_(filter), name_(name) {}
+CBasePin::CBasePin(CBaseFilter* filter, const wchar_t* name, PIN_DIRECTION direction)
+    : CUnknown(static_cast<IBaseFilter*>(filter)), filter_(filter), name_(name), direction_(direction) {}
 
 CBasePin::~CBasePin() {
   if (connected_) connected_->Release();
@@ -41,6 +41,7 @@ HRESULT CBasePin::NonDelegatingQueryInterface(REFIID riid, void** out) {
 
 STDMETHODIMP CBasePin::Connect(IPin* receivePin, const AM_MEDIA_TYPE* type) {
   if (!receivePin) return E_POINTER;
+  if (direction_ != PINDIR_OUTPUT) return E_UNEXPECTED;
   CAutoLock guard(filter_->FilterLock());
   if (connected_) return VFW_E_ALREADY_CONNECTED;
   if (filter_->State() != State_Stopped) return VFW_E_NOT_STOPPED;
@@ -129,7 +130,7 @@ STDMETHODIMP CBasePin::QueryPinInfo(PIN_INFO* info) {
   if (!info) return E_POINTER;
   info->pFilter = static_cast<IBaseFilter*>(filter_);
   info->pFilter->AddRef();
-  info->dir = PINDIR_OUTPUT;
+  info->dir = direction_;
   wcsncpy(info->achName, name_, MAX_PIN_NAME - 1);
   info->achName[MAX_PIN_NAME - 1] = L'\0';
   return S_OK;
@@ -137,7 +138,7 @@ STDMETHODIMP CBasePin::QueryPinInfo(PIN_INFO* info) {
 
 STDMETHODIMP CBasePin::QueryDirection(PIN_DIRECTION* direction) {
   if (!direction) return E_POINTER;
-  *direction = PINDIR_OUTPUT;
+  *direction = direction_;
   return S_OK;
 }
 

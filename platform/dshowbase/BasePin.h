@@ -1,7 +1,8 @@
 #pragma once
-// CBasePin: IPin of an output pin owned by a CBaseFilter (the pin shares the filter's
-// reference count): media-type negotiation over the pin's own types and the peer's, the
-// connection and its media type, and the hooks the filter calls on state changes.
+// CBasePin: IPin of a pin owned by a CBaseFilter (the pin shares the filter's reference
+// count): media-type negotiation over the pin's own types and the peer's, the connection and
+// its media type, and the hooks the filter calls on state changes. Output pins connect;
+// input pins (CBaseInputPin) receive connections.
 #include <windows.h>
 #include <dshow.h>
 
@@ -14,7 +15,7 @@ class CBaseFilter;
 
 class CBasePin : public CUnknown, public IPin {
  public:
-  CBasePin(CBaseFilter* filter, const wchar_t* name);
+  CBasePin(CBaseFilter* filter, const wchar_t* name, PIN_DIRECTION direction = PINDIR_OUTPUT);
   ~CBasePin() override;
 
   DECLARE_IUNKNOWN
@@ -54,6 +55,7 @@ class CBasePin : public CUnknown, public IPin {
   virtual HRESULT Inactive() { return S_OK; }
 
   const wchar_t* Name() const { return name_; }
+  PIN_DIRECTION Direction() const { return direction_; }
   bool IsConnected() const { return connected_ != nullptr; }
   const CMediaType& CurrentMediaType() const { return type_; }
   CBaseFilter* Filter() const { return filter_; }
@@ -66,6 +68,7 @@ class CBasePin : public CUnknown, public IPin {
 
   CBaseFilter* const filter_;
   const wchar_t* const name_;
+  const PIN_DIRECTION direction_;
   IPin* connected_ = nullptr;  // filter lock; held
   CMediaType type_;            // filter lock
 };
