@@ -58,3 +58,9 @@ filter="$WIN64_BUILD/bin/CaptureFilter.dll"
 if [ -f "$filter" ]; then
   /usr/lib/wine/wine64 regsvr32 /s "Z:${filter//\//\\}"
 fi
+# The DirectShow stand-ins, registered over the system's classes of the same ids (the capture
+# graph builder, the AVI mux, the file writer, the mixing renderer) and the "Image Grabber".
+standins="$WIN64_BUILD/bin/DShowStandins.dll"
+if [ -f "$standins" ]; then
+  /usr/lib/wine/wine64 regsvr32 /s "Z:${standins//\//\\}"
+fi
