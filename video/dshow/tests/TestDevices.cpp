@@ -19,6 +19,29 @@ TestFilter* MakeUsbCamera(const CLSID& clsid) {
   return camera;
 }
 
+TestFilter* MakeCamcorder() {
+  TestFilter* camcorder = new TestFilter(CLSID_TestCamcorder);
+  camcorder->Transport();
+  camcorder->AddPin(L"DV A/V Out", PINDIR_OUTPUT)->offered = {testfilters::DVType()};
+  return camcorder;
+}
+
+TestFilter* MakeSplitter() {
+  TestFilter* splitter = new TestFilter(CLSID_DVSplitter);
+  splitter->AddPin(L"Input", PINDIR_INPUT);
+  splitter->AddPin(L"DVVidOut0", PINDIR_OUTPUT)->offered = {testfilters::VideoType(MEDIASUBTYPE_dvsd, 720, 480, 24)};
+  splitter->AddPin(L"AudOut00", PINDIR_OUTPUT)->offered = {testfilters::WaveType(48000)};
+  return splitter;
+}
+
+TestFilter* MakeDecoder() {
+  TestFilter* decoder = new TestFilter(CLSID_DVVideoCodec);
+  decoder->DVDecoder();
+  decoder->AddPin(L"XForm In", PINDIR_INPUT);
+  decoder->AddPin(L"XForm Out", PINDIR_OUTPUT)->offered = {testfilters::VideoType(MEDIASUBTYPE_RGB24, 720, 480, 24)};
+  return decoder;
+}
+
 TestFilter* MakeSoundCard(const std::vector<std::wstring>& inputs, DWORD samplesPerSecond) {
   TestFilter* card = new TestFilter(CLSID_TestSoundCard);
   for (const std::wstring& name : inputs) card->AddPin(name.c_str(), PINDIR_INPUT)->AddMixer();

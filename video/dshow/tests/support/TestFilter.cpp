@@ -153,6 +153,7 @@ void TestPin::SetPeer(IPin* peer, bool counted) {
 HRESULT TestPin::QueryInterface(REFIID riid, void** ppv) {
   if (ppv == nullptr) return E_POINTER;
   if (riid == IID_IUnknown || riid == IID_IPin) return Hand(static_cast<IPin*>(this), ppv);
+  if (riid == IID_IMemInputPin && direction_ == PINDIR_INPUT) return Hand(static_cast<IMemInputPin*>(this), ppv);
   if (riid == IID_IKsPropertySet && category != GUID_NULL) return Hand(static_cast<IKsPropertySet*>(this), ppv);
   if (riid == IID_IAMStreamConfig && hasStreamConfig) return Hand(static_cast<IAMStreamConfig*>(this), ppv);
   if (riid == IID_IAMBufferNegotiation && hasBufferNegotiation) {
@@ -267,6 +268,30 @@ HRESULT TestPin::EnumMediaTypes(IEnumMediaTypes** types) {
   *types = new TestEnumMediaTypes(offered, 0);
   return S_OK;
 }
+
+HRESULT TestPin::GetAllocator(IMemAllocator** allocator) {
+  if (allocator == nullptr) return E_POINTER;
+  *allocator = nullptr;
+  return VFW_E_NO_ALLOCATOR;
+}
+
+HRESULT TestPin::NotifyAllocator(IMemAllocator* allocator, WINBOOL) { return allocator != nullptr ? S_OK : E_POINTER; }
+
+HRESULT TestPin::GetAllocatorRequirements(ALLOCATOR_PROPERTIES*) { return E_NOTIMPL; }
+
+HRESULT TestPin::Receive(IMediaSample* sample) {
+  if (sample == nullptr) return E_POINTER;
+  ++samplesReceived;
+  return S_OK;
+}
+
+HRESULT TestPin::ReceiveMultiple(IMediaSample** samples, LONG count, LONG* processed) {
+  if (samples == nullptr || processed == nullptr) return E_POINTER;
+  for (*processed = 0; *processed < count; ++*processed) Receive(samples[*processed]);
+  return S_OK;
+}
+
+HRESULT TestPin::ReceiveCanBlock() { return S_FALSE; }
 
 HRESULT TestPin::QueryInternalConnections(IPin**, ULONG*) { return E_NOTIMPL; }
 HRESULT TestPin::EndOfStream() { return S_OK; }

@@ -23,6 +23,7 @@ namespace testfilters {
 class TestFilter;
 
 class TestPin : public IPin,
+                public IMemInputPin,
                 public IKsPropertySet,
                 public IAMStreamConfig,
                 public IAMBufferNegotiation,
@@ -43,6 +44,7 @@ class TestPin : public IPin,
   // What was done to it.
   std::vector<TestMediaType> formatsSet;     // SetFormat, in order
   std::vector<ALLOCATOR_PROPERTIES> suggested;
+  std::atomic<long> samplesReceived{0};
   TestMixer* Mixer() const { return mixer_.get(); }
   IPin* Peer() const { return peer_; }
   const TestMediaType& ConnectionType() const { return connectionType_; }
@@ -72,6 +74,13 @@ class TestPin : public IPin,
   HRESULT STDMETHODCALLTYPE BeginFlush() override;
   HRESULT STDMETHODCALLTYPE EndFlush() override;
   HRESULT STDMETHODCALLTYPE NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
+  // IMemInputPin, on input pins: takes the allocator it is given and counts the samples.
+  HRESULT STDMETHODCALLTYPE GetAllocator(IMemAllocator** allocator) override;
+  HRESULT STDMETHODCALLTYPE NotifyAllocator(IMemAllocator* allocator, WINBOOL readOnly) override;
+  HRESULT STDMETHODCALLTYPE GetAllocatorRequirements(ALLOCATOR_PROPERTIES* properties) override;
+  HRESULT STDMETHODCALLTYPE Receive(IMediaSample* sample) override;
+  HRESULT STDMETHODCALLTYPE ReceiveMultiple(IMediaSample** samples, LONG count, LONG* processed) override;
+  HRESULT STDMETHODCALLTYPE ReceiveCanBlock() override;
   // IKsPropertySet
   HRESULT STDMETHODCALLTYPE Set(REFGUID set, DWORD id, LPVOID instance, DWORD cbInstance, LPVOID data,
                                 DWORD cbData) override;
