@@ -28,29 +28,6 @@ using testfilters::TestGrabber;
 
 namespace {
 
-DWORD DwordAt(const std::vector<BYTE>& file, size_t offset) {
-  DWORD value = 0;
-  std::memcpy(&value, file.data() + offset, sizeof(value));
-  return value;
-}
-
-BITMAPINFOHEADER Header(LONG width, LONG height, WORD bitCount) {
-  BITMAPINFOHEADER header = {};
-  header.biSize = sizeof(header);
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = bitCount;
-  header.biSizeImage = static_cast<DWORD>((width * bitCount + 31) / 32 * 4 * height);
-  return header;
-}
-
-std::vector<BYTE> Pattern(size_t size, int seed) {
-  std::vector<BYTE> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<BYTE>(i * 13 + seed);
-  return bytes;
-}
-
 class AdminStillTest : public AdminTest {
  protected:
   void SetUp() override {
@@ -70,8 +47,8 @@ class AdminStillTest : public AdminTest {
     filter->AddPin(L"Input", PINDIR_INPUT);
     filter->AddPin(L"Output", PINDIR_OUTPUT)->offered = {testfilters::VideoType(MEDIASUBTYPE_RGB24, 640, 480, 24)};
     TestGrabber& grabber = filter->AddPart<TestGrabber>(IID_IImageGrabber);
-    grabber.format = Header(320, 240, 16);
-    grabber.frame = Pattern(grabber.format.biSizeImage, 5);
+    grabber.format = BitmapHeader(320, 240, 16);
+    grabber.frame = BytePattern(grabber.format.biSizeImage, 5);
     grabber.hasLayout = true;
     grabber.layout = 1;
     return filter;
@@ -81,10 +58,10 @@ class AdminStillTest : public AdminTest {
     TestFilter* filter = new TestFilter(CLSID_VideoMixingRenderer9);
     filter->AddPin(L"VMR Input0", PINDIR_INPUT);
     TestBasicVideo& video = filter->AddPart<TestBasicVideo>(IID_IBasicVideo);
-    const BITMAPINFOHEADER header = Header(64, 48, 32);
+    const BITMAPINFOHEADER header = BitmapHeader(64, 48, 32);
     video.image.resize(sizeof(header) + header.biSizeImage);
     std::memcpy(video.image.data(), &header, sizeof(header));
-    const std::vector<BYTE> pixels = Pattern(header.biSizeImage, 9);
+    const std::vector<BYTE> pixels = BytePattern(header.biSizeImage, 9);
     std::memcpy(video.image.data() + sizeof(header), pixels.data(), pixels.size());
     return filter;
   }
@@ -148,7 +125,7 @@ TEST_F(UsbCameraStillTest, GrabberStillIsTrueOnlyWhenItsFileWasWritten) {
   } cases[] = {
       {"size refused", [](TestGrabber& g) { g.sizeResult = E_FAIL; }, false},
       {"copy refused", [](TestGrabber& g) { g.copyResult = E_FAIL; }, false},
-      {"palettised frame", [](TestGrabber& g) { g.format = Header(320, 240, 8); g.hasLayout = false; }, false},
+      {"palettised frame", [](TestGrabber& g) { g.format = BitmapHeader(320, 240, 8); g.hasLayout = false; }, false},
       {"no frame yet", [](TestGrabber& g) { g.frame.clear(); }, false},
       {"file cannot be made", [](TestGrabber&) {}, true},
   };

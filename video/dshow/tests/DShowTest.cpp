@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using Microsoft::WRL::ComPtr;
 
 namespace dshowtest {
@@ -66,6 +68,30 @@ std::vector<BYTE> ReadWholeFile(const std::wstring& path) {
     }
   }
   ::CloseHandle(file);
+  return bytes;
+}
+
+DWORD DwordAt(const std::vector<BYTE>& bytes, size_t offset) {
+  DWORD value = 0;
+  if (offset + sizeof(value) <= bytes.size()) std::memcpy(&value, bytes.data() + offset, sizeof(value));
+  return value;
+}
+
+BITMAPINFOHEADER BitmapHeader(LONG width, LONG height, WORD bitCount, DWORD compression) {
+  BITMAPINFOHEADER header = {};
+  header.biSize = sizeof(header);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = bitCount;
+  header.biCompression = compression;
+  header.biSizeImage = static_cast<DWORD>((width * bitCount + 31) / 32 * 4 * height);
+  return header;
+}
+
+std::vector<BYTE> BytePattern(size_t size, int seed) {
+  std::vector<BYTE> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<BYTE>(i * 13 + seed);
   return bytes;
 }
 

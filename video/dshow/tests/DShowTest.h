@@ -36,6 +36,12 @@ Microsoft::WRL::ComPtr<IBaseFilter> FilterNamed(IGraphBuilder* pGraph, const wch
 CLSID ClassOf(IBaseFilter* pFilter);
 // The bytes of a file (none when it cannot be read).
 std::vector<BYTE> ReadWholeFile(const std::wstring& path);
+// The little-endian DWORD at offset of bytes.
+DWORD DwordAt(const std::vector<BYTE>& bytes, size_t offset);
+// An info header of a bottom-up DIB with rows padded to 4 bytes.
+BITMAPINFOHEADER BitmapHeader(LONG width, LONG height, WORD bitCount, DWORD compression = BI_RGB);
+// size bytes that differ from their neighbours, starting from seed.
+std::vector<BYTE> BytePattern(size_t size, int seed);
 
 }  // namespace dshowtest
 

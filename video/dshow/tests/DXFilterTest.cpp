@@ -14,6 +14,7 @@
 #include "video/dshow/VideoRendererFilter.h"
 #include "video/dshow/tests/DShowTest.h"
 #include "video/dshow/tests/support/TestRegistration.h"
+#include "video/dshow/tests/support/TestStillSources.h"
 
 using namespace dshowtest;
 using Microsoft::WRL::ComPtr;
@@ -95,22 +96,6 @@ TEST(VideoRendererFilter, FallsBackFromTheMixingRendererToTheDefaultThenTheClass
   }
 }
 
-// The grabber's private interface, as the "Image Grabber" filter offers it.
-class TestGrabber final : public IImageGrabber {
- public:
-  explicit TestGrabber(IUnknown* owner) : owner_(owner) {}
-  TESTFILTERS_OWNED_UNKNOWN
-  HRESULT STDMETHODCALLTYPE Reserved() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetBufferSize(long* p) override { *p = 0; return S_OK; }
-  HRESULT STDMETHODCALLTYPE GetFormat(BITMAPINFOHEADER*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Get16BitLayout(int*) override { return E_FAIL; }
-  HRESULT STDMETHODCALLTYPE SetMode(int) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE CopyBuffer(BYTE*, int) override { return E_NOTIMPL; }
-
- private:
-  IUnknown* owner_;
-};
-
 TEST(ImageGrabberFilter, IsAddedOnlyWithItsPrivateInterface) {
   ComPtr<IGraphBuilder> graph = NewGraph();
   {
@@ -123,7 +108,7 @@ TEST(ImageGrabberFilter, IsAddedOnlyWithItsPrivateInterface) {
   }
   ClassOverride real(CLSID_ImageGrabber, [] {
     TestFilter* filter = new TestFilter(CLSID_ImageGrabber);
-    filter->AddPart<TestGrabber>(IID_IImageGrabber);
+    filter->AddPart<testfilters::TestGrabber>(IID_IImageGrabber);
     return filter;
   });
   CImageGrabberFilter grabber(graph.Get());

@@ -9,34 +9,9 @@
 
 #include "video/dshow/tests/DShowTest.h"
 
-namespace {
-
-DWORD DwordAt(const std::vector<BYTE>& file, size_t offset) {
-  DWORD value = 0;
-  std::memcpy(&value, file.data() + offset, sizeof(value));
-  return value;
-}
-
-BITMAPINFOHEADER Header(LONG width, LONG height, WORD bitCount, DWORD compression = BI_RGB) {
-  BITMAPINFOHEADER header = {};
-  header.biSize = sizeof(header);
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = bitCount;
-  header.biCompression = compression;
-  header.biSizeImage = static_cast<DWORD>((width * bitCount + 31) / 32 * 4 * height);
-  return header;
-}
-
-std::vector<BYTE> Pattern(size_t size) {
-  std::vector<BYTE> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<BYTE>(i * 7 + 3);
-  return bytes;
-}
-
-}  // namespace
-
+using dshowtest::BitmapHeader;
+using dshowtest::BytePattern;
+using dshowtest::DwordAt;
 using dshowtest::ReadWholeFile;
 
 TEST(StillFileTest, GrabberStillHeadersMasksAndPixels) {
@@ -56,8 +31,8 @@ TEST(StillFileTest, GrabberStillHeadersMasksAndPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const BITMAPINFOHEADER header = Header(320, 240, c.bitCount);
-    const std::vector<BYTE> bits = Pattern(header.biSizeImage);
+    const BITMAPINFOHEADER header = BitmapHeader(320, 240, c.bitCount);
+    const std::vector<BYTE> bits = BytePattern(header.biSizeImage, 3);
     std::vector<BYTE> file;
     ASSERT_TRUE(MakeGrabberStill(header, c.layout, bits.data(), bits.size(), file));
     ASSERT_EQ(file.size(), c.headerArea + bits.size());
@@ -83,17 +58,17 @@ TEST(StillFileTest, GrabberStillHeadersMasksAndPixels) {
 }
 
 TEST(StillFileTest, GrabberStillRefusesPalettesOddHeadersAndNoPixels) {
-  const std::vector<BYTE> bits = Pattern(64);
+  const std::vector<BYTE> bits = BytePattern(64, 3);
   struct Case {
     const char* name;
     BITMAPINFOHEADER header;
     ULONGLONG size;
   } cases[] = {
-      {"8 bits with a palette the grabber does not give", Header(8, 8, 8), 64},
-      {"1 bit", Header(8, 8, 1), 64},
-      {"a longer info header", [] { BITMAPINFOHEADER h = Header(4, 4, 32); h.biSize = 108; return h; }(), 64},
-      {"no pixels", Header(4, 4, 32), 0},
-      {"more than a still may be", Header(4, 4, 32), kMaxStillBytes + 1},
+      {"8 bits with a palette the grabber does not give", BitmapHeader(8, 8, 8), 64},
+      {"1 bit", BitmapHeader(8, 8, 1), 64},
+      {"a longer info header", [] { BITMAPINFOHEADER h = BitmapHeader(4, 4, 32); h.biSize = 108; return h; }(), 64},
+      {"no pixels", BitmapHeader(4, 4, 32), 0},
+      {"more than a still may be", BitmapHeader(4, 4, 32), kMaxStillBytes + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,18 +84,18 @@ TEST(StillFileTest, RendererStillPixelsStartAfterTheColourTable) {
     BITMAPINFOHEADER header;
     DWORD colourTable;  // bytes between the info header and the pixels
   } cases[] = {
-      {"32-bit", Header(320, 240, 32), 0},
-      {"24-bit", Header(318, 2, 24), 0},
-      {"16-bit bit fields", Header(320, 240, 16, BI_BITFIELDS), 12},
-      {"16-bit plain", Header(320, 240, 16), 0},
-      {"8-bit, full palette", Header(16, 16, 8), 1024},
-      {"8-bit, 16 colours used", [] { BITMAPINFOHEADER h = Header(16, 16, 8); h.biClrUsed = 16; return h; }(), 64},
+      {"32-bit", BitmapHeader(320, 240, 32), 0},
+      {"24-bit", BitmapHeader(318, 2, 24), 0},
+      {"16-bit bit fields", BitmapHeader(320, 240, 16, BI_BITFIELDS), 12},
+      {"16-bit plain", BitmapHeader(320, 240, 16), 0},
+      {"8-bit, full palette", BitmapHeader(16, 16, 8), 1024},
+      {"8-bit, 16 colours used", [] { BITMAPINFOHEADER h = BitmapHeader(16, 16, 8); h.biClrUsed = 16; return h; }(), 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + c.colourTable + c.header.biSizeImage);
     std::memcpy(dib.data(), &c.header, sizeof(c.header));
-    const std::vector<BYTE> rest = Pattern(dib.size() - sizeof(c.header));
+    const std::vector<BYTE> rest = BytePattern(dib.size() - sizeof(c.header), 3);
     std::memcpy(dib.data() + sizeof(c.header), rest.data(), rest.size());
     std::vector<BYTE> file;
     ASSERT_TRUE(MakeRendererStill(dib.data(), dib.size(), file));
@@ -135,7 +110,7 @@ TEST(StillFileTest, RendererStillPixelsStartAfterTheColourTable) {
 }
 
 TEST(StillFileTest, RendererStillRefusesADibShorterThanItsHeaderSays) {
-  const BITMAPINFOHEADER full = Header(16, 16, 8);
+  const BITMAPINFOHEADER full = BitmapHeader(16, 16, 8);
   struct Case {
     const char* name;
     BITMAPINFOHEADER header;
@@ -143,8 +118,8 @@ TEST(StillFileTest, RendererStillRefusesADibShorterThanItsHeaderSays) {
   } cases[] = {
       {"palette cut off", full, sizeof(BITMAPINFOHEADER) + 100},
       {"header cut off", full, 30},
-      {"header size beyond the DIB", [] { BITMAPINFOHEADER h = Header(4, 4, 32); h.biSize = 4000; return h; }(), 200},
-      {"header size below an info header", [] { BITMAPINFOHEADER h = Header(4, 4, 32); h.biSize = 12; return h; }(), 200},
+      {"header size beyond the DIB", [] { BITMAPINFOHEADER h = BitmapHeader(4, 4, 32); h.biSize = 4000; return h; }(), 200},
+      {"header size below an info header", [] { BITMAPINFOHEADER h = BitmapHeader(4, 4, 32); h.biSize = 12; return h; }(), 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,7 +135,7 @@ TEST(StillFileTest, WritesTheWholeFileAndLeavesNoneWhenItCannot) {
   wchar_t folder[MAX_PATH];
   ASSERT_NE(::GetTempPathW(MAX_PATH, folder), 0u);
   const std::wstring path = std::wstring(folder) + L"graphletcore still \x00e9\x4e2d.bmp";
-  const std::vector<BYTE> bytes = Pattern(1000);
+  const std::vector<BYTE> bytes = BytePattern(1000, 3);
   ASSERT_TRUE(WriteStillFile(path.c_str(), bytes));
   EXPECT_EQ(ReadWholeFile(path), bytes);
   ::DeleteFileW(path.c_str());
