@@ -28,3 +28,7 @@
 #include "framework/ListCtrl.h"
 #include "framework/View.h"
 #include "framework/CommandIds.h"
+#include "framework/DBException.h"
+#include "framework/Database.h"
+#include "framework/FieldExchange.h"
+#include "framework/Recordset.h"
