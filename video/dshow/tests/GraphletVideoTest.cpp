@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
 
+#include <windowsx.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "video/dshow/DeviceChooser.h"
 #include "video/dshow/DeviceObserver.h"
 #include "video/dshow/GraphletExports.h"
+#include "video/dshow/GraphletHooks.h"
 #include "video/dshow/SelVidioDlg.h"
 #include "video/dshow/VideoDevices.h"
 #include "video/dshow/tests/DShowTest.h"
@@ -30,6 +33,36 @@ namespace {
 
 constexpr int kViewWidth = 400;
 constexpr int kViewHeight = 300;
+
+// Notes the view's WM_LBUTTONDOWN messages (their lParam) while it lives, through a subclass.
+class ViewClicks {
+ public:
+  ViewClicks(HWND hView, std::vector<LPARAM>* clicks) : m_hView(hView) {
+    s_clicks = clicks;
+    m_previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(hView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+    s_previous = m_previous;
+  }
+  ~ViewClicks() {
+    ::SetWindowLongPtrW(m_hView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+    s_clicks = nullptr;
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN && s_clicks != nullptr && wParam == 0) s_clicks->push_back(lParam);
+    return ::CallWindowProcW(s_previous, hWnd, message, wParam, lParam);
+  }
+  static inline std::vector<LPARAM>* s_clicks = nullptr;
+  static inline WNDPROC s_previous = nullptr;
+  HWND m_hView;
+  WNDPROC m_previous;
+};
+
+// The library's hooks on the test's thread, as its load installs them.
+struct HooksInstalled {
+  HooksInstalled() { graphlet::InstallHooks(::GetModuleHandleW(nullptr)); }
+  ~HooksInstalled() { graphlet::RemoveHooks(); }
+};
 
 // A video's administrator, reached through the object itself.
 CAdminDShow* AdminOf(CVideoInterface* pVideo) { return static_cast<Graphlet*>(pVideo)->GetAdmin(); }
@@ -217,6 +250,74 @@ TEST_F(GraphletVideoTest, SaveJPGFileWithoutAStillIsFalseAndWritesNothing) {
   ::DeleteFileW(path);
   EXPECT_FALSE(pVideo->SaveJPGFile(path));
   EXPECT_EQ(::GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(GraphletVideoTest, FullScreenIsLeftWithEscape) {
+  RegisterCameras();
+  HooksInstalled hooks;
+  CVideoInterface* pVideo = StartedVideo();
+  ASSERT_NE(pVideo, nullptr);
+  IVideoWindow* pWindow = AdminOf(pVideo)->GetVideoWindow();
+  ASSERT_NE(pWindow, nullptr);
+  long mode = OAFALSE;
+  pVideo->FullScreen(TRUE);
+  ASSERT_EQ(pWindow->get_FullScreenMode(&mode), S_OK);
+  EXPECT_EQ(mode, OATRUE);
+  EXPECT_FALSE(pVideo->IsFullScreen());
+  INPUT keys[2] = {};
+  keys[0].type = keys[1].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, keys, sizeof(INPUT));
+  testsupport::PumpMessages(200);
+  ASSERT_EQ(pWindow->get_FullScreenMode(&mode), S_OK);
+  EXPECT_EQ(mode, OAFALSE);
+}
+
+TEST_F(GraphletVideoTest, FullScreenIsNotEnteredWhilePausedOrWithFalse) {
+  RegisterCameras();
+  CVideoInterface* pVideo = StartedVideo();
+  ASSERT_NE(pVideo, nullptr);
+  IVideoWindow* pWindow = AdminOf(pVideo)->GetVideoWindow();
+  ASSERT_NE(pWindow, nullptr);
+  long mode = OATRUE;
+  pVideo->FullScreen(FALSE);
+  pWindow->get_FullScreenMode(&mode);
+  EXPECT_EQ(mode, OAFALSE);
+  pVideo->Pause(TRUE);
+  pVideo->FullScreen(TRUE);
+  pWindow->get_FullScreenMode(&mode);
+  EXPECT_EQ(mode, OAFALSE);
+}
+
+// The renderer's window is a child of the view; a click on it reaches the view once, in the
+// view's coordinates.
+TEST_F(GraphletVideoTest, ClickOnTheRendererWindowReachesTheView) {
+  RegisterCameras();
+  HooksInstalled hooks;
+  CVideoInterface* pVideo = StartedVideo();
+  ASSERT_NE(pVideo, nullptr);
+  const HWND hRenderer = ::GetWindow(m_view.GetSafeHwnd(), GW_CHILD);
+  ASSERT_NE(hRenderer, nullptr);
+  ::SetForegroundWindow(m_view.GetSafeHwnd());
+  testsupport::PumpMessages(100);
+  std::vector<LPARAM> clicks;
+  ViewClicks recorder(m_view.GetSafeHwnd(), &clicks);
+  POINT pt = {37, 23};
+  ::ClientToScreen(m_view.GetSafeHwnd(), &pt);
+  ::SetCursorPos(pt.x, pt.y);
+  testsupport::PumpMessages(50);
+  ASSERT_EQ(::WindowFromPoint(pt), hRenderer);
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, inputs, sizeof(INPUT));
+  testsupport::PumpMessages(200);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(GET_X_LPARAM(clicks[0]), 37);
+  EXPECT_EQ(GET_Y_LPARAM(clicks[0]), 23);
+  EXPECT_EQ(::GetClassLongPtrW(hRenderer, GCLP_HCURSOR), ::GetClassLongPtrW(m_view.GetSafeHwnd(), GCLP_HCURSOR));
 }
 
 // Each administrator hears plug events through the one device list: deleting one video must
