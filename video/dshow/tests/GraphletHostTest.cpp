@@ -1,0 +1,223 @@
+// Graphlet_EN.dll as the video manager uses it, on a simulated camera served by its device
+// host: the chosen camera's picture in the view, GetImage's rows, the stills by extension, a
+// frozen picture, and a recording into an AVI file.
+#include <gtest/gtest.h>
+#include <testsupport/DialogDriver.h>
+#include <testsupport/HostFixture.h>
+#include <testsupport/RiffWalker.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sim/zentra3/frames/scene.h"
+#include "video/dshow/GraphletExports.h"
+
+namespace {
+
+// The camera this program plugs; other programs use other instances.
+constexpr std::uint32_t kCamera = 47;
+constexpr int kDeviceChooser = 2000;
+constexpr int kRecordDialog = 18002;
+// The caption of the system's property frame as Wine shows it.
+constexpr wchar_t kFormatFrameCaption[] = L"Properties for %s";
+
+// The picture through GetImage's layout: bottom row first, blue first, rows padded to 4 bytes.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<BYTE> rows;
+
+  size_t Stride() const { return VideoFrameBuffer::Stride(width); }
+  const BYTE* At(int x, int yFromTop) const { return rows.data() + (height - 1 - yFromTop) * Stride() + x * 3; }
+};
+
+// Spacing of the dark ticks along a row just above the ruler's base line; 0 when the row holds
+// fewer than three of them (as in a picture upside down).
+double TickSpacing(const Picture& picture) {
+  const sim::zentra3::StageMicrometerScene scene(picture.width, picture.height);
+  std::vector<int> starts;
+  bool wasDark = false;
+  for (int x = 0; x < picture.width; ++x) {
+    const BYTE* p = picture.At(x, scene.BaseLineRow() - 2);
+    const bool dark = (p[0] + 2 * p[1] + p[2]) / 4 < 80;
+    if (dark && !wasDark) starts.push_back(x);
+    wasDark = dark;
+  }
+  if (starts.size() < 3) return 0;
+  return double(starts.back() - starts.front()) / double(starts.size() - 1);
+}
+
+std::vector<std::wstring> SnapshotFilesInTemp() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  ::GetTempPathW(MAX_PATH + 1, folder);
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE hFind = ::FindFirstFileW((std::wstring(folder) + L"gph*.tmp").c_str(), &found);
+  if (hFind == INVALID_HANDLE_VALUE) return names;
+  do names.emplace_back(found.cFileName);
+  while (::FindNextFileW(hFind, &found));
+  ::FindClose(hFind);
+  return names;
+}
+
+std::vector<uint8_t> FileStart(const wchar_t* path) {
+  std::vector<uint8_t> bytes = testsupport::ReadWholeFile(path);
+  bytes.resize(std::min<size_t>(bytes.size(), 4));
+  return bytes;
+}
+
+class GraphletHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::CoInitialize(nullptr);
+    g_host = new testsupport::RunningHost(testsupport::HostOptions{kCamera});
+  }
+  static void TearDownTestSuite() {
+    delete g_host;
+    g_host = nullptr;
+    ::CoUninitialize();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(g_host->Started());
+    RECT rect = {0, 0, 640, 480};
+    ::AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    ASSERT_TRUE(m_view.CreateEx(0, AfxRegisterWndClass(0), L"Graphlet host view",
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 10, 10, rect.right - rect.left,
+                                rect.bottom - rect.top, nullptr, nullptr));
+    m_pManager = QV_Graphlet_CreateManager();
+    m_pVideo = QV_Graphlet_GetVideo(m_pManager);
+    ASSERT_NE(m_pVideo, nullptr);
+    testsupport::DialogDriver driver(20000);
+    driver.OnTemplate(kDeviceChooser, [](testsupport::DialogHands& hands) { hands.Click(IDOK); });
+    // The first start asks for the capture format in the system's property frame; the camera's
+    // page keeps its format.
+    driver.OnCaption(kFormatFrameCaption, [](testsupport::DialogHands& hands) { hands.Click(IDOK); });
+    ASSERT_TRUE(m_pVideo->Start(&m_view, 0));
+    // The first frames through the renderer.
+    testsupport::PumpMessages(1500);
+  }
+  void TearDown() override {
+    QV_Graphlet_Delete(m_pManager);
+    m_view.DestroyWindow();
+  }
+
+  Picture GetImage() {
+    Picture picture;
+    picture.width = m_pVideo->GetWidth();
+    picture.height = m_pVideo->GetHeight();
+    picture.rows.assign(VideoFrameBuffer::Size(picture.width, picture.height), 0xEE);
+    if (!m_pVideo->GetImage(picture.rows.data())) picture.rows.clear();
+    return picture;
+  }
+
+  static inline testsupport::RunningHost* g_host = nullptr;
+  CWnd m_view;
+  CVideoArray* m_pManager = nullptr;
+  CVideoInterface* m_pVideo = nullptr;
+};
+
+TEST_F(GraphletHostTest, GetImageGivesTheSceneBottomRowFirstAndLeavesNoFile) {
+  // The camera's own format.
+  ASSERT_EQ(m_pVideo->GetWidth(), 320);
+  ASSERT_EQ(m_pVideo->GetHeight(), 240);
+  const std::vector<std::wstring> before = SnapshotFilesInTemp();
+  const Picture picture = GetImage();
+  ASSERT_FALSE(picture.rows.empty());
+  EXPECT_EQ(SnapshotFilesInTemp(), before);
+  const sim::zentra3::StageMicrometerScene scene(picture.width, picture.height);
+  EXPECT_NEAR(TickSpacing(picture), scene.TickSpacing(), 0.5);
+}
+
+TEST_F(GraphletHostTest, StillsTakeTheFormatOfTheirExtension) {
+  const struct {
+    const wchar_t* path;
+    std::vector<uint8_t> start;
+  } cases[] = {{L"C:\\graphlet_still.jpg", {0xFF, 0xD8, 0xFF}},
+               {L"C:\\graphlet_still.bmp", {'B', 'M'}},
+               // No encoder for this extension: the BMP still stays.
+               {L"C:\\graphlet_still.jpeg", {'B', 'M'}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.path);
+    ::DeleteFileW(c.path);
+    EXPECT_TRUE(m_pVideo->SaveJPGFile(c.path));
+    std::vector<uint8_t> start = FileStart(c.path);
+    start.resize(std::min(start.size(), c.start.size()));
+    EXPECT_EQ(start, c.start);
+    ::DeleteFileW(c.path);
+  }
+  const wchar_t* bmp = L"C:\\graphlet_still_direct.bmp";
+  EXPECT_TRUE(m_pVideo->SaveBMPFile(bmp));
+  const std::vector<uint8_t> file = testsupport::ReadWholeFile(bmp);
+  ASSERT_GT(file.size(), 54u);
+  EXPECT_EQ(file[0], 'B');
+  EXPECT_EQ(file[1], 'M');
+  ::DeleteFileW(bmp);
+}
+
+// A paused video is not started: GetImage and SaveBMPFile refuse, while SaveJPGFile (which
+// does not ask) writes the frozen picture each time alike.
+TEST_F(GraphletHostTest, PausedPictureStaysTheSameUntilStartResumesIt) {
+  ASSERT_TRUE(m_pVideo->Pause(TRUE));
+  testsupport::PumpMessages(300);
+  EXPECT_TRUE(GetImage().rows.empty());
+  const wchar_t* first = L"C:\\graphlet_paused_1.bmp";
+  const wchar_t* second = L"C:\\graphlet_paused_2.bmp";
+  EXPECT_FALSE(m_pVideo->SaveBMPFile(first));
+  ASSERT_TRUE(m_pVideo->SaveJPGFile(first));
+  testsupport::PumpMessages(500);
+  ASSERT_TRUE(m_pVideo->SaveJPGFile(second));
+  const std::vector<uint8_t> firstBytes = testsupport::ReadWholeFile(first);
+  EXPECT_GT(firstBytes.size(), 54u);
+  EXPECT_TRUE(firstBytes == testsupport::ReadWholeFile(second));
+  EXPECT_TRUE(m_pVideo->Start(&m_view, 0));
+  // The sensor's noise changes every frame: new frames come once the stream has started again.
+  bool changed = false;
+  for (int wait = 0; wait < 40 && !changed; ++wait) {
+    testsupport::PumpMessages(250);
+    ASSERT_TRUE(m_pVideo->SaveJPGFile(second));
+    changed = firstBytes != testsupport::ReadWholeFile(second);
+  }
+  EXPECT_TRUE(changed);
+  EXPECT_FALSE(GetImage().rows.empty());
+  ::DeleteFileW(first);
+  ::DeleteFileW(second);
+}
+
+TEST_F(GraphletHostTest, RecordingWritesAnAviAndStillsFailMeanwhile) {
+  const wchar_t* path = L"C:\\graphlet_record.avi";
+  ::DeleteFileW(path);
+  {
+    testsupport::DialogDriver driver(20000);
+    driver.OnTemplate(kRecordDialog, [](testsupport::DialogHands& hands) { hands.Click(IDOK); });
+    m_pVideo->SaveVideo(path);
+  }
+  ASSERT_TRUE(m_pVideo->IsSaving());
+  testsupport::PumpMessages(1500);
+  // A still while recording fails and writes nothing.
+  const wchar_t* still = L"C:\\graphlet_record_still.bmp";
+  ::DeleteFileW(still);
+  EXPECT_FALSE(m_pVideo->SaveBMPFile(still));
+  EXPECT_FALSE(m_pVideo->SaveJPGFile(still));
+  EXPECT_EQ(::GetFileAttributesW(still), INVALID_FILE_ATTRIBUTES);
+  m_pVideo->StopSave();
+  EXPECT_FALSE(m_pVideo->IsSaving());
+
+  const std::vector<uint8_t> file = testsupport::ReadWholeFile(path);
+  std::string error;
+  const auto riff = testsupport::WalkRiff(file, error);
+  ASSERT_TRUE(riff.has_value()) << error;
+  EXPECT_EQ(riff->listType, "AVI ");
+  const testsupport::RiffChunk* movi = riff->Child("movi");
+  ASSERT_NE(movi, nullptr);
+  EXPECT_GT(movi->All("00dc").size() + movi->All("00db").size(), 0u);
+  // Back on the live picture afterwards.
+  testsupport::PumpMessages(800);
+  EXPECT_FALSE(GetImage().rows.empty());
+  ::DeleteFileW(path);
+}
+
+}  // namespace
