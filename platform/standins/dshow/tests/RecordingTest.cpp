@@ -66,6 +66,20 @@ TEST_F(Recording, SetOutputFileNameAddsTheMuxAndTheFileWriterConnected) {
   EXPECT_EQ(PinOf(mux.Get(), PINDIR_INPUT)->ConnectedTo(peer.ReleaseAndGetAddressOf()), VFW_E_NOT_CONNECTED);
 }
 
+TEST_F(Recording, WithoutAGraphTheBuilderMakesOneForTheRecordingAndKeepsIt) {
+  ComPtr<ICaptureGraphBuilder2> fresh;
+  ASSERT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
+                             reinterpret_cast<void**>(fresh.GetAddressOf())), S_OK);
+  ComPtr<IBaseFilter> mux;
+  ASSERT_EQ(fresh->SetOutputFileName(&MEDIASUBTYPE_Avi, path.c_str(), &mux, nullptr), S_OK);
+  ComPtr<IGraphBuilder> made;
+  ASSERT_EQ(fresh->GetFiltergraph(&made), S_OK);
+  ASSERT_TRUE(made);
+  EXPECT_NE(made.Get(), graph.Get());
+  EXPECT_TRUE(GraphHolds(made.Get(), CLSID_AviDest));
+  EXPECT_TRUE(GraphHolds(made.Get(), CLSID_FileWriter));
+}
+
 TEST_F(Recording, RefusesWhatItCannotRecordAndLeavesTheGraphAsItWas) {
   ComPtr<IBaseFilter> mux;
   EXPECT_EQ(builder->SetOutputFileName(&MEDIASUBTYPE_Asf, path.c_str(), &mux, nullptr), E_NOTIMPL);

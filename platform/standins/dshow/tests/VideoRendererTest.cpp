@@ -273,6 +273,29 @@ TEST_F(VideoRenderer, PassesKeysToTheDrainAndTheMouseOnlyFromAFullScreen) {
   window->put_FullScreenMode(OAFALSE);
 }
 
+TEST_F(VideoRenderer, TheEndOfTheStreamCompletesTheGraphOnlyOnceItRuns) {
+  ConnectInView({&MEDIASUBTYPE_RGB24, 24, kWidth, kHeight});
+  auto completed = [&](DWORD waitMs) {
+    bool seen = false;
+    PumpUntil([&] {
+      long code = 0;
+      LONG_PTR p1 = 0, p2 = 0;
+      while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+        seen = seen || code == EC_COMPLETE;
+        events->FreeEventParams(code, p1, p2);
+      }
+      return seen;
+    }, waitMs);
+    return seen;
+  };
+  ASSERT_TRUE(SUCCEEDED(control->Pause()));
+  Pump(30);
+  EXPECT_EQ(input->EndOfStream(), S_OK);
+  EXPECT_FALSE(completed(200)) << "a paused renderer keeps the end for the run";
+  ASSERT_TRUE(SUCCEEDED(control->Run()));
+  EXPECT_TRUE(completed(2000));
+}
+
 TEST_F(VideoRenderer, APauseHoldsThePictureUntilTheGraphRunsAgain) {
   ConnectInView({&MEDIASUBTYPE_RGB24, 24, kWidth, kHeight});
   RunFrames(3);
