@@ -159,6 +159,11 @@ BOOL CImageConverter::Draw(CDC* pDC, CRect rcSource, CRect rcDest) {
                             Gdiplus::UnitPixel, nullptr) == Gdiplus::Ok;
 }
 
+Gdiplus::Image* CImageConverter::DecodeHeldPicture() const {
+  if (!m_bValid) return nullptr;
+  return DecodeHeldBytes(m_pStream).release();
+}
+
 void CImageConverter::Release() {
   if (m_pStream) {
     m_pStream->Release();

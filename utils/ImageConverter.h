@@ -5,6 +5,10 @@
 
 #include <framework/framework.h>
 
+namespace Gdiplus {
+class Image;
+}
+
 // JPEG quality of the programs and libraries that save at full quality; Graphlet saves at 80.
 inline constexpr LONG kFullJpegQuality = 100;
 
@@ -35,6 +39,11 @@ class CImageConverter {
   int m_nHeight = 0;
   int m_nSize = 0;
   BOOL m_bValid = FALSE;
+
+ protected:
+  // The held picture, decoded afresh for a converter of a library that works on it in a form
+  // of its own; the caller deletes it. nullptr when nothing is held or it cannot be decoded.
+  Gdiplus::Image* DecodeHeldPicture() const;
 
  private:
   // Takes ownership of a block of nSize encoded bytes and decodes it once to learn the size.
