@@ -213,24 +213,6 @@ std::vector<std::uint32_t> FramePixels(const std::uint8_t* bits, int width, int 
   return pixels;
 }
 
-// The number of the frame these bytes hold, or -1 when they are no frame of the script driver.
-int ScriptFrameNumber(const std::uint8_t* bits, std::size_t size, int width, int height) {
-  const int stride = (width * 3 + 3) & ~3;
-  if (size != static_cast<std::size_t>(stride) * height) return -1;
-  const int n = static_cast<std::uint8_t>(bits[static_cast<std::size_t>(height - 1) * stride + 0]);
-  for (int candidate = n; candidate < 4096; candidate += 256) {
-    bool all = true;
-    for (int y = 0; y < height && all; y += 7)
-      for (int x = 0; x < width && all; x += 5) {
-        std::uint8_t bgr[3];
-        ScriptFramePixel(candidate, x, y, bgr);
-        all = std::memcmp(bits + static_cast<std::size_t>(height - 1 - y) * stride + 3 * x, bgr, 3) == 0;
-      }
-    if (all) return candidate;
-  }
-  return -1;
-}
-
 TEST_F(CaptureWindowTest, StructuresHaveTheirX64Sizes) {
   EXPECT_EQ(64u, sizeof(CAPDRIVERCAPS));
   EXPECT_EQ(80u, sizeof(CAPSTATUS));
