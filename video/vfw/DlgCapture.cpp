@@ -1,0 +1,28 @@
+#include "video/vfw/DlgCapture.h"
+
+#include "video/vfw/RecordPath.h"
+#include "video/vfw/VFWVideo.h"
+#include "video/vfw/resources/resource.h"
+
+BEGIN_MESSAGE_MAP(CDlgCapture, CDialog)
+  ON_BN_CLICKED(IDC_ENCODING_SETTINGS, &CDlgCapture::OnEncodingSettings)
+END_MESSAGE_MAP()
+
+CDlgCapture::CDlgCapture(CVFWVideo* pVideo, const CString& strPath, CWnd* pParent)
+    : CDialog(IDD_CAPTURE_VIDEO, pParent), m_pVideo(pVideo), m_strPath(strPath) {}
+
+BOOL CDlgCapture::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetDlgItemText(IDC_CAPTURE_PATH, m_strPath);
+  return TRUE;
+}
+
+void CDlgCapture::OnEncodingSettings() { m_pVideo->ShowCompressionDialog(); }
+
+void CDlgCapture::OnOK() {
+  if (!IsUsableRecordPath(m_strPath)) {
+    AfxMessageBox(IDS_INCORRECT_DIRECTORY);
+    return;
+  }
+  EndDialog(IDOK);
+}
