@@ -1,7 +1,7 @@
 // Dialog 18002, the recording.
 #include "video/dshow/DlgCapture.h"
 
-#include "video/dshow/RecordPath.h"
+#include "video/interface/RecordPath.h"
 #include "video/dshow/SaveAsVideo.h"
 #include "video/dshow/resources/resource.h"
 

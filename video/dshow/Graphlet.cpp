@@ -7,7 +7,7 @@
 #include "video/dshow/DlgCapture.h"
 #include "video/dshow/GraphletModule.h"
 #include "video/dshow/GraphletRegistry.h"
-#include "video/dshow/RecordPath.h"
+#include "video/interface/RecordPath.h"
 #include "video/dshow/VideoDevices.h"
 #include "video/dshow/VideoParaSetingDlg.h"
 #include "video/dshow/resources/resource.h"

@@ -1,5 +1,5 @@
 // The name test of a recording path.
-#include "video/dshow/RecordPath.h"
+#include "video/interface/RecordPath.h"
 
 BOOL PassesNameTest(const CString& strPath) {
   const int nSlash = strPath.ReverseFind(L'\\');

@@ -1,5 +1,5 @@
 // The name test of recording paths.
-#include "video/dshow/RecordPath.h"
+#include "video/interface/RecordPath.h"
 
 #include <gtest/gtest.h>
 
