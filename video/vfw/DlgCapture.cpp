@@ -1,6 +1,6 @@
 #include "video/vfw/DlgCapture.h"
 
-#include "video/vfw/RecordPath.h"
+#include "video/interface/RecordPath.h"
 #include "video/vfw/VFWVideo.h"
 #include "video/vfw/resources/resource.h"
 
@@ -20,7 +20,7 @@ BOOL CDlgCapture::OnInitDialog() {
 void CDlgCapture::OnEncodingSettings() { m_pVideo->ShowCompressionDialog(); }
 
 void CDlgCapture::OnOK() {
-  if (!IsUsableRecordPath(m_strPath)) {
+  if (!PassesNameTest(m_strPath)) {
     AfxMessageBox(IDS_INCORRECT_DIRECTORY);
     return;
   }

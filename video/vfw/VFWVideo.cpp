@@ -6,12 +6,14 @@
 #include "video/interface/VideoFrameCopy.h"
 #include "video/vfw/DlgCapture.h"
 #include "video/vfw/DlgSetting.h"
-#include "video/vfw/RecordPath.h"
+#include "video/interface/RecordPath.h"
 #include "video/vfw/VFWImageConverter.h"
 
 namespace {
 
 constexpr wchar_t kCaptureWindowName[] = L"Capture  Window";
+// The recording path a new video starts with, until the stored one is read.
+constexpr wchar_t kDefaultRecordPath[] = L"c:\\Capture.avi";
 constexpr int kProbeWidth = 320;
 constexpr int kProbeHeight = 240;
 constexpr UINT kPreviewRateMs = 8;
@@ -256,7 +258,7 @@ void CVFWVideo::VedeoScroll(double, double) {}
 COLORREF CVFWVideo::GetColorKey() { return 0; }
 
 void CVFWVideo::SaveVideo(CString strPath) {
-  if (!IsUsableRecordPath(strPath)) strPath = m_strRecordPath;
+  if (!PassesNameTest(strPath)) strPath = m_strRecordPath;
   CString strChosen;
   {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
