@@ -3,6 +3,7 @@
 #include "video/vfw/tests/FrameletFixture.h"
 
 #include "testsupport/DialogDriver.h"
+#include "video/interface/tests/VideoCallCases.h"
 
 namespace {
 
@@ -16,38 +17,55 @@ TEST_F(FrameletTest, ModuleAndManagerNames) {
   EXPECT_EQ(CString(), QV_VFWVideo_GetManagerName(nullptr));
 }
 
-TEST_F(FrameletTest, NullHandlesGetNeutralResults) {
+// The library's wrappers, called as the shared table of wrapper cases calls them.
+struct FrameletCalls {
+  BOOL Init(CVideoInterface* p) const { return QV_VFWVideo_Init(p); }
+  BOOL Start(CVideoInterface* p, CWnd* v, int m) const { return QV_VFWVideo_Start(p, v, m); }
+  BOOL Stop(CVideoInterface* p) const { return QV_VFWVideo_Stop(p); }
+  BOOL GetImage(CVideoInterface* p, BYTE* b) const { return QV_VFWVideo_GetImage(p, b); }
+  void Release(CVideoInterface* p) const { QV_VFWVideo_Release(p); }
+  BOOL SaveBMPFile(CVideoInterface* p, CString s) const { return QV_VFWVideo_SaveBMPFile(p, s); }
+  BOOL SaveJPGFile(CVideoInterface* p, CString s) const { return QV_VFWVideo_SaveJPGFile(p, s); }
+  BOOL Pause(CVideoInterface* p, BOOL b) const { return QV_VFWVideo_Pause(p, b); }
+  void FullScreen(CVideoInterface* p, BOOL b) const { QV_VFWVideo_FullScreen(p, b); }
+  void VideoSetting(CVideoInterface* p) const { QV_VFWVideo_VideoSetting(p); }
+  int GetPanintMode(CVideoInterface* p) const { return QV_VFWVideo_GetPanintMode(p); }
+  void VedeoScroll(CVideoInterface* p, double x, double y) const { QV_VFWVideo_VedeoScroll(p, x, y); }
+  COLORREF GetColorKey(CVideoInterface* p) const { return QV_VFWVideo_GetColorKey(p); }
+  void SaveVideo(CVideoInterface* p, CString s) const { QV_VFWVideo_SaveVideo(p, s); }
+  void StopSave(CVideoInterface* p) const { QV_VFWVideo_StopSave(p); }
+  CString GetDeviceName(CVideoInterface* p) const { return QV_VFWVideo_GetDeviceName(p); }
+  int GetWidth(CVideoInterface* p) const { return QV_VFWVideo_GetWidth(p); }
+  int GetHeight(CVideoInterface* p) const { return QV_VFWVideo_GetHeight(p); }
+  BOOL IsInit(CVideoInterface* p) const { return QV_VFWVideo_IsInit(p); }
+  BOOL IsStart(CVideoInterface* p) const { return QV_VFWVideo_IsStart(p); }
+  BOOL IsPause(CVideoInterface* p) const { return QV_VFWVideo_IsPause(p); }
+  BOOL IsFullScreen(CVideoInterface* p) const { return QV_VFWVideo_IsFullScreen(p); }
+  BOOL IsSaving(CVideoInterface* p) const { return QV_VFWVideo_IsSaving(p); }
+  double GetTimes(CVideoInterface* p) const { return QV_VFWVideo_GetTimes(p); }
+  void SetCapture(CVideoInterface* p, BOOL b) const { QV_VFWVideo_SetCapture(p, b); }
+  BOOL IsCapture(CVideoInterface* p) const { return QV_VFWVideo_IsCapture(p); }
+  void SetPaintCallback(CVideoInterface* p, VideoPaintCallback f, void* c) const {
+    QV_VFWVideo_SetPaintCallback(p, f, c);
+  }
+};
+
+TEST_F(FrameletTest, EachWrapperCallsItsSlotInTheLibrarysModuleState) {
+  const FrameletCalls calls;
+  CModuleState* const library = AfxGetModuleStateOf(GetModuleHandleW(L"Framelet_EN.dll"));
+  for (const VideoCallCase& c : VideoCallCases(calls)) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.neutral, c.call(nullptr));
+    CRecordingVideo video;
+    SetEveryFlag(video);
+    EXPECT_EQ(c.live, c.call(&video));
+    ASSERT_EQ(1u, video.m_calls.size());
+    EXPECT_EQ(c.noted, video.m_calls[0]);
+    EXPECT_EQ(library, video.m_statesInCalls[0]);
+    EXPECT_EQ(AfxGetAppModuleState(), AfxGetModuleState()) << "the caller's state is back";
+  }
   EXPECT_EQ(nullptr, QV_VFWVideo_GetVideo(nullptr));
   QV_VFWVideo_Delete(nullptr);
-  BYTE buffer[4] = {1, 2, 3, 4};
-  EXPECT_FALSE(QV_VFWVideo_Init(nullptr));
-  EXPECT_FALSE(QV_VFWVideo_Start(nullptr, &view_, 0));
-  EXPECT_FALSE(QV_VFWVideo_Stop(nullptr));
-  EXPECT_FALSE(QV_VFWVideo_GetImage(nullptr, buffer));
-  EXPECT_EQ(1, buffer[0]);
-  QV_VFWVideo_Release(nullptr);
-  EXPECT_FALSE(QV_VFWVideo_SaveBMPFile(nullptr, CString(L"c:\\a.bmp")));
-  EXPECT_FALSE(QV_VFWVideo_SaveJPGFile(nullptr, CString(L"c:\\a.jpg")));
-  EXPECT_FALSE(QV_VFWVideo_Pause(nullptr, TRUE));
-  QV_VFWVideo_FullScreen(nullptr, TRUE);
-  QV_VFWVideo_VideoSetting(nullptr);
-  EXPECT_EQ(0, QV_VFWVideo_GetPanintMode(nullptr));
-  QV_VFWVideo_VedeoScroll(nullptr, 1.0, 2.0);
-  EXPECT_EQ(0u, QV_VFWVideo_GetColorKey(nullptr));
-  QV_VFWVideo_SaveVideo(nullptr, CString(L"c:\\a.avi"));
-  QV_VFWVideo_StopSave(nullptr);
-  EXPECT_EQ(CString(), QV_VFWVideo_GetDeviceName(nullptr));
-  EXPECT_EQ(0, QV_VFWVideo_GetWidth(nullptr));
-  EXPECT_EQ(0, QV_VFWVideo_GetHeight(nullptr));
-  EXPECT_FALSE(QV_VFWVideo_IsInit(nullptr));
-  EXPECT_FALSE(QV_VFWVideo_IsStart(nullptr));
-  EXPECT_FALSE(QV_VFWVideo_IsPause(nullptr));
-  EXPECT_FALSE(QV_VFWVideo_IsFullScreen(nullptr));
-  EXPECT_FALSE(QV_VFWVideo_IsSaving(nullptr));
-  EXPECT_EQ(0.0, QV_VFWVideo_GetTimes(nullptr));
-  QV_VFWVideo_SetCapture(nullptr, TRUE);
-  EXPECT_FALSE(QV_VFWVideo_IsCapture(nullptr));
-  QV_VFWVideo_SetPaintCallback(nullptr, nullptr, nullptr);
   EXPECT_TRUE(CaptureWindows().empty());
 }
 
