@@ -79,6 +79,7 @@ class PartsEffects final : public ControlEffects {
   void ForceGammaUpload() override { parts_->Colour().UploadGammaAgain(); }
   void RerunExposure(int step) override { parts_->Exposure().SetExposure(step); }
   void ForgetSensorTiming() override { parts_->Exposure().ForgetSensorTiming(); }
+  void SetLedLight(int state) override { parts_->Exposure().SetLedLight(state); }
   void LoadPhotoFrame(int index) override { parts_->Picture().LoadPhotoFrame(index); }
   void ProgramSensorFlip() override { parts_->Sensor().SetSensorFlip(); }
   // Settings persistence joins here; until it does, nothing is saved.

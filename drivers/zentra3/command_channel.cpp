@@ -131,7 +131,8 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
                            std::min<std::uint32_t>(LowByte(value), 20));
       break;
     case kCamCmdLed:
-      SetLed(std::clamp(value, 0, 2));
+      s.led = std::clamp(value, 0, 2);
+      effects_.SetLedLight(s.led);
       break;
     case kCamCmdFaceTracking:
       {
@@ -175,14 +176,6 @@ void CommandChannel::TakeSnapshot(std::int32_t height) {
   state_.snapshotRequested = true;
   settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotSize, static_cast<std::uint32_t>(state_.snapshotHeight));
   settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotStatus, 1);
-}
-
-void CommandChannel::SetLed(std::int32_t state) {
-  state_.led = state;
-  if (state == 0) return;  // left to the exposure engine's rule
-  // The port also carries the sensor lines that a sensor set-up changes: the bridge lock keeps
-  // the read and the write together.
-  chip_.ChangeBits(chip::kPort, chip::kPortLed, state == 1);
 }
 
 }  // namespace zentrax

@@ -28,7 +28,6 @@ class CommandChannel {
  private:
   void PanBy(std::int32_t step, bool horizontal);
   void TakeSnapshot(std::int32_t height);
-  void SetLed(std::int32_t state);
 
   DriverWideControls& driver_;
   SettingsStore& settings_;

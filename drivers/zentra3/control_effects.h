@@ -23,6 +23,8 @@ class ControlEffects {
   virtual void RerunExposure(int step) = 0;
   // Forgets the sensor timing last programmed, so that the next engine run programs it again.
   virtual void ForgetSensorTiming() = 0;
+  // The LED rule for LED state 0 (left to the exposure engine), 1 (on) or 2 (off).
+  virtual void SetLedLight(int state) = 0;
   virtual void LoadPhotoFrame(int index) = 0;
   virtual void ProgramSensorFlip() = 0;
   virtual void SaveSettings(SaveTarget target) = 0;

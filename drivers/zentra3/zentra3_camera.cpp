@@ -132,6 +132,8 @@ NTSTATUS Zentra3Camera::Uninitialize() {
 
 NTSTATUS Zentra3Camera::ApplyStoredSettings() {
   kernel::WaitGuard hold(controls_.Lock());
+  // The LED is programmed whether or not the key can be read yet.
+  effects_.SetLedLight(controls_.State().led);
   if (!settings_.KeyExists(SettingsKey::CurrentSetting, 0)) return STATUS_SUCCESS;  // tried again later
   // The driver itself writes single values into the key (pan offsets, face tracking, the zoom
   // button's zoom), so a value missing from it leaves its control or flag as it is.
@@ -217,6 +219,7 @@ NTSTATUS Zentra3Camera::StartCapture() {
   if (controls_.State().autoWhiteBalance) controls_.State().whiteBalance = 6500;
   effects_.ProgramSharpness();
   effects_.ProgramColorMatrix();
+  effects_.SetLedLight(controls_.State().led);
   if (controls_.State().autoExposure) effects_.RerunExposure(controls_.State().exposureStep);
   if (controls_.State().autoWhiteBalance) effects_.ProgramWhiteBalanceGains();
   chip_.WriteRegister(chip::kStreamOn, 1);
@@ -226,7 +229,9 @@ NTSTATUS Zentra3Camera::StartCapture() {
 NTSTATUS Zentra3Camera::StopCapture() {
   kernel::WaitGuard hold(controls_.Lock());
   effects_.SaveSettings(SaveTarget::CurrentSetting);
-  controls_.Commands().Command(kCamCmdLed, 2);
+  // Off for as long as no capture runs; the stored state, which the next start applies and a
+  // save keeps, stays as the user chose it.
+  effects_.SetLedLight(2);
   chip_.WriteRegister(chip::kStreamOn, 0);
   return STATUS_SUCCESS;
 }

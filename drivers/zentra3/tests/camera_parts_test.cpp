@@ -2,6 +2,8 @@
 // what device initialisation, capture start and a power-up do with each sensor.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "drivers/zentra3/testsupport/device_fixture.h"
 #include "drivers/zentra3/camera_parts.h"
 #include "sim/zentra3/sensor_models.h"
@@ -113,6 +115,87 @@ TEST_F(CameraPartsTest, CaptureStartAndFrameRateProgramTheDetectedSensorsExposur
   // The same step again programs nothing.
   WithClockRunning([&] { cam.Controls().Set(kCtlExposure, 30, kFlagManual); });
   EXPECT_TRUE(registers().empty());
+}
+
+}  // namespace
+}  // namespace zentrax
+
+namespace zentrax {
+namespace {
+
+// The LED (bit 2 of chip register 0xCC) as capture start, capture stop, the stored settings
+// and sub-command 53 program it through the exposure engine's rule: state 1 on, 2 off, 0 on in
+// a dark band and off with sensor code 20.
+TEST_F(CameraPartsTest, TheLedRuleRunsAtStartStopSettingsAndSubCommand53) {
+  enum class Action { Command, Start, Stop, ApplySettings };
+  struct Case {
+    const char* what;
+    int code;
+    Action action;
+    std::int32_t value;  // sub-command 53's argument, else the stored LED state
+    bool dark;           // band 20 at step 80, else band 19 at step 75
+    bool before, after;
+  };
+  const Case cases[] = {
+      {"53: 1 turns it on", 8, Action::Command, 1, false, false, true},
+      {"53: 2 turns it off", 8, Action::Command, 2, true, true, false},
+      {"53: 0 in a dark band turns it on", 8, Action::Command, 0, true, false, true},
+      {"53: 0 outside a dark band leaves it off", 8, Action::Command, 0, false, false, false},
+      {"53: 0 with code 20 turns it off", 20, Action::Command, 0, true, true, false},
+      {"53: -5 is taken as 0", 8, Action::Command, -5, true, false, true},
+      {"53: 9 is taken as 2", 8, Action::Command, 9, true, true, false},
+      {"start with state 1", 8, Action::Start, 1, false, false, true},
+      {"start with state 2", 8, Action::Start, 2, true, true, false},
+      {"start with state 0 in a dark band", 8, Action::Start, 0, true, false, true},
+      {"start with state 0 and code 20", 20, Action::Start, 0, true, true, false},
+      {"stop with state 1", 8, Action::Stop, 1, false, true, false},
+      {"stop with state 0 in a dark band", 8, Action::Stop, 0, true, true, false},
+      {"settings applied with state 1", 8, Action::ApplySettings, 1, false, false, true},
+      {"settings applied with state 0 in a dark band", 8, Action::ApplySettings, 0, true, false, true},
+      {"settings applied with state 0 and code 20", 20, Action::ApplySettings, 0, true, true, false},
+  };
+  // With CurrentSetting present the stored settings are applied once, at initialisation, so
+  // that a capture start programs the LED by itself.
+  registry.CreateKey(SettingsKeyPath(SettingsKey::CurrentSetting, 0));
+  std::map<int, std::unique_ptr<testing::PluggedCamera>> cameras;
+  for (int code : {8, 20}) {
+    cameras[code] = PlugWithSensor(code);
+    ASSERT_EQ(cameras[code]->Camera().SensorCode(), code);
+    ASSERT_TRUE(cameras[code]->Camera().SettingsApplied());
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::PluggedCamera& camera = *cameras[c.code];
+    Zentra3Camera& cam = camera.Camera();
+    ControlState& state = cam.Controls().State();
+    WithClockRunning([&] {
+      kernel::WaitGuard hold(cam.Controls().Lock());
+      if (c.action != Action::Command) state.led = c.value;
+      kernel::SpinLockGuard picture(state.pictureLock);
+      state.exposureBand = c.dark ? 20 : 19;
+      state.exposureStep = c.dark ? 80 : 75;
+    });
+    camera.usb.With([&](sim::zentra3::Camera& model) {
+      const std::uint8_t port = model.BridgeChip().Latched(0xCC);
+      model.BridgeChip().WriteRegister(0xCC, static_cast<std::uint8_t>(c.before ? port | 0x04 : port & ~0x04));
+      return 0;
+    });
+    WithClockRunning([&] {
+      switch (c.action) {
+        case Action::Command: {
+          kernel::WaitGuard hold(cam.Controls().Lock());
+          EXPECT_EQ(cam.Controls().SetCameraControl(kCamCmdChannel, c.value, kCamCmdLed), STATUS_SUCCESS);
+          break;
+        }
+        case Action::Start: EXPECT_EQ(cam.StartCapture(), STATUS_SUCCESS); break;
+        case Action::Stop: EXPECT_EQ(cam.StopCapture(), STATUS_SUCCESS); break;
+        case Action::ApplySettings: EXPECT_EQ(cam.ApplyStoredSettings(), STATUS_SUCCESS); break;
+      }
+    });
+    EXPECT_EQ((camera.Latched(0xCC) & 0x04) != 0, c.after);
+    // Only sub-command 53 changes the stored state; the stop switches the LED off without it.
+    if (c.action != Action::Command) EXPECT_EQ(state.led, c.value);
+  }
 }
 
 }  // namespace

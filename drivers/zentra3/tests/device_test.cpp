@@ -55,7 +55,9 @@ TEST_F(DeviceTest, StartSelectsTheConfigurationAndPublishesTheCamera) {
       {kCaptureKey, 0, u"SensorID", 8u}, {kCaptureKey, 0, u"Resolution", 0u},
       {kCaptureKey, 0, u"DeviceReady", 1u}, {kCaptureKey, 0, u"TWAINRunning", 0u}};
   EXPECT_EQ(registry.changes, written);
-  EXPECT_EQ(log, (Log{"DetectSensor", "LoadGammaFile"}));
+  // The stored settings are applied, which programs the LED even while CurrentSetting does
+  // not exist yet.
+  EXPECT_EQ(log, (Log{"DetectSensor", "LoadGammaFile", "Led 0"}));
   // The sensor is powered down at the end of the start.
   EXPECT_EQ(camera->Latched(0xAB) & 0x10, 0x10);
   EXPECT_EQ(camera->Latched(0xCC) & 0x08, 0x08);
@@ -357,14 +359,15 @@ TEST_F(DeviceTest, CaptureStartAndStopProgramTheChip) {
     ASSERT_EQ(camera->Camera().StartCapture(), STATUS_SUCCESS);
     const std::uint8_t variant = product == 0x0304 ? 0x01 : 0x11;
     EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0x27, variant}, {0x21, 1}}));
-    EXPECT_EQ(log, (Log{"LoadGammaFile", "UploadGamma", "DeviceParameters 1", "SensorFlip", "Sharpness", "ColorMatrix"}));
+    // With no CurrentSetting key the stored settings are applied again at every start, the
+    // LED with them; the LED comes again after the colour matrix.
+    EXPECT_EQ(log, (Log{"LoadGammaFile", "UploadGamma", "DeviceParameters 1", "Led 0", "SensorFlip", "Sharpness",
+                        "ColorMatrix", "Led 0"}));
     camera->ClearRegisterLog();
     log.clear();
     WithClockRunning([&] { camera->Camera().StopCapture(); });
-    // LED off: bit 2 of the port cleared from what it read (buttons released, sensor powered
-    // down: 0xC8).
-    EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0xCC, 0xC8}, {0x21, 0}}));
-    EXPECT_EQ(log, (Log{"Save CurrentSetting"}));
+    EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0x21, 0}}));
+    EXPECT_EQ(log, (Log{"Save CurrentSetting", "Led 2"}));
   }
 }
 
@@ -580,7 +583,7 @@ TEST_F(DeviceTest, PowerTransitions) {
   ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   const PowerStep steps[] = {
       {DevicePowerState::D0, STATUS_SUCCESS, {}, {}},  // already held
-      {DevicePowerState::D3, STATUS_SUCCESS, {"Save CurrentSetting"}, {{0xCC, 0xC8}, {0x21, 0}}},
+      {DevicePowerState::D3, STATUS_SUCCESS, {"Save CurrentSetting", "Led 2"}, {{0x21, 0}}},
       {DevicePowerState::D3, STATUS_SUCCESS, {}, {}},
       {DevicePowerState::D0, STATUS_SUCCESS,
        // power-up uploads the curves again, even when they were uploaded before

@@ -106,6 +106,7 @@ class LoggedEffects final : public ControlEffects {
   void ForceGammaUpload() override { log_.push_back("GammaUpload"); }
   void RerunExposure(int step) override { log_.push_back("Exposure " + std::to_string(step)); }
   void ForgetSensorTiming() override { log_.push_back("ForgetTiming"); }
+  void SetLedLight(int state) override { log_.push_back("Led " + std::to_string(state)); }
   void LoadPhotoFrame(int index) override { log_.push_back("PhotoFrame " + std::to_string(index)); }
   void ProgramSensorFlip() override { log_.push_back("SensorFlip"); }
   void SaveSettings(SaveTarget t) override {

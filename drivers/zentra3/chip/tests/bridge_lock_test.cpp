@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "drivers/zentra3/chip/chip_protocol.h"
+#include "drivers/zentra3/exposure/exposure_engine.h"
 #include "drivers/zentra3/testsupport/control_fixture.h"
 #include "sim/zentra3/sensor_models.h"
 
@@ -62,8 +63,8 @@ TEST(BridgeLock, ConcurrentTransfersReachTheSensorWhole) {
   }
 }
 
-// The LED of the command channel shares register 0xCC with the sensor lines: its read, modify
-// and write waits while a sensor-bus transfer holds the bridge, and runs whole after it.
+// The LED shares register 0xCC with the sensor lines: the LED rule's read, modify and write
+// waits while a sensor-bus transfer holds the bridge, and runs whole after it.
 TEST(BridgeLock, TheLedWaitsForTheSensorTransferInProgress) {
   std::atomic<bool> inTransfer{false};
   std::atomic<bool> paused{false};
@@ -76,8 +77,8 @@ TEST(BridgeLock, TheLedWaitsForTheSensorTransferInProgress) {
     }
   });
   const std::uint8_t address = AttachSensor(road);
-  testing::ControlFixture f;  // for the settings and effects the controls need
-  CameraControls controls(f.driver, f.store, road.chip, f.effects, f.power);
+  testing::ControlFixture f;  // for the controls and effects the engine needs
+  exposure::ExposureEngine engine(road.chip, f.controls, f.effects);
 
   std::thread sensor([&] {
     kernel::WaitGuard hold(road.chip.BridgeLock());
@@ -87,8 +88,8 @@ TEST(BridgeLock, TheLedWaitsForTheSensorTransferInProgress) {
   while (!paused) std::this_thread::yield();
   std::atomic<bool> ledDone{false};
   std::thread led([&] {
-    kernel::WaitGuard hold(controls.Lock());
-    controls.SetCameraControl(kCamCmdChannel, 1, kCamCmdLed);
+    kernel::WaitGuard hold(f.controls.Lock());
+    engine.SetLedLight(1);
     ledDone = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
