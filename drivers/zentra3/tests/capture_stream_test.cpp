@@ -44,7 +44,7 @@ class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture 
   NTSTATUS Open(const ks::KsDataRangeVideo& format) {
     // The chip codes the sensor window the driver picks for the format: 320 x 240 below 640
     // and on the 320 x 240-only camera.
-    const bool small = qvgaCamera || format.VideoInfoHeader.bmiHeader.biWidth < 640;
+    const bool small = smallWindowOnly || format.VideoInfoHeader.bmiHeader.biWidth < 640;
     source.SetWindow(small ? 320 : 640, small ? 240 : 480);
     NTSTATUS status = STATUS_PENDING;
     const std::vector<std::uint8_t> bytes = FormatOf(format);
@@ -100,7 +100,7 @@ class CaptureStreamTest : public ::testing::Test, public testing::DeviceFixture 
   }
 
   sim::zentra3::FrameSource source{640, 480};
-  bool qvgaCamera = false;
+  bool smallWindowOnly = false;
   std::unique_ptr<testing::PluggedCamera> camera;
   StreamObject* stream = nullptr;
 };
@@ -218,7 +218,7 @@ TEST_F(CaptureStreamTest, EveryOfferedFormatOfBothListsDeliversTheScene) {
       camera = Plug(list.product);
       ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
       source.Attach(camera->usb);
-      qvgaCamera = true;
+      smallWindowOnly = true;
     }
     ASSERT_EQ(camera->Camera().OfferedFormats(), list.formats);
     for (const ks::KsDataRangeVideo* format : list.formats) {
@@ -523,8 +523,9 @@ TEST_F(ColourStreamTest, AnEffectAndAPhotoFrameShowInTheDeliveredPicture) {
   std::filesystem::remove_all(root);
 }
 
-// The correlation of the delivered picture's luma with the scene's, the picture's rows taken
-// bottom first or top first, its columns mirrored or not and moved right by `shift`.
+// The correlation of the luma of a delivered picture of the window's size with the scene's, the
+// picture's rows taken bottom first or top first, its columns mirrored or not and moved right
+// by `shift`.
 double LumaCorrelation(const std::vector<std::uint8_t>& bgr, const sim::zentra3::YuvPicture& scene, bool bottomUp,
                        bool mirrored, int shift = 0) {
   double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
@@ -544,27 +545,48 @@ double LumaCorrelation(const std::vector<std::uint8_t>& bgr, const sim::zentra3:
   return va <= 0 || vb <= 0 ? 0 : cov / std::sqrt(va * vb);
 }
 
-// Cameras carrying different sensors, each found by the probe chain and set up by the driver's
-// own parts, stream the scene.
-class SensorStreamTest : public CaptureStreamTest {
- protected:
-  SensorStreamTest() : CaptureStreamTest(&MakeCameraParts) {}
-  void SetUp() override {}
-
-  void PlugWithSensor(int code) {
-    if (stream) ASSERT_EQ(Close(), STATUS_SUCCESS);
-    stream = nullptr;
-    camera.reset();
-    camera = Plug();
-    camera->usb.With([code](sim::zentra3::Camera& c) {
-      c.BridgeChip().Bus().SetSensor(sim::zentra3::SensorModelForCode(code));
-      return 0;
-    });
-    ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
-    source.Attach(camera->usb);
-    source.SetWindow(640, 480);
+// Mean luma of each block of a 32 x 24 grid over a picture, first row of blocks first, in the
+// order the picture's rows and pixels are stored. Pictures larger than 640 x 480 are sampled on
+// a grid of about that size.
+constexpr int kBlocksAcross = 32, kBlocksDown = 24;
+template <typename Luma>
+std::vector<double> BlockLuma(int width, int height, Luma&& luma) {
+  std::vector<double> sums(kBlocksAcross * kBlocksDown), counts(sums.size());
+  const int stepX = std::max(1, width / 640), stepY = std::max(1, height / 480);
+  for (int y = 0; y < height; y += stepY) {
+    const int by = y * kBlocksDown / height;
+    for (int x = 0; x < width; x += stepX) {
+      const std::size_t block = static_cast<std::size_t>(by * kBlocksAcross + x * kBlocksAcross / width);
+      sums[block] += luma(x, y);
+      counts[block] += 1;
+    }
   }
-};
+  for (std::size_t b = 0; b < sums.size(); ++b) sums[b] /= counts[b];
+  return sums;
+}
+
+// The correlation of a delivered picture of any size with the scene of the sensor window, over
+// the mean luma of blocks that cover the same part of the field in both: the scalers' own
+// interpolation and the fine ticks they thin out weigh little there, while a picture that is
+// cut, sheared or not the scene does not follow. The picture's rows are taken bottom first or
+// top first, its columns mirrored or not.
+double BlockCorrelation(const std::vector<double>& picture, const std::vector<double>& scene, bool bottomUp,
+                        bool mirrored) {
+  double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  const double n = static_cast<double>(scene.size());
+  for (int by = 0; by < kBlocksDown; ++by) {
+    for (int bx = 0; bx < kBlocksAcross; ++bx) {
+      const int row = bottomUp ? kBlocksDown - 1 - by : by;
+      const int column = mirrored ? kBlocksAcross - 1 - bx : bx;
+      const double a = picture[static_cast<std::size_t>(row * kBlocksAcross + column)];
+      const double b = scene[static_cast<std::size_t>(by * kBlocksAcross + bx)];
+      sx += a, sy += b, sxx += a * a, syy += b * b, sxy += a * b;
+    }
+  }
+  const double cov = sxy / n - sx / n * sy / n;
+  const double va = sxx / n - sx / n * sx / n, vb = syy / n - sy / n * sy / n;
+  return va <= 0 || vb <= 0 ? 0 : cov / std::sqrt(va * vb);
+}
 
 // The driver's first-start picture controls (an unset saturation would give a grey picture).
 void PresetPictureControls(testing::RecordingRegistry& registry) {
@@ -575,47 +597,124 @@ void PresetPictureControls(testing::RecordingRegistry& registry) {
   registry.Preset(SettingsKey::CurrentSetting, 0, value::Brightness, 13u);
 }
 
-TEST_F(SensorStreamTest, SeveralSensorsStreamTheSceneAtBothWindows) {
+struct SensorStream {
+  int code;
+  bool monochrome;
+};
+
+std::ostream& operator<<(std::ostream& out, const SensorStream& s) {
+  return out << "code " << s.code << (s.monochrome ? ", monochrome" : "");
+}
+
+// Cameras carrying different sensors, each found by the probe chain and set up by the driver's
+// own parts, stream the scene at every size of both format lists: the full list with the
+// sensor's SensorResolution 0, the 320 x 240 list with 2, on the same camera.
+class SensorStreamTest : public CaptureStreamTest, public ::testing::WithParamInterface<SensorStream> {
+ protected:
+  SensorStreamTest() : CaptureStreamTest(&MakeCameraParts) {}
+  void SetUp() override {}
+
+  void PlugWithSensor(int code) {
+    camera = Plug();
+    camera->usb.With([code](sim::zentra3::Camera& c) {
+      c.BridgeChip().Bus().SetSensor(sim::zentra3::SensorModelForCode(code));
+      return 0;
+    });
+    ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
+    source.Attach(camera->usb);
+  }
+};
+
+TEST_P(SensorStreamTest, EveryOfferedSizeOfBothListsDeliversTheScene) {
+  const SensorStream& row = GetParam();
   PresetPictureControls(registry);
-  for (int code : {3, 14, 24, 1}) {
-    SCOPED_TRACE(code);
-    PlugWithSensor(code);
-    ASSERT_EQ(camera->Camera().SensorCode(), code);
-    for (const ks::KsDataRangeVideo* format : {&RGB24_VGA(), &RGB24_QVGA()}) {
+  PlugWithSensor(row.code);
+  ASSERT_EQ(camera->Camera().SensorCode(), row.code);
+  if (row.monochrome) {
+    WithClockRunning([&] {
+      kernel::WaitGuard hold(camera->Camera().Controls().Lock());
+      ASSERT_EQ(camera->Camera().Controls().SetCameraControl(kCamCmdChannel, 1, kCamCmdMonochrome), STATUS_SUCCESS);
+    });
+  }
+  struct List {
+    std::uint32_t sensorResolution;
+    const FormatList& formats;
+  };
+  bool first = true;
+  for (const List& list : {List{0, VgaFormatList()}, List{2, QvgaFormatList()}}) {
+    registry.Preset(SettingsKey::DefaultSetting, row.code, value::SensorResolution, list.sensorResolution);
+    smallWindowOnly = list.sensorResolution == 2;
+    ASSERT_EQ(camera->Camera().OfferedFormats(), list.formats);
+    for (const ks::KsDataRangeVideo* format : list.formats) {
       const int width = format->VideoInfoHeader.bmiHeader.biWidth;
       const int height = format->VideoInfoHeader.bmiHeader.biHeight;
-      SCOPED_TRACE(width);
+      SCOPED_TRACE(::testing::Message() << "SensorResolution " << list.sensorResolution << ": " << width << " x "
+                                        << height);
       const std::size_t bytes = static_cast<std::size_t>(width) * height * 3;
       ASSERT_EQ(Open(*format), STATUS_SUCCESS);
       ASSERT_EQ(SetState(KsState::Pause), STATUS_SUCCESS);
       ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
-      // The second picture, coded after the whole start-up reached the chip.
+      // The camera's first picture may have been coded before the first start-up's gamma curves
+      // and gains reached the chip: the second is taken. Later starts program the same.
       std::vector<std::unique_ptr<ReadRequest>> reads;
       reads.push_back(Submit(bytes));
-      reads.push_back(Submit(bytes));
+      if (first) reads.push_back(Submit(bytes));
+      first = false;
       AdvanceUntilDone(reads, Seconds(2));
-      ASSERT_TRUE(reads[1]->Completed());
-      EXPECT_EQ(reads[1]->Used(), bytes);
+      ASSERT_TRUE(reads.back()->Completed());
+      ASSERT_EQ(reads.back()->Used(), bytes);
+      const std::vector<std::uint8_t>& picture = reads.back()->data;
       // The picture carries the scene: its luma follows the scene's, whichever way the
       // sensor's picture is turned.
       const sim::zentra3::YuvPicture scene = source.Scene().Render(0);
-      ASSERT_EQ(scene.width, width);
-      double best = -1;
+      ASSERT_EQ(scene.width, smallWindowOnly || width < 640 ? 320 : 640);
+      // The scene at the picture's size, each pixel the window pixel it stems from.
+      const std::vector<double> sceneBlocks = BlockLuma(width, height, [&](int x, int y) {
+        return static_cast<double>(
+            scene.Y()[static_cast<std::size_t>(y * scene.height / height) * scene.width + x * scene.width / width]);
+      });
+      const std::vector<double> pictureBlocks = BlockLuma(width, height, [&](int x, int y) {
+        const std::uint8_t* p = &picture[(static_cast<std::size_t>(y) * width + x) * 3];
+        return 0.114 * p[0] + 0.587 * p[1] + 0.299 * p[2];
+      });
+      double best = -1, bestPixels = -1;
       for (const bool bottomUp : {true, false}) {
         for (const bool mirrored : {false, true}) {
-          best = std::max(best, LumaCorrelation(reads[1]->data, scene, bottomUp, mirrored));
-          // Code 1's 640 x 480 picture moves one pixel to the right.
-          best = std::max(best, LumaCorrelation(reads[1]->data, scene, bottomUp, mirrored, 1));
+          best = std::max(best, BlockCorrelation(pictureBlocks, sceneBlocks, bottomUp, mirrored));
+          if (width != scene.width) continue;
+          // Unscaled, the picture follows the scene pixel by pixel; code 1's 640 x 480 picture
+          // moves one pixel to the right.
+          bestPixels = std::max(bestPixels, LumaCorrelation(picture, scene, bottomUp, mirrored));
+          bestPixels = std::max(bestPixels, LumaCorrelation(picture, scene, bottomUp, mirrored, 1));
         }
       }
-      EXPECT_GT(best, 0.9);
+      // The reductions keep or drop whole columns and rows, so the ruler's one-pixel ticks weigh
+      // differently in the picture's blocks than in the scene's (0.75 to 0.95 here); a picture
+      // of the wrong geometry, cut or not the scene, stays near 0.
+      EXPECT_GT(best, 0.7);
+      if (width == scene.width) {
+        EXPECT_GT(bestPixels, 0.9);
+      }
+      // Monochrome gives every pixel equal channels; the colour picture has pixels that differ.
+      bool grey = true;
+      for (std::size_t at = 0; at < picture.size() && grey; at += 3) {
+        grey = picture[at] == picture[at + 1] && picture[at + 1] == picture[at + 2];
+      }
+      EXPECT_EQ(grey, row.monochrome);
       ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
       ASSERT_EQ(Close(), STATUS_SUCCESS);
       stream = nullptr;
-      source.SetWindow(640, 480);
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sensors, SensorStreamTest,
+                         ::testing::Values(SensorStream{3, false}, SensorStream{14, true}, SensorStream{24, false},
+                                           SensorStream{1, true}),
+                         [](const ::testing::TestParamInfo<SensorStream>& info) {
+                           return "Code" + std::to_string(info.param.code) +
+                                  (info.param.monochrome ? "Monochrome" : "");
+                         });
 
 }  // namespace
 }  // namespace zentrax
