@@ -194,7 +194,9 @@ TEST_F(CameraPartsTest, TheLedRuleRunsAtStartStopSettingsAndSubCommand53) {
     });
     EXPECT_EQ((camera.Latched(0xCC) & 0x04) != 0, c.after);
     // Only sub-command 53 changes the stored state; the stop switches the LED off without it.
-    if (c.action != Action::Command) EXPECT_EQ(state.led, c.value);
+    if (c.action != Action::Command) {
+      EXPECT_EQ(state.led, c.value);
+    }
   }
 }
 
