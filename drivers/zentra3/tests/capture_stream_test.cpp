@@ -708,13 +708,15 @@ TEST_P(SensorStreamTest, EveryOfferedSizeOfBothListsDeliversTheScene) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sensors, SensorStreamTest,
-                         ::testing::Values(SensorStream{3, false}, SensorStream{14, true}, SensorStream{24, false},
-                                           SensorStream{1, true}),
-                         [](const ::testing::TestParamInfo<SensorStream>& info) {
-                           return "Code" + std::to_string(info.param.code) +
-                                  (info.param.monochrome ? "Monochrome" : "");
-                         });
+// One suite per sensor, so that the Windows build, which runs each suite as a program of its
+// own, runs them side by side as the native build does.
+std::string StreamName(const ::testing::TestParamInfo<SensorStream>& info) {
+  return info.param.monochrome ? "Monochrome" : "Colour";
+}
+INSTANTIATE_TEST_SUITE_P(Code3, SensorStreamTest, ::testing::Values(SensorStream{3, false}), StreamName);
+INSTANTIATE_TEST_SUITE_P(Code14, SensorStreamTest, ::testing::Values(SensorStream{14, true}), StreamName);
+INSTANTIATE_TEST_SUITE_P(Code24, SensorStreamTest, ::testing::Values(SensorStream{24, false}), StreamName);
+INSTANTIATE_TEST_SUITE_P(Code1, SensorStreamTest, ::testing::Values(SensorStream{1, true}), StreamName);
 
 }  // namespace
 }  // namespace zentrax
