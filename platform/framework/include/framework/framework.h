@@ -23,6 +23,8 @@
 #include "framework/Wnd.h"
 #include "framework/FrameWnd.h"
 #include "framework/Edit.h"
+#include "framework/Button.h"
+#include "framework/ComboBox.h"
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
 #include "framework/ListCtrl.h"
