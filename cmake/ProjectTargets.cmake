@@ -75,15 +75,16 @@ function(unity_sources name result)
   set(${result} ${units} ${kept} PARENT_SCOPE)
 endfunction()
 
-# project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED] [LOCK <resource>])
+# project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED] [LOCK <resource>] [ENVIRONMENT <var=value>...])
 # A GoogleTest program. Natively each test case is its own CTest test. Under Wine each test
 # suite is one CTest test (Wine starts once per suite; the names come from GoogleTest).
 # GUI tests share the one virtual display and do not run at the same time as each other; tests
 # with the same LOCK (a shared resource such as the plugged simulated cameras) neither.
+# ENVIRONMENT is set for each Windows suite, with @SUITE@ replaced by the suite's name.
 # THREADED programs are also built and run in the native-tsan preset, which runs nothing else.
 # The fuzz preset runs only the fuzz tests.
 function(project_test name)
-  cmake_parse_arguments(T "GUI;THREADED" "LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;THREADED" "LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   unity_sources(${name} T_SOURCES ${T_SOURCES})
   if((SANITIZE STREQUAL "thread" AND NOT T_THREADED) OR FUZZ)
     # Declared (so that the folder's own settings on it still apply) but neither built nor run.
@@ -103,6 +104,7 @@ set(emulator [[${CMAKE_CROSSCOMPILING_EMULATOR}]])
 set(prefix [[${name}]])
 set(gui [[${T_GUI}]])
 set(lock [[${T_LOCK}]])
+set(environment [[${T_ENVIRONMENT}]])
 include([[${PROJECT_SOURCE_DIR}/cmake/WineSuiteDiscovery.cmake]])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_file})

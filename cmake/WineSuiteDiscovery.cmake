@@ -1,6 +1,6 @@
 # Run by CTest when it reads the test list: asks a Windows test program (under Wine) for its
 # test suites and adds one CTest test per suite, so Wine starts once per suite, not per test.
-# Set by the including file: program, emulator, prefix, gui, lock.
+# Set by the including file: program, emulator, prefix, gui, lock, environment.
 execute_process(COMMAND ${emulator} ${program} --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 180)
 if(NOT result EQUAL 0)
@@ -14,6 +14,10 @@ foreach(line IN LISTS lines)
     add_test("${prefix}:${suite}" ${emulator} ${program} "--gtest_filter=${suite}.*")
     set_tests_properties("${prefix}:${suite}" PROPERTIES TIMEOUT 600
                          FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
+    if(environment)
+      string(REPLACE "@SUITE@" "${suite}" suite_environment "${environment}")
+      set_tests_properties("${prefix}:${suite}" PROPERTIES ENVIRONMENT "${suite_environment}")
+    endif()
     set(locks)
     if(gui)
       list(APPEND locks virtual_display)

@@ -1,0 +1,3 @@
+#include "settings/LensmateSource.h"
+
+CString LensmateConnect() { return DataSourceConnect(L"Lensmate"); }

@@ -1,0 +1,150 @@
+#include "settings/SettingsStore.h"
+
+#include "settings/CalibConfig.h"
+#include "settings/ImageDocConfig.h"
+#include "settings/SavedConfig.h"
+#include "settings/ToolsConfig.h"
+#include "settings/VideoDocConfig.h"
+
+namespace {
+
+// The write of every settings table: the recordset's current row is edited, changed by
+// setColumns and written when the recordset can be updated. A failure (no row, a locked
+// file, a lost data source) is the database's own box; the caller goes on.
+template <class TRecordset, class TSetColumns>
+void EditCurrentRow(TRecordset& rs, TSetColumns setColumns) {
+  try {
+    rs.Open();
+    rs.Edit();
+    setColumns(rs);
+    if (rs.CanUpdate()) rs.Update();
+  } catch (CDBException& e) {
+    e.ReportError();
+  }
+  if (rs.IsOpen()) rs.Close();
+}
+
+}  // namespace
+
+S_SavedSettings ReadSavedSettings() {
+  CSavedConfig rs;
+  rs.Open();
+  S_SavedSettings settings;
+  settings.nSaveType = rs.m_nSaveType;
+  settings.strSaveDirectory = rs.m_strSaveDirectory;
+  settings.bFirstSetting = rs.m_bFirstSetting;
+  rs.Close();
+  return settings;
+}
+
+void WriteSavedSettings(const CString& strSaveDirectory, long nSaveType) {
+  CSavedConfig rs;
+  EditCurrentRow(rs, [&](CSavedConfig& row) {
+    row.m_strSaveDirectory = strSaveDirectory;
+    row.m_nSaveType = nSaveType;
+    row.m_bFirstSetting = 0;
+  });
+}
+
+S_VideoDocSettings ReadVideoDocSettings() {
+  CVideoDocConfig rs;
+  rs.Open();
+  S_VideoDocSettings settings;
+  settings.nUnit = rs.m_nUnit;
+  settings.strScaleName = rs.m_strScaleName;
+  rs.Close();
+  return settings;
+}
+
+void WriteVideoDocSettings(long nUnit, const CString& strScaleName) {
+  CVideoDocConfig rs;
+  EditCurrentRow(rs, [&](CVideoDocConfig& row) {
+    row.m_nUnit = nUnit;
+    row.m_strScaleName = strScaleName;
+  });
+}
+
+long ReadImageDocUnit() {
+  CImageDocConfig rs;
+  rs.Open();
+  const long nUnit = rs.m_nUnit;
+  rs.Close();
+  return nUnit;
+}
+
+S_ToolColours ReadToolColours() {
+  CToolsConfig rs;
+  rs.Open();
+  S_ToolColours colours;
+  if (!rs.IsEOF()) {
+    colours.cPrimary = static_cast<COLORREF>(rs.m_cPrimary);
+    colours.cExtend = static_cast<COLORREF>(rs.m_cExtend);
+  }
+  rs.Close();
+  return colours;
+}
+
+void WriteToolColours(const S_ToolColours& colours) {
+  CToolsConfig rs;
+  EditCurrentRow(rs, [&](CToolsConfig& row) {
+    row.m_cPrimary = static_cast<long>(colours.cPrimary);
+    row.m_cExtend = static_cast<long>(colours.cExtend);
+  });
+}
+
+std::vector<S_Calibration> ReadCalibrations() {
+  CCalibConfig rs;
+  rs.Open();
+  std::vector<S_Calibration> calibrations;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    calibrations.push_back({rs.m_strScaleName, rs.m_dPerPixX, rs.m_dPerPixY});
+  }
+  rs.Close();
+  return calibrations;
+}
+
+BOOL ReadCalibration(const CString& strLabel, S_Calibration* pCalibration) {
+  CCalibConfig rs;
+  rs.SelectLabel(strLabel);
+  rs.Open();
+  const BOOL bFound = !rs.IsEOF();
+  if (bFound && pCalibration != nullptr) *pCalibration = {rs.m_strScaleName, rs.m_dPerPixX, rs.m_dPerPixY};
+  rs.Close();
+  return bFound;
+}
+
+void WriteCalibrationSize(const CString& strLabel, double dX, double dY) {
+  CCalibConfig rs;
+  rs.SelectLabel(strLabel);
+  EditCurrentRow(rs, [&](CCalibConfig& row) {
+    row.m_dPerPixX = dX;
+    row.m_dPerPixY = dY;
+  });
+}
+
+void AddCalibration(const S_Calibration& calibration) {
+  CCalibConfig rs;
+  try {
+    rs.Open();
+    rs.AddNew();
+    rs.m_strScaleName = calibration.strName;
+    rs.m_dPerPixX = calibration.dX;
+    rs.m_dPerPixY = calibration.dY;
+    if (rs.CanUpdate()) rs.Update();
+  } catch (CDBException& e) {
+    e.ReportError();
+  }
+  if (rs.IsOpen()) rs.Close();
+}
+
+void DeleteCalibration(const CString& strLabel) {
+  CCalibConfig rs;
+  rs.SelectLabel(strLabel);
+  try {
+    rs.Open();
+    for (; !rs.IsEOF(); rs.MoveNext()) rs.Delete();
+  } catch (CDBException& e) {
+    e.ReportError();
+  }
+  if (rs.IsOpen()) rs.Close();
+}

@@ -1,0 +1,177 @@
+#include "LensmateFixture.h"
+
+#include <stdio.h>
+
+#include "FileInformation.h"
+
+
+namespace larkspire_test {
+
+std::string UnixPathOf(const CString& strWindowsPath) {
+  using UnixName = char*(__cdecl*)(LPCWSTR);
+  auto toUnix = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (toUnix == nullptr) return std::string();
+  char* unix = toUnix(strWindowsPath);
+  if (unix == nullptr) return std::string();
+  std::string path(unix);
+  ::HeapFree(::GetProcessHeap(), 0, unix);
+  return path;
+}
+
+CString WindowsPathOf(const std::string& strUnixPath) {
+  using DosName = WCHAR*(__cdecl*)(LPCSTR);
+  auto toDos = reinterpret_cast<DosName>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+  if (toDos == nullptr) return CString();
+  WCHAR* dos = toDos(strUnixPath.c_str());
+  if (dos == nullptr) return CString();
+  CString path(dos);
+  ::HeapFree(::GetProcessHeap(), 0, dos);
+  return path;
+}
+
+namespace {
+
+void RemoveTree(const CString& strFolder) {
+  WIN32_FIND_DATAW fd{};
+  HANDLE hFind = ::FindFirstFileW(strFolder + L"\\*", &fd);
+  if (hFind != INVALID_HANDLE_VALUE) {
+    do {
+      const CString strName(fd.cFileName);
+      if (strName == L"." || strName == L"..") continue;
+      const CString strPath = strFolder + L"\\" + strName;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(strPath);
+      } else {
+        ::SetFileAttributesW(strPath, FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(strPath);
+      }
+    } while (::FindNextFileW(hFind, &fd));
+    ::FindClose(hFind);
+  }
+  ::RemoveDirectoryW(strFolder);
+}
+
+std::string EnvironmentValue(const char* pszName) {
+  char value[2048] = {};
+  const DWORD nLength = ::GetEnvironmentVariableA(pszName, value, sizeof(value));
+  return nLength > 0 && nLength < sizeof(value) ? std::string(value, nLength) : std::string();
+}
+
+}  // namespace
+
+BOOL WriteWholeFile(const CString& strPath, const std::string& strBytes) {
+  HANDLE hFile = ::CreateFileW(strPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return FALSE;
+  DWORD nWritten = 0;
+  const BOOL bWritten = ::WriteFile(hFile, strBytes.data(), static_cast<DWORD>(strBytes.size()), &nWritten, nullptr) &&
+                        nWritten == strBytes.size();
+  ::CloseHandle(hFile);
+  return bWritten;
+}
+
+std::string ReadWholeFile(const CString& strPath) {
+  HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return std::string("<missing>");
+  std::string bytes;
+  char buffer[4096];
+  DWORD nRead = 0;
+  while (::ReadFile(hFile, buffer, sizeof(buffer), &nRead, nullptr) && nRead > 0) bytes.append(buffer, nRead);
+  ::CloseHandle(hFile);
+  return bytes;
+}
+
+TemporaryFolder::TemporaryFolder(LPCWSTR lpszTag) {
+  wchar_t base[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, base);
+  static LONG s_nCounter = 0;
+  for (;;) {
+    CString strPath;
+    strPath.Format(L"%slark_%s_%lu_%ld", base, lpszTag, ::GetCurrentProcessId(), ::InterlockedIncrement(&s_nCounter));
+    if (::CreateDirectoryW(strPath, nullptr)) {
+      m_strPath = strPath;
+      return;
+    }
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) return;
+  }
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  if (!m_strPath.IsEmpty()) RemoveTree(m_strPath);
+}
+
+void LensmateDatabase::SetUp() {
+  m_strIni = EnvironmentValue("ODBCINI");
+  ASSERT_FALSE(m_strIni.empty()) << "the suite runs without its own ODBCINI";
+  // The test's own file, beside the suite's declaration; the installation's tables and rows.
+  const CString strIniFolder = WindowsPathOf(m_strIni.substr(0, m_strIni.rfind('/')));
+  ASSERT_FALSE(strIniFolder.IsEmpty());
+  CFileInformation::CreateDirectories(strIniFolder);
+  m_strDatabase = strIniFolder + L"\\Lensmate.db";
+  ::DeleteFileW(m_strDatabase);
+  const std::string strUnixDatabase = UnixPathOf(m_strDatabase);
+  const std::string strIni = "[Lensmate]\nDriver=SQLite3\nDatabase=" + strUnixDatabase + "\nTimeout=5000\n";
+  ASSERT_TRUE(WriteWholeFile(WindowsPathOf(m_strIni), strIni)) << "cannot write " << m_strIni;
+  m_db.OpenEx(CString(L"ODBC;DRIVER={SQLite3};Database=") + CString(strUnixDatabase.c_str()) + L";");
+  for (LPCWSTR lpszStatement : {
+           L"CREATE TABLE CalibConfig (nID INTEGER PRIMARY KEY AUTOINCREMENT, strScaleName VARCHAR(255), dPerPixX "
+           L"DOUBLE, dPerPixY DOUBLE)",
+           L"CREATE TABLE ImageDocConfig (nID INTEGER PRIMARY KEY AUTOINCREMENT, nUnit INTEGER)",
+           L"CREATE TABLE SavedConfig (nID INTEGER PRIMARY KEY AUTOINCREMENT, nSaveType INTEGER, strSaveDirectory "
+           L"VARCHAR(255), bFirstSetting INTEGER)",
+           L"CREATE TABLE ToolsConfig (nID INTEGER PRIMARY KEY AUTOINCREMENT, cPrimary INTEGER, cExtend INTEGER)",
+           L"CREATE TABLE VideoDocConfig (nID INTEGER PRIMARY KEY AUTOINCREMENT, nUnit INTEGER, strScaleName "
+           L"VARCHAR(255))",
+           L"INSERT INTO ImageDocConfig (nUnit) VALUES (0)",
+           L"INSERT INTO SavedConfig (nSaveType, strSaveDirectory, bFirstSetting) VALUES (0, '', 1)",
+           L"INSERT INTO ToolsConfig (cPrimary, cExtend) VALUES (255, 65280)",
+           L"INSERT INTO VideoDocConfig (nUnit, strScaleName) VALUES (0, '')",
+       }) {
+    Execute(lpszStatement);
+  }
+}
+
+void LensmateDatabase::TearDown() {
+  m_db.Close();
+  ::DeleteFileW(m_strDatabase);
+}
+
+void LensmateDatabase::Execute(const CString& strSQL) {
+  HSTMT hstmt = SQL_NULL_HSTMT;
+  ASSERT_TRUE(SQL_SUCCEEDED(::SQLAllocHandle(SQL_HANDLE_STMT, m_db.m_hdbc, &hstmt)));
+  std::wstring sql(strSQL.GetString());
+  const SQLRETURN rc = ::SQLExecDirectW(hstmt, sql.data(), SQL_NTS);
+  ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
+  // A change that meets no row is SQL_NO_DATA, not a failure.
+  ASSERT_TRUE(SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) << "statement failed: " << AfxWideToNarrow(strSQL, strSQL.GetLength());
+}
+
+std::vector<std::vector<CString>> LensmateDatabase::Query(const CString& strSQL) {
+  std::vector<std::vector<CString>> rows;
+  HSTMT hstmt = SQL_NULL_HSTMT;
+  ::SQLAllocHandle(SQL_HANDLE_STMT, m_db.m_hdbc, &hstmt);
+  std::wstring sql(strSQL.GetString());
+  if (!SQL_SUCCEEDED(::SQLExecDirectW(hstmt, sql.data(), SQL_NTS))) {
+    ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
+    ADD_FAILURE() << "query failed: " << AfxWideToNarrow(strSQL, strSQL.GetLength());
+    return rows;
+  }
+  SQLSMALLINT nColumns = 0;
+  ::SQLNumResultCols(hstmt, &nColumns);
+  while (SQL_SUCCEEDED(::SQLFetch(hstmt))) {
+    std::vector<CString> row;
+    for (SQLUSMALLINT c = 1; c <= nColumns; ++c) {
+      SQLWCHAR text[600] = {};
+      SQLLEN nLength = 0;
+      ::SQLGetData(hstmt, c, SQL_C_WCHAR, text, sizeof(text), &nLength);
+      row.push_back(nLength == SQL_NULL_DATA ? CString(L"<null>") : CString(reinterpret_cast<LPCWSTR>(text)));
+    }
+    rows.push_back(row);
+  }
+  ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
+  return rows;
+}
+
+}  // namespace larkspire_test

@@ -1,0 +1,58 @@
+#pragma once
+// Each test's own settings database behind the data source "Lensmate": a fresh SQLite file
+// with the installation's tables, declared in the odbc.ini that this test suite runs with
+// (ODBCINI, one per suite), and a connection of the test's own to read and change it with
+// plain SQL.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <framework/framework.h>
+
+#include <string>
+#include <vector>
+
+namespace larkspire_test {
+
+// A path of this process (a Windows path) as the Unix side names it, and back.
+std::string UnixPathOf(const CString& strWindowsPath);
+CString WindowsPathOf(const std::string& strUnixPath);
+
+// A file's whole contents; "<missing>" when it cannot be read.
+std::string ReadWholeFile(const CString& strPath);
+BOOL WriteWholeFile(const CString& strPath, const std::string& strBytes);
+
+// A folder of its own under the temporary folder, removed with everything in it.
+class TemporaryFolder {
+public:
+  explicit TemporaryFolder(LPCWSTR lpszTag);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  // The folder, without a trailing backslash.
+  const CString& Path() const { return m_strPath; }
+  CString operator/(LPCWSTR lpszName) const { return m_strPath + L"\\" + lpszName; }
+
+private:
+  CString m_strPath;
+};
+
+class LensmateDatabase : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs a statement on the test's own connection.
+  void Execute(const CString& strSQL);
+  // Every row of a query, each column as text ("<null>" for NULL).
+  std::vector<std::vector<CString>> Query(const CString& strSQL);
+  // The database as created by the installation, without any row.
+  void EmptyTable(LPCWSTR lpszTable) { Execute(CString(L"DELETE FROM ") + lpszTable); }
+
+private:
+  CString m_strDatabase;  // Windows path of the test's file
+  std::string m_strIni;   // Unix path of the suite's odbc.ini
+  CDatabase m_db;
+};
+
+}  // namespace larkspire_test

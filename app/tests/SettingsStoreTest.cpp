@@ -1,0 +1,138 @@
+// The settings recordsets on the test's own "Lensmate" file: what each read takes from its
+// table's row, what each write changes (and that nothing else changes), a write without its
+// row, labels that carry quotes, and the unit table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "LensmateFixture.h"
+#include "settings/LengthUnits.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+using larkspire_test::LensmateDatabase;
+using Rows = std::vector<std::vector<CString>>;
+
+class SettingsStore : public LensmateDatabase {};
+
+TEST_F(SettingsStore, ReadsTakeTheColumnsOfTheFirstRow) {
+  Execute(L"UPDATE SavedConfig SET nSaveType = 1, strSaveDirectory = 'D:\\Stills\\', bFirstSetting = 0");
+  Execute(L"INSERT INTO SavedConfig (nSaveType, strSaveDirectory, bFirstSetting) VALUES (0, 'E:\\Other\\', 1)");
+  Execute(L"UPDATE VideoDocConfig SET nUnit = 2, strScaleName = '40x'");
+  Execute(L"UPDATE ImageDocConfig SET nUnit = 1");
+  Execute(L"UPDATE ToolsConfig SET cPrimary = 16711680, cExtend = 65535");
+
+  const S_SavedSettings saved = ReadSavedSettings();
+  EXPECT_EQ(saved.nSaveType, 1);
+  EXPECT_EQ(saved.strSaveDirectory, L"D:\\Stills\\");
+  EXPECT_EQ(saved.bFirstSetting, 0);
+  const S_VideoDocSettings video = ReadVideoDocSettings();
+  EXPECT_EQ(video.nUnit, 2);
+  EXPECT_EQ(video.strScaleName, L"40x");
+  EXPECT_EQ(ReadImageDocUnit(), 1);
+  const S_ToolColours colours = ReadToolColours();
+  EXPECT_EQ(colours.cPrimary, RGB(0, 0, 255));
+  EXPECT_EQ(colours.cExtend, RGB(255, 255, 0));
+}
+
+TEST_F(SettingsStore, WritesChangeTheRowAndNothingElse) {
+  Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('10x', 1.5, 1.25)");
+  Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('40x', 0.5, 0.25)");
+  CPersonRecorder person;
+
+  WriteSavedSettings(L"C:\\Pictures\\", 1);
+  WriteVideoDocSettings(2, L"40x");
+  WriteToolColours({RGB(1, 2, 3), RGB(4, 5, 6)});
+  WriteCalibrationSize(L"40x", 0.375, 0.125);
+
+  EXPECT_TRUE(person.GetPrompts().empty());
+  EXPECT_EQ(Query(L"SELECT nSaveType, strSaveDirectory, bFirstSetting FROM SavedConfig"),
+            (Rows{{L"1", L"C:\\Pictures\\", L"0"}}));
+  EXPECT_EQ(Query(L"SELECT nUnit, strScaleName FROM VideoDocConfig"), (Rows{{L"2", L"40x"}}));
+  EXPECT_EQ(Query(L"SELECT cPrimary, cExtend FROM ToolsConfig"), (Rows{{L"197121", L"394500"}}));
+  EXPECT_EQ(Query(L"SELECT strScaleName, dPerPixX, dPerPixY FROM CalibConfig ORDER BY nID"),
+            (Rows{{L"10x", L"1.5", L"1.25"}, {L"40x", L"0.375", L"0.125"}}));
+}
+
+// The installation's row is missing: each writer shows the database's own box once, writes
+// nothing, and its caller goes on.
+TEST_F(SettingsStore, AWriteWithoutItsRowShowsTheDatabaseErrorAndReturns) {
+  struct Case {
+    LPCWSTR lpszTable;
+    void (*pfnWrite)();
+  };
+  const Case cases[] = {
+      {L"SavedConfig", [] { WriteSavedSettings(L"C:\\Pictures\\", 0); }},
+      {L"VideoDocConfig", [] { WriteVideoDocSettings(1, L"10x"); }},
+      {L"ToolsConfig", [] { WriteToolColours({RGB(1, 1, 1), RGB(2, 2, 2)}); }},
+      {L"CalibConfig", [] { WriteCalibrationSize(L"10x", 1.0, 1.0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AfxWideToNarrow(c.lpszTable, static_cast<int>(::wcslen(c.lpszTable))));
+    EmptyTable(c.lpszTable);
+    CPersonRecorder person;
+    c.pfnWrite();
+    ASSERT_EQ(person.GetPrompts().size(), 1u);
+    EXPECT_FALSE(person.GetPrompts()[0].strText.IsEmpty());
+    EXPECT_TRUE(Query(CString(L"SELECT * FROM ") + c.lpszTable).empty());
+  }
+}
+
+TEST_F(SettingsStore, SingleRowTablesWithoutTheirRowReadAsNullValues) {
+  EmptyTable(L"SavedConfig");
+  EmptyTable(L"ImageDocConfig");
+  EmptyTable(L"ToolsConfig");
+  const S_SavedSettings saved = ReadSavedSettings();
+  EXPECT_EQ(saved.nSaveType, AFX_RFX_LONG_PSEUDO_NULL);
+  EXPECT_TRUE(saved.strSaveDirectory.IsEmpty());
+  EXPECT_EQ(UnitText(ReadImageDocUnit()), CString(L"\u03BCm"));
+  const S_ToolColours colours = ReadToolColours();
+  EXPECT_EQ(colours.cPrimary, RGB(255, 0, 0));
+  EXPECT_EQ(colours.cExtend, RGB(0, 255, 0));
+}
+
+// Labels are values, never part of the statement: each selects, changes and deletes exactly
+// the rows of that label.
+TEST_F(SettingsStore, LabelsWithQuotesSelectExactlyTheirRow) {
+  const LPCWSTR labels[] = {L"10x", L"O'Brien 4x", L"x' OR '1'='1", L"'; DROP TABLE CalibConfig; --"};
+  int nIndex = 0;
+  for (LPCWSTR lpszLabel : labels) {
+    AddCalibration({lpszLabel, 1.0 + nIndex, 2.0 + nIndex});
+    ++nIndex;
+  }
+  ASSERT_EQ(ReadCalibrations().size(), 4u);
+
+  S_Calibration found;
+  ASSERT_TRUE(ReadCalibration(L"O'Brien 4x", &found));
+  EXPECT_EQ(found.strName, L"O'Brien 4x");
+  EXPECT_EQ(found.dX, 2.0);
+  EXPECT_FALSE(ReadCalibration(L"O'Brien", nullptr));
+
+  WriteCalibrationSize(L"x' OR '1'='1", 7.5, 8.5);
+  DeleteCalibration(L"'; DROP TABLE CalibConfig; --");
+  EXPECT_EQ(Query(L"SELECT strScaleName, dPerPixX, dPerPixY FROM CalibConfig ORDER BY nID"),
+            (Rows{{L"10x", L"1.0", L"2.0"}, {L"O'Brien 4x", L"2.0", L"3.0"}, {L"x' OR '1'='1", L"7.5", L"8.5"}}));
+}
+
+TEST(LengthUnits, TextAndFactorOfEachStoredUnit) {
+  struct Case {
+    long nUnit;
+    const wchar_t* pszText;
+    double dShownFor254;
+  };
+  const Case cases[] = {
+      {0, L"\u03BCm", 254.0}, {1, L"mm", 0.254}, {2, L"mil", 10.0},
+      {5, L"\u03BCm", 254.0}, {-1, L"\u03BCm", 254.0}, {AFX_RFX_LONG_PSEUDO_NULL, L"\u03BCm", 254.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nUnit);
+    EXPECT_STREQ(UnitText(c.nUnit), c.pszText);
+    EXPECT_NEAR(FromMicrometres(254.0, c.nUnit), c.dShownFor254, 1e-12);
+  }
+  // The micro sign of the unit text is the Greek letter mu.
+  EXPECT_EQ(UnitText(0)[0], static_cast<wchar_t>(0x03BC));
+  EXPECT_DOUBLE_EQ(g_LengthUnits[2].dFactor, 0.03937007874015748);
+}
+
+}  // namespace
