@@ -103,8 +103,11 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 void LensmateDatabase::SetUp() {
+  // Only an odbc.ini of the suite's own may be rewritten: the installation's declares the
+  // program's real settings.
+  ASSERT_EQ(EnvironmentValue("LARKSPIRE_SUITE_SETTINGS"), "1") << "run the suite through ctest, which gives it its own ODBCINI";
   m_strIni = EnvironmentValue("ODBCINI");
-  ASSERT_FALSE(m_strIni.empty()) << "the suite runs without its own ODBCINI";
+  ASSERT_FALSE(m_strIni.empty());
   // The test's own file, beside the suite's declaration; the installation's tables and rows.
   const CString strIniFolder = WindowsPathOf(m_strIni.substr(0, m_strIni.rfind('/')));
   ASSERT_FALSE(strIniFolder.IsEmpty());
