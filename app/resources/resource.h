@@ -1,24 +1,18 @@
 // Resource ids of Larkspire.exe.
 #pragma once
 
+// The main frame's menus, toolbar, bitmaps, commands and bars.
+#include "MainFrameResource.h"
+
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
 
 #define IDD_ABOUTBOX 100
 #define IDS_OLE_INIT_FAILED 101
-#define IDR_MAINFRAME 104
-#define IDR_IMAGETYPE 106
 #define IDD_SAVESETTING 111
-#define IDR_VIDEOTYPE 117
 
 #define IDC_RADIO_BMP 1005
 #define IDC_RADIO_JPG 1006
-#define IDC_BUTTON_BROWSE 1036
 #define IDC_EDIT_SAVEDIR 1057
 
-#define ID_OPEN_VIDEO 32771
-#define ID_DEVICE_MANAGEMENT 32774
-#define ID_SAVE_SETTINGS 32780
-#define ID_VIDEO_CAPTURE 32841
-#define ID_OPEN_IMAGE 32863
