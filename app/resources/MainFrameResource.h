@@ -2,6 +2,10 @@
 // program's commands, and the dialog bars with their controls.
 #pragma once
 
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
 // Menus 104 (no document), 106 (image) and 117 (video); toolbar 104, accelerator table 104.
 #define IDR_MAINFRAME 104
 #define IDR_IMAGETYPE 106
@@ -20,11 +24,18 @@
 
 // Controls of the dialog bars.
 #define IDC_IMAGE_WIDTH_SLIDER 1000
+#define IDC_IMAGE_BAR_LIST 1003
+#define IDC_RESULT_BAR_VALUES 1004
+#define IDC_IMAGE_BAR_FOLDER 1007
+#define IDC_RESULT_BAR_OBJECTS 1008
+#define IDC_RESULT_BAR_UNIT 1014
+#define IDC_RESULT_BAR_MAGNIFICATION 1018
+#define IDC_RESULT_BAR_SELECT_ALL 1020
 #define IDC_BUTTON_BROWSE 1036
 #define IDC_SHOW_IMAGE_BAR 1058
 #define IDC_SHOW_RESULT_BAR 1059
-#define IDC_RESULT_BAR_BUTTON1 1060
-#define IDC_RESULT_BAR_BUTTON2 1061
+#define IDC_RESULT_BAR_DELETE 1060
+#define IDC_RESULT_BAR_DELETE_ALL 1061
 #define IDC_SHOW_APPEND_BAR 1062
 
 // The program's commands.

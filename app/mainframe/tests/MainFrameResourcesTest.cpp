@@ -7,6 +7,8 @@
 #include "app/mainframe/MenuIcons.h"
 #include "app/resources/MainFrameResource.h"
 
+#include <commctrl.h>
+
 namespace {
 
 std::vector<UINT> FilesPopupIds(UINT nMenuID) {
@@ -91,6 +93,42 @@ TEST(MainFrameResourcesTest, EveryMenuPictureOfTheRowsIsABitmapButTheTwoThatName
       EXPECT_EQ(bitmap.LoadBitmap(id) != FALSE, id != ID_FULLSCREEN && id != ID_COLOR);
     }
   }
+}
+
+INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST(MainFrameResourcesTest, DialogBarsHoldTheirControls) {
+  struct Case {
+    UINT nDialogID;
+    std::vector<int> controls;
+  } cases[] = {
+      {IDD_SIDEBAR, {IDC_SHOW_IMAGE_BAR, IDC_SHOW_RESULT_BAR}},
+      {IDD_BAR_APPEND, {IDC_IMAGE_WIDTH_SLIDER}},
+      {IDD_BAR_IMAGE, {IDC_IMAGE_BAR_FOLDER, IDC_IMAGE_BAR_LIST, IDC_BUTTON_BROWSE}},
+      {IDD_BAR_RESULT,
+       {IDC_RESULT_BAR_UNIT, IDC_RESULT_BAR_MAGNIFICATION, IDC_RESULT_BAR_OBJECTS, IDC_RESULT_BAR_VALUES,
+        IDC_RESULT_BAR_SELECT_ALL, IDC_RESULT_BAR_DELETE, IDC_RESULT_BAR_DELETE_ALL}},
+  };
+  INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_WIN95_CLASSES};
+  ::InitCommonControlsEx(&classes);
+  HWND owner = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nDialogID);
+    HWND bar = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(c.nDialogID), owner,
+                                    &QuietDialogProc, 0);
+    ASSERT_NE(bar, nullptr);
+    for (int id : c.controls) EXPECT_NE(::GetDlgItem(bar, id), nullptr) << id;
+    ::DestroyWindow(bar);
+  }
+  // The side bar's captions stand one letter per line.
+  HWND side = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SIDEBAR), owner,
+                                   &QuietDialogProc, 0);
+  wchar_t caption[32] = {};
+  ::GetDlgItemTextW(side, IDC_SHOW_IMAGE_BAR, caption, 32);
+  EXPECT_STREQ(caption, L"I\nm\na\ng\ne");
+  ::DestroyWindow(side);
+  ::DestroyWindow(owner);
 }
 
 }  // namespace
