@@ -8,7 +8,8 @@ export WINEDEBUG=-all
 # No Mono or Gecko download (there is no network); our own avicap32 in place of Wine's.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;avicap32=n,b"
 # The settings databases and their data-source declarations.
-export ODBCINI="$WIN64_BUILD/settings/odbc.ini"
+# A test suite may run with a declaration of its own (set before this script runs).
+export ODBCINI="${ODBCINI:-$WIN64_BUILD/settings/odbc.ini}"
 export ODBCSYSINI="$WIN64_BUILD/settings"
 # ALSA gets a null device (the DirectSound renderer needs one).
 export WINE_HOME="$WIN64_BUILD/home"

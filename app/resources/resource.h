@@ -1,7 +1,7 @@
-// Resource ids of Larkspire.exe.
+// Resource ids of Larkspire.exe: the main frame's (menus, toolbars, commands, bars) and the
+// program's own dialogs and strings.
 #pragma once
 
-// The main frame's menus, toolbar, bitmaps, commands and bars.
 #include "MainFrameResource.h"
 
 #ifndef IDC_STATIC
@@ -12,7 +12,7 @@
 #define IDS_OLE_INIT_FAILED 101
 #define IDD_SAVESETTING 111
 
+// Controls of the save-settings dialog (its Browse button is IDC_BUTTON_BROWSE).
 #define IDC_RADIO_BMP 1005
 #define IDC_RADIO_JPG 1006
 #define IDC_EDIT_SAVEDIR 1057
-

@@ -105,9 +105,10 @@ TemporaryFolder::~TemporaryFolder() {
 void LensmateDatabase::SetUp() {
   // Only an odbc.ini of the suite's own may be rewritten: the installation's declares the
   // program's real settings.
-  ASSERT_EQ(EnvironmentValue("LARKSPIRE_SUITE_SETTINGS"), "1") << "run the suite through ctest, which gives it its own ODBCINI";
   m_strIni = EnvironmentValue("ODBCINI");
   ASSERT_FALSE(m_strIni.empty());
+  ASSERT_EQ(m_strIni, EnvironmentValue("LARKSPIRE_SUITE_ODBCINI"))
+      << "run the suite through ctest, which gives it an odbc.ini of its own";
   // The test's own file, beside the suite's declaration; the installation's tables and rows.
   const CString strIniFolder = WindowsPathOf(m_strIni.substr(0, m_strIni.rfind('/')));
   ASSERT_FALSE(strIniFolder.IsEmpty());
@@ -115,7 +116,14 @@ void LensmateDatabase::SetUp() {
   m_strDatabase = strIniFolder + L"\\Lensmate.db";
   ::DeleteFileW(m_strDatabase);
   const std::string strUnixDatabase = UnixPathOf(m_strDatabase);
-  const std::string strIni = "[Lensmate]\nDriver=SQLite3\nDatabase=" + strUnixDatabase + "\nTimeout=5000\n";
+  // The video settings stay the installation's, copied for the test (the program's libraries
+  // read them as it starts).
+  const CString strInstalledVideo = WindowsPathOf(EnvironmentValue("ODBCSYSINI") + "/VideoConfig.db");
+  const CString strVideo = strIniFolder + L"\\VideoConfig.db";
+  ::CopyFileW(strInstalledVideo, strVideo, FALSE);
+  const std::string strIni = "[Lensmate]\nDriver=SQLite3\nDatabase=" + strUnixDatabase +
+                             "\nTimeout=5000\n\n[VideoConfig]\nDriver=SQLite3\nDatabase=" + UnixPathOf(strVideo) +
+                             "\nTimeout=5000\n";
   ASSERT_TRUE(WriteWholeFile(WindowsPathOf(m_strIni), strIni)) << "cannot write " << m_strIni;
   m_db.OpenEx(CString(L"ODBC;DRIVER={SQLite3};Database=") + CString(strUnixDatabase.c_str()) + L";");
   for (LPCWSTR lpszStatement : {

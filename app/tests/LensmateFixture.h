@@ -48,6 +48,8 @@ protected:
   std::vector<std::vector<CString>> Query(const CString& strSQL);
   // The database as created by the installation, without any row.
   void EmptyTable(LPCWSTR lpszTable) { Execute(CString(L"DELETE FROM ") + lpszTable); }
+  // The suite's odbc.ini (a Windows path), where the test declares its data sources.
+  CString IniPath() const { return WindowsPathOf(m_strIni); }
 
 private:
   CString m_strDatabase;  // Windows path of the test's file
