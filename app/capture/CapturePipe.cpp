@@ -107,8 +107,9 @@ BOOL CCapturePipe::WaitForConnection(OVERLAPPED* pOverlapped) {
   ::ResetEvent(m_hPipeEvent);
   if (::ConnectNamedPipe(m_hCapturePipe, pOverlapped)) return TRUE;
   const DWORD nError = ::GetLastError();
-  // A client that came between the disconnect and this call is a request like any other.
-  if (nError == ERROR_PIPE_CONNECTED) return TRUE;
+  // A client that came between the disconnect and this call is a request like any other, also
+  // when it has closed its end already (the relay closes at once).
+  if (nError == ERROR_PIPE_CONNECTED || nError == ERROR_NO_DATA) return TRUE;
   if (nError != ERROR_IO_PENDING) return FALSE;
   HANDLE waits[2] = {m_hPipeEvent, m_hStopEvent};
   const DWORD nResult = ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
