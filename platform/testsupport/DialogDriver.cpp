@@ -218,6 +218,22 @@ int DialogDriver::Answered() const { return state_->answered; }
 
 int DialogDriver::Waiting() const { return static_cast<int>(state_->waiting.size()); }
 
+void AnswerSaveAs(DialogDriver& driver, const wchar_t* caption, const wchar_t* path) {
+  // The file name box of the system's Save-As dialog: a combo box with an edit, or the edit alone.
+  constexpr int kFileNameCombo = 0x47C;
+  constexpr int kFileNameEdit = 0x480;
+  const CString strPath(path);
+  driver.OnCaption(caption, [strPath](DialogHands& hands) {
+    if (strPath.IsEmpty()) {
+      hands.Click(IDCANCEL);
+      return;
+    }
+    const int nID = hands.Item(kFileNameCombo) != nullptr ? kFileNameCombo : kFileNameEdit;
+    ::SetDlgItemTextW(hands.Hwnd(), nID, strPath);
+    hands.Click(IDOK);
+  });
+}
+
 void PumpMessages(int ms) {
   const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
   MSG msg;

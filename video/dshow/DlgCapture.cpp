@@ -2,7 +2,8 @@
 #include "video/dshow/DlgCapture.h"
 
 #include "video/interface/RecordPath.h"
-#include "video/dshow/SaveAsVideo.h"
+#include "video/dshow/GraphletModule.h"
+#include "video/interface/SaveAsVideo.h"
 #include "video/dshow/resources/resource.h"
 
 BEGIN_MESSAGE_MAP(CDlgCapture, CDialog)
@@ -28,7 +29,8 @@ BOOL CDlgCapture::OnInitDialog() {
 void CDlgCapture::OnCompressorChange() { GetDlgItemText(IDC_COMPRESSOR_LIST, m_strCompressor); }
 
 void CDlgCapture::OnBrowse() {
-  const CString strPath = AskSaveVideoPath(IDS_VIDEO_FILE_TITLE, IDS_VIDEO_FILE_FILTER, this);
+  const CString strPath = AskSaveVideoPath(graphlet::LoadLibraryString(IDS_VIDEO_FILE_TITLE),
+                                           graphlet::LoadLibraryString(IDS_VIDEO_FILE_FILTER), this);
   if (strPath.IsEmpty()) return;
   m_strPath = strPath;
   SetDlgItemText(IDC_RECORD_PATH, m_strPath);

@@ -1,7 +1,8 @@
 // Dialog 1000, the video settings.
 #include "video/dshow/VideoParaSetingDlg.h"
 
-#include "video/dshow/SaveAsVideo.h"
+#include "video/dshow/GraphletModule.h"
+#include "video/interface/SaveAsVideo.h"
 #include "video/dshow/resources/resource.h"
 
 BEGIN_MESSAGE_MAP(CVideoParaSetingDlg, CDialog)
@@ -42,6 +43,7 @@ void CVideoParaSetingDlg::OnImageParameters() { EndDialog(CHOICE_IMAGE_PARAMETER
 void CVideoParaSetingDlg::OnStreamFormat() { EndDialog(CHOICE_STREAM_FORMAT); }
 
 void CVideoParaSetingDlg::OnVideoSave() {
-  m_strSavePath = AskSaveVideoPath(IDS_SAVE_VIDEO_TITLE, IDS_SAVE_VIDEO_FILTER, this);
+  m_strSavePath = AskSaveVideoPath(graphlet::LoadLibraryString(IDS_SAVE_VIDEO_TITLE),
+                                  graphlet::LoadLibraryString(IDS_SAVE_VIDEO_FILTER), this);
   EndDialog(CHOICE_VIDEO_SAVE);
 }

@@ -14,6 +14,7 @@ class CDlgCapture : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnEncodingSettings();
+  void OnFileDirectory();
 
   DECLARE_MESSAGE_MAP()
 

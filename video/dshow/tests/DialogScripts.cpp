@@ -3,14 +3,6 @@
 
 namespace graphlettest {
 
-namespace {
-
-// The file name box of the system's Save-As dialog (a combo box with an edit).
-constexpr int kFileNameCombo = 0x47C;
-constexpr int kFileNameEdit = 0x480;
-
-}  // namespace
-
 std::vector<CString> ComboTexts(HWND hCombo) {
   std::vector<CString> texts;
   const int count = static_cast<int>(::SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
@@ -26,19 +18,6 @@ void PickComboEntry(testsupport::DialogHands& hands, int nID, int index) {
   const HWND hCombo = hands.Item(nID);
   ::SendMessageW(hCombo, CB_SETCURSEL, index, 0);
   ::SendMessageW(hands.Hwnd(), WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE), reinterpret_cast<LPARAM>(hCombo));
-}
-
-void AnswerSaveAs(testsupport::DialogDriver& driver, const wchar_t* caption, const wchar_t* path) {
-  const CString strPath(path);
-  driver.OnCaption(caption, [strPath](testsupport::DialogHands& hands) {
-    if (strPath.IsEmpty()) {
-      hands.Click(IDCANCEL);
-      return;
-    }
-    const int nID = hands.Item(kFileNameCombo) != nullptr ? kFileNameCombo : kFileNameEdit;
-    ::SetDlgItemTextW(hands.Hwnd(), nID, strPath);
-    hands.Click(IDOK);
-  });
 }
 
 }  // namespace graphlettest

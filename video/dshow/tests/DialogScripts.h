@@ -1,6 +1,6 @@
 #pragma once
 // What the dialog tests do with Graphlet's dialogs as a person would: pick a drop-down entry,
-// read a drop-down list, answer a Save-As file dialog.
+// read a drop-down list; the Save-As answer is the shared one of the test support.
 
 #include <testsupport/DialogDriver.h>
 
@@ -13,7 +13,6 @@ std::vector<CString> ComboTexts(HWND hCombo);
 // Entry `index` of drop-down list nID selected, with the selection-change notice a person's
 // pick sends.
 void PickComboEntry(testsupport::DialogHands& hands, int nID, int index);
-// The next Save-As dialog with this caption answered with `path` (empty: cancelled).
-void AnswerSaveAs(testsupport::DialogDriver& driver, const wchar_t* caption, const wchar_t* path);
+using testsupport::AnswerSaveAs;
 
 }  // namespace graphlettest

@@ -9,6 +9,7 @@ namespace {
 
 constexpr UINT kCaptureDialog = 18002;
 constexpr int kPathEdit = 18003;
+constexpr int kFileDirectory = 18002;
 constexpr UINT kSettingDialog = 18001;
 constexpr int kVideoDeviceSet = 18000;
 constexpr int kSetVideoFormat = 18003;
@@ -82,6 +83,39 @@ TEST_F(FrameletTest, SaveVideoRecordsToTheChosenFileUntilStopSave) {
   EXPECT_EQ(CString(path.c_str()), shown);
   EXPECT_FALSE(QV_VFWVideo_IsSaving(video)) << "cancelled";
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
+}
+
+// "File Directory" asks for the file: cancelled, the path stays; chosen, it is shown and recorded to.
+TEST_F(FrameletTest, RecordDialogAsksForTheFile) {
+  CVideoInterface* video = OpenVideo();
+  ASSERT_NE(nullptr, video);
+  ASSERT_TRUE(QV_VFWVideo_Start(video, &view_, 0));
+  const std::wstring given = TempPath(L"framelet-given.avi");
+  const std::wstring chosen = TempPath(L"framelet-chosen.avi");
+  DeleteFileW(chosen.c_str());
+  CString afterCancel;
+  CString afterChoice;
+  {
+    testsupport::DialogDriver driver;
+    driver.OnTemplate(kCaptureDialog, [&](testsupport::DialogHands& hands) {
+      hands.Click(kFileDirectory);
+      afterCancel = hands.Text(kPathEdit);
+      hands.Click(kFileDirectory);
+      afterChoice = hands.Text(kPathEdit);
+      hands.Click(IDOK);
+    });
+    testsupport::AnswerSaveAs(driver, L"Video Files", L"");
+    testsupport::AnswerSaveAs(driver, L"Video Files", chosen.c_str());
+    QV_VFWVideo_SaveVideo(video, CString(given.c_str()));
+  }
+  EXPECT_EQ(CString(given.c_str()), afterCancel);
+  EXPECT_EQ(CString(chosen.c_str()), afterChoice);
+  EXPECT_TRUE(QV_VFWVideo_IsSaving(video));
+  testsupport::PumpMessages(150);
+  QV_VFWVideo_StopSave(video);
+  EXPECT_FALSE(RecordedFrames(chosen, 160, 120).empty()) << "recorded to the chosen file";
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(given.c_str()));
+  DeleteFileW(chosen.c_str());
 }
 
 TEST_F(FrameletTest, StopEndsARecordingWhole) {

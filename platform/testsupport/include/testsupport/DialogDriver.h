@@ -65,6 +65,10 @@ class DialogDriver {
   std::unique_ptr<State> state_;
 };
 
+// The next Save-As file dialog of the system with this caption answered with `path` typed into
+// its file name box and OK (an empty path: cancelled).
+void AnswerSaveAs(DialogDriver& driver, const wchar_t* caption, const wchar_t* path);
+
 // The test's message pump for `ms` milliseconds, with the framework's pre-translation (a
 // dialog takes its keys).
 void PumpMessages(int ms);

@@ -1,16 +1,12 @@
 // The Save-As question for an AVI file, asked through the system's file dialog.
-#include "video/dshow/SaveAsVideo.h"
+#include "video/interface/SaveAsVideo.h"
 
 #include <commdlg.h>
 
 #include <vector>
 
-#include "video/dshow/GraphletModule.h"
-
-CString AskSaveVideoPath(UINT nIDTitle, UINT nIDFilter, CWnd* pParent) {
-  const CString strTitle = graphlet::LoadLibraryString(nIDTitle);
+CString AskSaveVideoPath(const CString& strTitle, const CString& strFilter, CWnd* pParent) {
   // The filter is kept as "name|pattern||"; the dialog takes it with NUL separators.
-  const CString strFilter = graphlet::LoadLibraryString(nIDFilter);
   std::vector<wchar_t> filter(static_cast<const wchar_t*>(strFilter),
                               static_cast<const wchar_t*>(strFilter) + strFilter.GetLength());
   for (wchar_t& ch : filter) {
