@@ -1,13 +1,13 @@
 #pragma once
-// The exports of Framelet (Framelet_EN.dll), the Video-for-Windows back end: its module names,
+// The exports of Framelet (Framelet_CH.dll and Framelet_EN.dll), the Video-for-Windows back end: its module names,
 // its module manager of videos, and the video wrappers QV_VFWVideo_* (one per slot of
 // CVideoInterface, each under the library's module state; NULL gets the neutral result).
 #include "framework/StringArray.h"
 #include "video/interface/VideoInterface.h"
 
 extern "C" {
-// Empties the library's module-name array, adds "Framelet_EN 1.3.0.1" and returns it (the
-// library owns it).
+// Empties the library's module-name array, adds "Framelet_EN 1.3.0.1" (Framelet_CH:
+// "Framelet_CH 1.3.0.1") and returns it (the library owns it).
 CStringArray* QV_VFWVideo_GetModuleNames();
 // A new, empty module manager.
 CVideoArray* QV_VFWVideo_CreateManager();

@@ -25,7 +25,7 @@ CStringArray* QV_VFWVideo_GetModuleNames() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CStringArray& names = FrameletModuleNames();
   names.RemoveAll();
-  names.Add(kFrameletModuleName);
+  names.Add(LoadModuleString(IDS_MODULE_NAME));
   return &names;
 }
 

@@ -8,6 +8,7 @@
 #include "video/vfw/DlgSetting.h"
 #include "video/interface/RecordPath.h"
 #include "video/vfw/VFWImageConverter.h"
+#include "video/vfw/VFWVideoConfig.h"
 
 namespace {
 
@@ -58,12 +59,15 @@ const std::vector<CVFWVideo*>& CVFWVideo::Instances() { return Registry(); }
 CVFWVideo::CVFWVideo() : m_strRecordPath(kDefaultRecordPath) {
   m_strDeviceName = L"VFWVideo";
   Registry().push_back(this);
+  const CString strStored = ReadStoredRecordPath();
+  if (PassesNameTest(strStored)) m_strRecordPath = strStored;
 }
 
 CVFWVideo::~CVFWVideo() {
   m_frozenFrame.clear();
   auto& videos = Registry();
   videos.erase(std::remove(videos.begin(), videos.end(), this), videos.end());
+  StoreRecordPath(m_strRecordPath);
 }
 
 CVFWVideo* CVFWVideo::FindByCaptureWindow(HWND hCapture) {

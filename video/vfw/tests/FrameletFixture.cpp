@@ -22,7 +22,43 @@ BOOL CALLBACK NoteCaptureWindowsBelow(HWND hWnd, LPARAM lParam) {
   return TRUE;
 }
 
+// Table VFWVideo as the installation makes it.
+class CRecordPathRows : public CRecordset {
+ public:
+  CRecordPathRows() { m_nFields = 2; }
+  CString GetDefaultConnect() override { return DataSourceConnect(L"VideoConfig"); }
+  CString GetDefaultSQL() override { return L"[VFWVideo]"; }
+  void DoFieldExchange(CFieldExchange* pFX) override {
+    pFX->SetFieldType(CFieldExchange::outputColumn);
+    RFX_Long(pFX, L"[nID]", m_nID);
+    RFX_Text(pFX, L"[strPath]", m_strPath);
+  }
+  long m_nID = 0;
+  CString m_strPath;
+};
+
 }  // namespace
+
+std::vector<RecordPathRow> ReadRecordPathRows() {
+  std::vector<RecordPathRow> rows;
+  CRecordPathRows table;
+  table.m_strSort = L"[nID]";
+  table.Open();
+  for (; !table.IsEOF(); table.MoveNext()) rows.push_back({table.m_nID, table.m_strPath});
+  return rows;
+}
+
+void ReplaceRecordPathRows(const std::vector<RecordPathRow>& rows) {
+  CRecordPathRows table;
+  table.Open();
+  for (; !table.IsEOF(); table.MoveNext()) table.Delete();
+  for (const RecordPathRow& row : rows) {
+    table.AddNew();
+    table.m_nID = row.id;
+    table.m_strPath = row.path;
+    table.Update();
+  }
+}
 
 LRESULT CNotingView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) m_mouse.push_back({message, wParam, lParam});
@@ -41,9 +77,13 @@ void FrameletTest::SetUpTestSuite() {
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kPrivateMachine, 0, nullptr, 0, KEY_ALL_ACCESS,
                                            nullptr, &machine_, nullptr));
   ASSERT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_));
+  // Every video reads and writes the stored recording path; the installation's rows come back
+  // after the suite.
+  ASSERT_NO_THROW(storedRows_ = ReadRecordPathRows());
 }
 
 void FrameletTest::TearDownTestSuite() {
+  EXPECT_NO_THROW(ReplaceRecordPathRows(storedRows_));
   RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
   RegCloseKey(machine_);
   RegDeleteTreeW(HKEY_CURRENT_USER, kPrivateRoot);

@@ -27,6 +27,15 @@ class CNotingView : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// The rows of table VFWVideo of the "VideoConfig" data source, read and written apart from the
+// library. The fixture keeps the rows it found and puts them back after the tests.
+struct RecordPathRow {
+  long id;
+  CString path;
+};
+std::vector<RecordPathRow> ReadRecordPathRows();
+void ReplaceRecordPathRows(const std::vector<RecordPathRow>& rows);
+
 class FrameletTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -48,6 +57,7 @@ class FrameletTest : public ::testing::Test {
 
   static std::wstring TempPath(const wchar_t* name);
 
+  static inline std::vector<RecordPathRow> storedRows_;
   static inline HKEY machine_ = nullptr;
   static inline ScriptDriverSetFn set_ = nullptr;
   static inline ScriptDriverReadLogFn readLog_ = nullptr;
