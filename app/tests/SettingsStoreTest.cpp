@@ -92,6 +92,16 @@ TEST_F(SettingsStore, SingleRowTablesWithoutTheirRowReadAsNullValues) {
   EXPECT_EQ(colours.cExtend, RGB(0, 255, 0));
 }
 
+TEST_F(SettingsStore, AStoredUnitOutsideTheTableShowsMicrometres) {
+  Execute(L"UPDATE ImageDocConfig SET nUnit = 5");
+  Execute(L"UPDATE VideoDocConfig SET nUnit = 5");
+  for (long nUnit : {ReadImageDocUnit(), ReadVideoDocSettings().nUnit}) {
+    EXPECT_EQ(nUnit, 5);
+    EXPECT_STREQ(UnitText(nUnit), L"\u03BCm");
+    EXPECT_EQ(FromMicrometres(12.5, nUnit), 12.5);
+  }
+}
+
 // Labels are values, never part of the statement: each selects, changes and deletes exactly
 // the rows of that label.
 TEST_F(SettingsStore, LabelsWithQuotesSelectExactlyTheirRow) {
