@@ -75,7 +75,7 @@ function(unity_sources name result)
   set(${result} ${units} ${kept} PARENT_SCOPE)
 endfunction()
 
-# project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED] [LOCK <resource>] [ENVIRONMENT <var=value>...])
+# project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED] [LOCK <resource>...] [ENVIRONMENT <var=value>...])
 # A GoogleTest program. Natively each test case is its own CTest test. Under Wine each test
 # suite is one CTest test (Wine starts once per suite; the names come from GoogleTest).
 # GUI tests share the one virtual display and do not run at the same time as each other; tests
@@ -84,7 +84,7 @@ endfunction()
 # THREADED programs are also built and run in the native-tsan preset, which runs nothing else.
 # The fuzz preset runs only the fuzz tests.
 function(project_test name)
-  cmake_parse_arguments(T "GUI;THREADED" "LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "GUI;THREADED" "" "SOURCES;LIBS;LOCK;ENVIRONMENT" ${ARGN})
   unity_sources(${name} T_SOURCES ${T_SOURCES})
   if((SANITIZE STREQUAL "thread" AND NOT T_THREADED) OR FUZZ)
     # Declared (so that the folder's own settings on it still apply) but neither built nor run.

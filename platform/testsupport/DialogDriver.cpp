@@ -82,6 +82,31 @@ CString DialogHands::RowText(int nListID, int row, int column) const {
   return CString(text);
 }
 
+std::vector<CString> DialogHands::ComboTexts(int nID) const {
+  std::vector<CString> texts;
+  const HWND hCombo = Item(nID);
+  const int count = static_cast<int>(SendMessageW(hCombo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageW(hCombo, CB_GETLBTEXTLEN, i, 0);
+    std::vector<wchar_t> text(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
+    SendMessageW(hCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    texts.emplace_back(text.data());
+  }
+  return texts;
+}
+
+int DialogHands::ComboSelection(int nID) const {
+  return static_cast<int>(SendMessageW(Item(nID), CB_GETCURSEL, 0, 0));
+}
+
+void DialogHands::PickComboEntry(int nID, int index) const {
+  const HWND hCombo = Item(nID);
+  EXPECT_NE(nullptr, hCombo) << "no drop-down list " << nID;
+  if (hCombo == nullptr) return;
+  SendMessageW(hCombo, CB_SETCURSEL, index, 0);
+  SendMessageW(hDialog_, WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE), reinterpret_cast<LPARAM>(hCombo));
+}
+
 struct DialogDriver::State {
   struct Waiting {
     UINT nIDTemplate;  // 0: by caption

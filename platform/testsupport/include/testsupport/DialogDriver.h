@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace testsupport {
 
@@ -35,6 +36,13 @@ class DialogHands {
 
   int RowCount(int nListID) const;
   CString RowText(int nListID, int row, int column) const;
+
+  // The entries of drop-down list nID in list order, and the selected one's index (CB_ERR: none).
+  std::vector<CString> ComboTexts(int nID) const;
+  int ComboSelection(int nID) const;
+  // Entry `index` of drop-down list nID picked, with the selection-change notice a person's
+  // pick sends.
+  void PickComboEntry(int nID, int index) const;
 
  private:
   HWND hDialog_;
