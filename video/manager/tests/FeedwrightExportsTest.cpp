@@ -132,15 +132,16 @@ struct Build {
   const wchar_t* suffix;
   const wchar_t* ownName;
   const wchar_t* graphletName;
+  const wchar_t* frameletName;
   const wchar_t* selectCaption;
   const wchar_t* installedGroup;
   const wchar_t* noteGroup;
 };
 
 const Build kBuilds[] = {
-    {L"Feedwright_CH.dll", L"CH", L"Feedwright_CH 1.4.5.1", L"Graphlet_CH 1.4.0.1", L"视频设备选择",
+    {L"Feedwright_CH.dll", L"CH", L"Feedwright_CH 1.4.5.1", L"Graphlet_CH 1.4.0.1", L"Framelet_CH 1.3.0.1", L"视频设备选择",
      L"请选择安装好的设备", L"注意"},
-    {L"Feedwright_EN.dll", L"EN", L"Feedwright_EN 1.4.5.1", L"Graphlet_EN 1.4.0.1", L"Video Device Select",
+    {L"Feedwright_EN.dll", L"EN", L"Feedwright_EN 1.4.5.1", L"Graphlet_EN 1.4.0.1", L"Framelet_EN 1.3.0.1", L"Video Device Select",
      L"Please select the installed devices", L"Note"},
 };
 
@@ -189,7 +190,7 @@ TEST_F(FeedwrightExportsTest, ManagerLivesFromInitToReleaseAndNamesItsBuild) {
     EXPECT_EQ(names, manager.GetModuleNames());
     ASSERT_EQ(3, names->GetSize());
     EXPECT_EQ(CString(build.ownName), names->GetAt(0));
-    EXPECT_EQ(CString(L"Framelet_EN 1.3.0.1"), names->GetAt(1));
+    EXPECT_EQ(CString(build.frameletName), names->GetAt(1));
     EXPECT_EQ(CString(build.graphletName), names->GetAt(2));
     EXPECT_EQ(0, manager.GetUsableVideoNum()) << "nothing enabled";
     EXPECT_EQ(nullptr, manager.GetVideo());
@@ -202,10 +203,10 @@ TEST_F(FeedwrightExportsTest, ManagerLivesFromInitToReleaseAndNamesItsBuild) {
 }
 
 TEST_F(FeedwrightExportsTest, EnabledBackEndsFollowEachBuildsOwnNames) {
-  // The installation's rows name the English builds: the Chinese Feedwright's Graphlet_CH is
+  // The installation's rows name the English builds: the Chinese Feedwright's back ends are
   // not enabled by them.
   table_.SetRows({L"Graphlet_EN 1.4.0.1", L"Framelet_EN 1.3.0.1"});
-  const int expected[] = {1, 2};
+  const int expected[] = {0, 2};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(testing::Message() << kBuilds[i].dll);
     FeedwrightLibrary library(kBuilds[i].dll);
@@ -257,7 +258,7 @@ TEST_F(FeedwrightExportsTest, MissingTableIsReportedOnceAndNothingIsEnabled) {
 TEST_F(FeedwrightExportsTest, DialogsShowEachBuildsTexts) {
   for (const Build& build : kBuilds) {
     SCOPED_TRACE(testing::Message() << build.dll);
-    table_.SetRows({L"Framelet_EN 1.3.0.1", build.graphletName});
+    table_.SetRows({build.frameletName, build.graphletName});
     FeedwrightLibrary library(build.dll);
     ManagerExports manager(library);
     manager.Init();
