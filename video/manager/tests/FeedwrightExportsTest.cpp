@@ -4,7 +4,6 @@
 // names a folder).
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
-#include <testsupport/DibCanvas.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "video/interface/tests/VideoCallCases.h"
 #include "video/manager/DLGManager.h"
 #include "video/manager/resources/resource.h"
+#include "video/manager/tests/Screenshot.h"
 #include "video/manager/tests/VideoConfigTable.h"
 
 namespace {
@@ -145,24 +145,6 @@ const Build kBuilds[] = {
      L"Please select the installed devices", L"Note"},
 };
 
-// The window as it stands on the virtual display, saved for a person to look at.
-void SaveScreenshot(HWND hWnd, const CString& name) {
-  wchar_t folder[MAX_PATH];
-  if (!::GetEnvironmentVariableW(L"FEEDWRIGHT_SCREENSHOT_DIR", folder, MAX_PATH)) return;
-  // The script runs as the dialog opens, before the modal loop shows it.
-  ::ShowWindow(hWnd, SW_SHOW);
-  ::UpdateWindow(hWnd);
-  testsupport::PumpMessages(300);
-  RECT rect;
-  ::GetWindowRect(hWnd, &rect);
-  testsupport::DibCanvas picture(rect.right - rect.left, rect.bottom - rect.top);
-  // The window's own pixels, frame included (a 32-bit picture whose fourth byte is not alpha).
-  const HDC window = ::GetWindowDC(hWnd);
-  ::BitBlt(picture.Hdc(), 0, 0, picture.Width(), picture.Height(), window, 0, 0, SRCCOPY);
-  ::ReleaseDC(hWnd, window);
-  EXPECT_TRUE(picture.Save(CString(folder) + L"\\" + name + L".bmp"));
-}
-
 class FeedwrightExportsTest : public ::testing::Test {
 protected:
   VideoConfigTable table_;
@@ -269,7 +251,7 @@ TEST_F(FeedwrightExportsTest, DialogsShowEachBuildsTexts) {
         EXPECT_EQ(CString(build.selectCaption), hands.Caption());
         EXPECT_EQ((std::vector<CString>{L"DShowDisplay", L"VFWVideo"}), hands.ComboTexts(IDC_VIDEO_LIST));
         EXPECT_EQ(0, hands.ComboSelection(IDC_VIDEO_LIST));
-        SaveScreenshot(hands.Hwnd(), CString(L"dialog_158_") + build.suffix);
+        feedwrighttest::SaveScreenshot(hands.Hwnd(), CString(L"dialog_158_") + build.suffix);
         hands.Click(IDCANCEL);
       });
       EXPECT_EQ(nullptr, manager.GetVideo());
@@ -284,7 +266,7 @@ TEST_F(FeedwrightExportsTest, DialogsShowEachBuildsTexts) {
         EXPECT_EQ(CString(L"Graphlet"), hands.Text(CDLGManager::kFirstCheckId + 2));
         EXPECT_TRUE(hands.IsChecked(CDLGManager::kFirstCheckId + 1));
         EXPECT_TRUE(hands.IsChecked(CDLGManager::kFirstCheckId + 2));
-        SaveScreenshot(hands.Hwnd(), CString(L"dialog_14000_") + build.suffix);
+        feedwrighttest::SaveScreenshot(hands.Hwnd(), CString(L"dialog_14000_") + build.suffix);
         hands.Click(IDCANCEL);
       });
       manager.Config();
