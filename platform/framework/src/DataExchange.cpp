@@ -88,3 +88,22 @@ BOOL AfxParseDouble(LPCWSTR lpszText, double* pValue) {
   *pValue = value;
   return TRUE;
 }
+
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
+  HWND hWndCtrl = pDX->PrepareCtrl(nIDC);
+  if (pDX->m_bSaveAndValidate) value = -1;
+  // The group runs from nIDC to the next control that starts a group of its own.
+  int nButton = 0;
+  HWND hWnd = hWndCtrl;
+  do {
+    if (::SendMessageW(hWnd, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) {
+      if (pDX->m_bSaveAndValidate) {
+        if (::SendMessageW(hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED && value == -1) value = nButton;
+      } else {
+        ::SendMessageW(hWnd, BM_SETCHECK, nButton == value ? BST_CHECKED : BST_UNCHECKED, 0);
+      }
+      ++nButton;
+    }
+    hWnd = ::GetWindow(hWnd, GW_HWNDNEXT);
+  } while (hWnd != nullptr && (::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_GROUP) == 0);
+}

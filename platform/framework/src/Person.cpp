@@ -20,6 +20,14 @@ int CPersonSeam::MessageBox(HWND hOwner, LPCWSTR lpszText, LPCWSTR lpszCaption, 
 
 INT_PTR CPersonSeam::DoModal(CDialog* pDialog) { return pDialog->RunModal(); }
 
+BOOL CPersonSeam::GetFileName(OPENFILENAMEW* pOfn, BOOL bOpenFileDialog) {
+  return bOpenFileDialog ? ::GetOpenFileNameW(pOfn) : ::GetSaveFileNameW(pOfn);
+}
+
+PIDLIST_ABSOLUTE CPersonSeam::BrowseForFolder(BROWSEINFOW* pbi) { return ::SHBrowseForFolderW(pbi); }
+
+PIDLIST_ABSOLUTE AfxBrowseForFolder(BROWSEINFOW* pbi) { return AfxGetPersonSeam()->BrowseForFolder(pbi); }
+
 CPersonSeam* AfxGetPersonSeam() { return g_pSeam ? g_pSeam : &RealSeam(); }
 
 CPersonSeam* AfxSetPersonSeam(CPersonSeam* pSeam) {
@@ -82,4 +90,48 @@ int CPersonRecorder::DefaultAnswer(UINT nType) {
   const UINT nDefault = (nType & MB_DEFMASK) >> 8;  // 0, 1 or 2 (MB_DEFBUTTON1..3)
   if (nButtons >= sizeof(kButtons) / sizeof(kButtons[0])) return IDOK;
   return kButtons[nButtons][nDefault < 3 ? nDefault : 0];
+}
+
+void CPersonRecorder::QueueFileName(LPCWSTR lpszPath) { m_fileNames.push_back(CString(lpszPath)); }
+
+namespace {
+// A filter of the file dialog ("name\0pattern\0...\0\0") as "name|pattern|...".
+CString FilterText(LPCWSTR lpstrFilter) {
+  CString text;
+  if (lpstrFilter == nullptr) return text;
+  for (LPCWSTR p = lpstrFilter; *p != 0; p += ::lstrlenW(p) + 1) {
+    text += p;
+    text += L'|';
+  }
+  return text;
+}
+}  // namespace
+
+BOOL CPersonRecorder::GetFileName(OPENFILENAMEW* pOfn, BOOL bOpenFileDialog) {
+  m_fileQuestions.push_back(FileQuestion{bOpenFileDialog, FALSE, CString(pOfn->lpstrTitle),
+                                         FilterText(pOfn->lpstrFilter), CString(pOfn->lpstrDefExt),
+                                         CString(pOfn->lpstrFile), pOfn->Flags});
+  if (m_nNextFileName >= m_fileNames.size()) return FALSE;
+  const CString& strPath = m_fileNames[m_nNextFileName++];
+  if (strPath.IsEmpty()) return FALSE;
+  // As the dialog does: a name too long for the caller's buffer is refused.
+  if (pOfn->lpstrFile == nullptr || static_cast<DWORD>(strPath.GetLength()) >= pOfn->nMaxFile) return FALSE;
+  ::lstrcpynW(pOfn->lpstrFile, strPath, static_cast<int>(pOfn->nMaxFile));
+  const int nSlash = strPath.ReverseFind(L'\\');
+  pOfn->nFileOffset = static_cast<WORD>(nSlash + 1);
+  const int nDot = strPath.ReverseFind(L'.');
+  pOfn->nFileExtension = static_cast<WORD>(nDot > nSlash ? nDot + 1 : strPath.GetLength());
+  if (pOfn->lpstrFileTitle != nullptr && pOfn->nMaxFileTitle > 0) {
+    ::lstrcpynW(pOfn->lpstrFileTitle, strPath.Mid(nSlash + 1), static_cast<int>(pOfn->nMaxFileTitle));
+  }
+  return TRUE;
+}
+
+PIDLIST_ABSOLUTE CPersonRecorder::BrowseForFolder(BROWSEINFOW* pbi) {
+  m_fileQuestions.push_back(FileQuestion{FALSE, TRUE, CString(pbi->lpszTitle), CString(), CString(), CString(),
+                                         pbi->ulFlags});
+  if (m_nNextFileName >= m_fileNames.size()) return nullptr;
+  const CString& strPath = m_fileNames[m_nNextFileName++];
+  if (strPath.IsEmpty()) return nullptr;
+  return ::ILCreateFromPathW(strPath);
 }

@@ -9,8 +9,10 @@
 
 #include "HandleMap.h"
 #include "WndCreateHook.h"
+#include "framework/FrameWnd.h"
 #include "framework/ModuleState.h"
 #include "framework/Person.h"
+#include "framework/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -106,6 +108,12 @@ LRESULT CallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lPar
     lResult = ReportHandlerFailure(CException(), t_lastSentMsg);
   }
   if (nMsg == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd) {
+    // The program ends with its main window.
+    CWinThread* pThread = AfxGetThread();
+    if (pThread != nullptr && pThread->m_pMainWnd == pWnd) {
+      ::PostQuitMessage(0);
+      pThread->m_pMainWnd = nullptr;
+    }
     // The window's last message: the object lets go of it.
     RestoreSuperProc(hWnd, pWnd->m_pfnSuper);
     pWnd->Detach();
@@ -282,8 +290,93 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowNa
 }
 
 BOOL CWnd::Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                  UINT nID) {
-  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+                  UINT nID, CCreateContext* pContext) {
+  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
+}
+
+CFrameWnd* CWnd::GetParentFrame() const {
+  if (m_hWnd == nullptr) return nullptr;
+  for (HWND hWnd = ::GetParent(m_hWnd); hWnd != nullptr; hWnd = ::GetParent(hWnd)) {
+    CWnd* pWnd = FromHandlePermanent(hWnd);
+    if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd*>(pWnd);
+  }
+  return nullptr;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const {
+  if (m_hWnd == nullptr) return nullptr;
+  CFrameWnd* pFrame = IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this)) : GetParentFrame();
+  while (pFrame != nullptr) {
+    CFrameWnd* pParent = pFrame->GetParentFrame();
+    if (pParent == nullptr) break;
+    pFrame = pParent;
+  }
+  return pFrame;
+}
+
+void CWnd::DragAcceptFiles(BOOL bAccept) { ::DragAcceptFiles(m_hWnd, bAccept); }
+
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect) {
+  HWND hWndParent = ::GetParent(hWnd);
+  CRect rectOld;
+  ::GetWindowRect(hWnd, &rectOld);
+  ::MapWindowPoints(nullptr, hWndParent, reinterpret_cast<POINT*>(&rectOld), 2);
+  if (::EqualRect(&rectOld, lpRect)) return;
+  const int cx = lpRect->right - lpRect->left, cy = lpRect->bottom - lpRect->top;
+  if (lpLayout != nullptr && lpLayout->hDWP != nullptr) {
+    lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, hWnd, nullptr, lpRect->left, lpRect->top, cx, cy,
+                                      SWP_NOACTIVATE | SWP_NOZORDER);
+  } else {
+    ::SetWindowPos(hWnd, nullptr, lpRect->left, lpRect->top, cx, cy, SWP_NOACTIVATE | SWP_NOZORDER);
+  }
+}
+
+void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlags, LPRECT lpRectParam,
+                          LPCRECT lpRectClient, BOOL bStretch) {
+  AFX_SIZEPARENTPARAMS layout = {};
+  layout.bStretch = bStretch;
+  if (lpRectClient != nullptr) {
+    layout.rect = *lpRectClient;
+  } else {
+    ::GetClientRect(m_hWnd, &layout.rect);
+  }
+  const UINT nMode = nFlags & ~static_cast<UINT>(reposNoPosLeftOver);
+  if (nMode != reposQuery) layout.hDWP = ::BeginDeferWindowPos(8);
+  HWND hWndLeftOver = nullptr;
+  for (HWND hChild = ::GetTopWindow(m_hWnd); hChild != nullptr; hChild = ::GetNextWindow(hChild, GW_HWNDNEXT)) {
+    const UINT nIDC = static_cast<UINT>(::GetDlgCtrlID(hChild));
+    if (nIDC == nIDLeftOver) {
+      hWndLeftOver = hChild;
+    } else if (nIDC >= nIDFirst && nIDC <= nIDLast && FromHandlePermanent(hChild) != nullptr) {
+      ::SendMessageW(hChild, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    }
+  }
+  if (nMode == reposQuery) {
+    if (lpRectParam != nullptr) {
+      if (bStretch) {
+        ::CopyRect(lpRectParam, &layout.rect);
+      } else {
+        lpRectParam->left = lpRectParam->top = 0;
+        lpRectParam->right = layout.sizeTotal.cx;
+        lpRectParam->bottom = layout.sizeTotal.cy;
+      }
+    }
+    return;
+  }
+  if (nIDLeftOver != 0 && hWndLeftOver != nullptr) {
+    if (nMode == reposExtra && lpRectParam != nullptr) {
+      layout.rect.left += lpRectParam->left;
+      layout.rect.top += lpRectParam->top;
+      layout.rect.right -= lpRectParam->right;
+      layout.rect.bottom -= lpRectParam->bottom;
+    }
+    if ((nFlags & reposNoPosLeftOver) == 0) {
+      if (layout.rect.right < layout.rect.left) layout.rect.right = layout.rect.left;
+      if (layout.rect.bottom < layout.rect.top) layout.rect.bottom = layout.rect.top;
+      AfxRepositionWindow(&layout, hWndLeftOver, &layout.rect);
+    }
+  }
+  if (layout.hDWP != nullptr) ::EndDeferWindowPos(layout.hDWP);
 }
 
 BOOL CWnd::DestroyWindow() {
@@ -458,6 +551,8 @@ void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }

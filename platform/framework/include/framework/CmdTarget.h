@@ -115,6 +115,9 @@ protected:                                         \
   AFX_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, id, nullptr, nullptr, return (pThis->*(memberFxn))(call.nID);)
 #define ON_COMMAND_RANGE(id, idLast, memberFxn) \
   AFX_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, nullptr, nullptr, (pThis->*(memberFxn))(call.nID); return TRUE;)
+// BOOL memberFxn(UINT nID): FALSE lets the command go on to the next target.
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) \
+  AFX_MSG_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, nullptr, nullptr, return (pThis->*(memberFxn))(call.nID);)
 // pfnBounds: void (*)(UINT& nFirst, UINT& nLast), asked at every lookup.
 #define ON_COMMAND_RUNTIME_RANGE(pfnBounds, memberFxn) \
   AFX_MSG_ENTRY(WM_COMMAND, CN_COMMAND, 0, 0, pfnBounds, nullptr, (pThis->*(memberFxn))(call.nID); return TRUE;)

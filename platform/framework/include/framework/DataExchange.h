@@ -32,6 +32,9 @@ FRAMEWORK_API void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 // A number shown with 15 significant digits; read back only when the whole text (blanks
 // around it aside) is one finite number, else the "enter a number" box and Fail.
 FRAMEWORK_API void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
+// A group of radio buttons, nIDC its first (WS_GROUP) button: the index of the checked one
+// among the group's radio buttons, -1 when none is.
+FRAMEWORK_API void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
 
 // The framework's text of the "enter a number" box.
 FRAMEWORK_API CString AfxEnterNumberPrompt();

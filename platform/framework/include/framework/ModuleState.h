@@ -11,12 +11,15 @@
 
 #include "framework/Api.h"
 
+class CWinApp;
+
 class FRAMEWORK_API CModuleState {
 public:
   explicit CModuleState(HINSTANCE hInstance)
-      : m_hCurrentInstanceHandle(hInstance), m_hCurrentResourceHandle(hInstance) {}
+      : m_hCurrentInstanceHandle(hInstance), m_hCurrentResourceHandle(hInstance), m_pCurrentWinApp(nullptr) {}
   HINSTANCE m_hCurrentInstanceHandle;
   HINSTANCE m_hCurrentResourceHandle;  // AfxSetResourceHandle changes it
+  CWinApp* m_pCurrentWinApp;           // the module's application object, when it has one
 };
 
 // The module state of hModule (made on first use, kept while the process runs).

@@ -1,13 +1,17 @@
 #pragma once
 // The one seam through which everything that would wait for a person goes. The framework's
 // message boxes (AfxMessageBox, CWnd::MessageBox, CException::ReportError) and modal dialogs
-// (CDialog::DoModal) ask the current seam, as the file, folder and colour dialogs are to.
+// (CDialog::DoModal), the file dialogs (CFileDialog) and the shell's folder browser
+// (AfxBrowseForFolder) ask the current seam.
 // Tests install a CPersonRecorder, which notes each question and gives the answer the test
 // chose, or lets a dialog run for real (for a dialog driver to answer).
 
 #include <vector>
 
 #include "framework/String.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
 
 class CDialog;
 
@@ -20,6 +24,12 @@ public:
   // A modal dialog; the answer is what DoModal returns. The real seam runs the dialog's own
   // modal loop (CDialog::RunModal).
   virtual INT_PTR DoModal(CDialog* pDialog);
+  // A file dialog; TRUE when a file was chosen (its path is then in pOfn->lpstrFile). The real
+  // seam shows GetOpenFileNameW or GetSaveFileNameW.
+  virtual BOOL GetFileName(OPENFILENAMEW* pOfn, BOOL bOpenFileDialog);
+  // The shell's folder browser: the chosen folder's item list (the caller frees it with
+  // CoTaskMemFree), NULL when cancelled. The real seam shows SHBrowseForFolderW.
+  virtual PIDLIST_ABSOLUTE BrowseForFolder(BROWSEINFOW* pbi);
 };
 
 // The current seam (the real one unless a test installed another).
@@ -32,11 +42,15 @@ FRAMEWORK_API CString AfxGetAppName();
 FRAMEWORK_API int AfxMessageBox(LPCWSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The text is string nIDPrompt of the current resource module.
 FRAMEWORK_API int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
+// The shell's folder browser (SHBrowseForFolderW) through the person seam.
+FRAMEWORK_API PIDLIST_ABSOLUTE AfxBrowseForFolder(BROWSEINFOW* pbi);
 
 // A seam for tests: installs itself for its lifetime, notes every message box and answers
 // with the queued answers in order, then with the box's default button. It notes every modal
 // dialog too (template and caption) and answers with the queued dialog results in order,
-// unshown; kRunDialog, or no queued result, lets the dialog run for real.
+// unshown; kRunDialog, or no queued result, lets the dialog run for real. File dialogs and the
+// folder browser are noted and answered with the queued paths in order (an empty path:
+// Cancel); with nothing queued they are cancelled.
 class FRAMEWORK_API CPersonRecorder : public CPersonSeam {
 public:
   struct Prompt {
@@ -65,6 +79,20 @@ public:
   INT_PTR DoModal(CDialog* pDialog) override;
   const std::vector<ModalDialog>& GetDialogs() const { return m_dialogs; }
 
+  struct FileQuestion {
+    BOOL bOpenFileDialog;  // FALSE for the folder browser and Save As
+    BOOL bFolder;
+    CString strTitle;
+    CString strFilter;      // "name|pattern|...", as the dialog was given it
+    CString strDefExt;
+    CString strFileName;    // the name the dialog was opened with
+    DWORD dwFlags;          // OFN_ flags, or BIF_ flags of the folder browser
+  };
+  void QueueFileName(LPCWSTR lpszPath);
+  BOOL GetFileName(OPENFILENAMEW* pOfn, BOOL bOpenFileDialog) override;
+  PIDLIST_ABSOLUTE BrowseForFolder(BROWSEINFOW* pbi) override;
+  const std::vector<FileQuestion>& GetFileQuestions() const { return m_fileQuestions; }
+
   // The button a person pressing Enter would choose: the MB_DEFBUTTONn of the box's buttons.
   static int DefaultAnswer(UINT nType);
 
@@ -76,4 +104,7 @@ private:
   std::vector<INT_PTR> m_dialogResults;
   size_t m_nNextDialogResult = 0;
   std::vector<ModalDialog> m_dialogs;
+  std::vector<CString> m_fileNames;
+  size_t m_nNextFileName = 0;
+  std::vector<FileQuestion> m_fileQuestions;
 };

@@ -18,6 +18,10 @@
 #undef SubclassWindow
 #endif
 
+class CFrameWnd;
+class CScrollBar;
+struct CCreateContext;
+
 class FRAMEWORK_API CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
 public:
@@ -44,8 +48,9 @@ public:
                         int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
   BOOL CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                 CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+  // pContext: the document and view a frame or view is made for (lpCreateParams of WM_CREATE).
   virtual BOOL Create(LPCWSTR lpszClassName, LPCWSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                      CWnd* pParentWnd, UINT nID);
+                      CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr);
   virtual BOOL DestroyWindow();
   // Called after the window's last message (WM_NCDESTROY), when it is detached; windows that
   // delete themselves do it here.
@@ -111,6 +116,17 @@ public:
   CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
   static CWnd* GetCapture() { return FromHandle(::GetCapture()); }
   BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
+  // The nearest frame among the parents (NULL when none), and the outermost one.
+  CFrameWnd* GetParentFrame() const;
+  CFrameWnd* GetTopLevelFrame() const;
+  // WM_DROPFILES from the shell's drag and drop.
+  void DragAcceptFiles(BOOL bAccept = TRUE);
+  // Control bars (children with ids nIDFirst..nIDLast) take their room from the client area
+  // (WM_SIZEPARENT); the child nIDLeftOver fills what is left (reposDefault) or lpRectParam
+  // gets that rectangle (reposQuery).
+  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
   // Messages and timers.
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
@@ -189,6 +205,8 @@ protected:
   afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg void OnKillFocus(CWnd* pNewWnd);
@@ -248,6 +266,13 @@ FRAMEWORK_API void AfxDeleteTempObjects();
 #define ON_WM_KEYDOWN() AFX_ON_WM_KEY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() AFX_ON_WM_KEY(WM_KEYUP, OnKeyUp)
 #define ON_WM_CHAR() AFX_ON_WM_KEY(WM_CHAR, OnChar)
+// The bar (or the slider or scroll-bar control, pScrollBar) scrolled; nPos is 16 bits wide, as sent.
+#define ON_WM_HSCROLL()                                                                                   \
+  AFX_ON_WM(WM_HSCROLL, pThis->OnHScroll(LOWORD(call.wParam), HIWORD(call.wParam),                         \
+                                         reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(call.lParam))));)
+#define ON_WM_VSCROLL()                                                                                   \
+  AFX_ON_WM(WM_VSCROLL, pThis->OnVScroll(LOWORD(call.wParam), HIWORD(call.wParam),                         \
+                                         reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(call.lParam))));)
 #define ON_WM_TIMER() AFX_ON_WM(WM_TIMER, pThis->OnTimer(static_cast<UINT_PTR>(call.wParam));)
 #define ON_WM_SETCURSOR()                                                                      \
   AFX_ON_WM(WM_SETCURSOR, call.lResult = pThis->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)), \
