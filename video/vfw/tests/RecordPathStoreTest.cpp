@@ -81,7 +81,9 @@ TEST_F(FrameletTest, RecordingPathIsStoredInTheFirstRowWhenTheVideoGoes) {
     const std::vector<RecordPathRow> rows = ReadRecordPathRows();
     ASSERT_EQ(c.after.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (c.after[i].id != 0) EXPECT_EQ(c.after[i].id, rows[i].id);
+      if (c.after[i].id != 0) {
+        EXPECT_EQ(c.after[i].id, rows[i].id);
+      }
       EXPECT_EQ(c.after[i].path, rows[i].path);
     }
     // The next video starts from the stored path.

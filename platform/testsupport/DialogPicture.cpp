@@ -1,0 +1,156 @@
+#include "testsupport/DialogPicture.h"
+
+#include "testsupport/DibCanvas.h"
+#include "testsupport/DialogDriver.h"
+#include "testsupport/ProgramFolder.h"
+
+namespace testsupport {
+
+namespace {
+
+std::wstring ClassOf(HWND hWnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hWnd, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND hWnd) {
+  const int length = GetWindowTextLengthW(hWnd);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(hWnd, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The width the text takes in the control's font (an ampersand marks a mnemonic, not a letter).
+int TextWidth(HWND hControl, const std::wstring& text) {
+  const HDC hdc = GetDC(hControl);
+  const HGDIOBJ old = SelectObject(hdc, reinterpret_cast<HFONT>(SendMessageW(hControl, WM_GETFONT, 0, 0)));
+  RECT rect{0, 0, 0, 0};
+  DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(hdc, old);
+  ReleaseDC(hControl, hdc);
+  return rect.right - rect.left;
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+// The thread waits idle for a while, so that the display catches up with what was painted.
+void WaitIdle(DWORD ms) {
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+// Under Wine, what is read back through a screen device context is not always what the X
+// display shows; the display's own capture program is asked instead. The Unix path of a file,
+// or an empty text when this is no Wine or the program is missing.
+using UnixFileNameFn = char*(__cdecl*)(LPCWSTR);
+std::string WineUnixPath(const std::wstring& path) {
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  const auto toUnix = reinterpret_cast<UnixFileNameFn>(
+      reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+  if (!toUnix) return std::string();
+  char* unixPath = toUnix(path.c_str());
+  if (!unixPath) return std::string();
+  std::string result(unixPath);
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return result;
+}
+
+constexpr wchar_t kDisplayCapture[] = L"Z:\\usr\\bin\\import";
+
+bool CaptureFromDisplay(const RECT& rect, const std::wstring& path) {
+  if (GetFileAttributesW(kDisplayCapture) == INVALID_FILE_ATTRIBUTES) return false;
+  const std::string unixPath = WineUnixPath(path);
+  if (unixPath.empty()) return false;
+  std::wstring command = std::wstring(kDisplayCapture) + L" -window root -crop " +
+                         std::to_wstring(rect.right - rect.left) + L"x" + std::to_wstring(rect.bottom - rect.top) +
+                         L"+" + std::to_wstring(rect.left) + L"+" + std::to_wstring(rect.top) + L" \"" +
+                         std::wstring(unixPath.begin(), unixPath.end()) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // The handle of a Unix program does not tell when it ends: the picture is there once its file
+  // stops growing.
+  LONGLONG last = -1;
+  for (int waited = 0; waited < 10000; waited += 100) {
+    WaitIdle(100);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) continue;
+    const LONGLONG size = (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (size > 0 && size == last) return true;
+    last = size;
+  }
+  return false;
+}
+
+bool CaptureFromScreen(const RECT& rect, const std::wstring& path) {
+  DibCanvas picture(rect.right - rect.left, rect.bottom - rect.top);
+  const HDC screen = GetDC(nullptr);
+  BitBlt(picture.Hdc(), 0, 0, picture.Width(), picture.Height(), screen, rect.left, rect.top, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  return picture.Save(path.c_str()) != FALSE;
+}
+
+}  // namespace
+
+std::wstring SaveWindowPicture(HWND hWnd, const wchar_t* name) {
+  // A dialog's script runs as soon as its loop runs, which may be before it is shown and painted.
+  for (int waited = 0; !IsWindowVisible(hWnd) && waited < 2000; waited += 20) PumpMessages(20);
+  RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  WaitIdle(300);
+  RECT rect{};
+  if (!GetWindowRect(hWnd, &rect)) return std::wstring();
+  const std::wstring folder = BesideThisProgram(L"screenshots");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring png = folder + L"\\" + name + L".png";
+  DeleteFileW(png.c_str());
+  if (CaptureFromDisplay(rect, png)) return png;
+  const std::wstring bmp = folder + L"\\" + name + L".bmp";
+  return CaptureFromScreen(rect, bmp) ? bmp : std::wstring();
+}
+
+std::vector<std::string> ControlsThatDoNotFit(HWND hDialog) {
+  std::vector<std::string> faults;
+  RECT client{};
+  GetClientRect(hDialog, &client);
+  for (HWND hControl = GetWindow(hDialog, GW_CHILD); hControl; hControl = GetWindow(hControl, GW_HWNDNEXT)) {
+    const std::wstring kind = ClassOf(hControl);
+    const std::wstring text = TextOf(hControl);
+    const std::wstring label = kind + L" " + std::to_wstring(GetDlgCtrlID(hControl)) + L" \"" + text + L"\"";
+    RECT rect{};
+    GetWindowRect(hControl, &rect);
+    MapWindowPoints(nullptr, hDialog, reinterpret_cast<POINT*>(&rect), 2);
+    if (rect.left < client.left || rect.top < client.top || rect.right > client.right || rect.bottom > client.bottom)
+      faults.push_back(Utf8(label + L": outside the dialog"));
+    const bool button = _wcsicmp(kind.c_str(), L"Button") == 0;
+    const bool staticText = _wcsicmp(kind.c_str(), L"Static") == 0;
+    if ((!button && !staticText) || text.empty()) continue;
+    std::wstring shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == L'&' && i + 1 < text.size()) ++i;
+      shown += text[i];
+    }
+    const int margin = button ? 6 : 0;
+    if (TextWidth(hControl, shown) + margin > rect.right - rect.left)
+      faults.push_back(Utf8(label + L": text wider than the control"));
+  }
+  return faults;
+}
+
+}  // namespace testsupport

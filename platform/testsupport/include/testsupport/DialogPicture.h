@@ -1,0 +1,22 @@
+#pragma once
+// What a person would see of a dialog: a picture of it as it stands on the screen, kept for
+// people to look at, and the controls whose text does not fit them or that stand outside it.
+
+#include <framework/framework.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Writes the window as it is on the screen to "screenshots\<name>.png" beside the test program
+// (the build tree), taken by the X display's own capture program under Wine, else
+// "screenshots\<name>.bmp" read through the screen; the path written, or an empty text.
+std::wstring SaveWindowPicture(HWND hWnd, const wchar_t* name);
+
+// One line per control of the dialog that reaches outside its client area, or whose text, in
+// the control's own font, is wider than the control (one-line texts; buttons keep a margin).
+// The lines are UTF-8, for a test's failure message.
+std::vector<std::string> ControlsThatDoNotFit(HWND hDialog);
+
+}  // namespace testsupport
