@@ -3,6 +3,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/ModuleState.h"
+#include "framework/WinApp.h"
 
 namespace {
 CPersonSeam& RealSeam() {
@@ -37,6 +38,10 @@ CPersonSeam* AfxSetPersonSeam(CPersonSeam* pSeam) {
 }
 
 CString AfxGetAppName() {
+  // The application's name once there is an application object, as in the class library.
+  if (CWinApp* pApp = AfxGetApp()) {
+    if (pApp->m_pszAppName != nullptr) return CString(pApp->m_pszAppName);
+  }
   wchar_t path[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, path, MAX_PATH);
   CString name(path);

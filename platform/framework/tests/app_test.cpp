@@ -143,3 +143,34 @@ TEST(WinApp, RunUpdatesAtIdleTranslatesAcceleratorsAndEndsWithTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs framework_probe.exe (beside the test program) with the arguments; its exit code.
+DWORD RunProbe(const wchar_t* arguments) {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  CString strProgram(path);
+  strProgram = strProgram.Left(strProgram.ReverseFind(L'\\') + 1) + L"framework_probe.exe";
+  CString strCommand = L"\"" + strProgram + L"\" " + arguments;
+  STARTUPINFOW si = {sizeof(si)};
+  PROCESS_INFORMATION pi = {};
+  if (!::CreateProcessW(strProgram, strCommand.GetBuffer(strCommand.GetLength()), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &si, &pi)) {
+    return 0xFFFFFFFF;
+  }
+  ::WaitForSingleObject(pi.hProcess, 30000);
+  DWORD dwCode = 0xFFFFFFFE;
+  ::GetExitCodeProcess(pi.hProcess, &dwCode);
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+  return dwCode;
+}
+
+TEST(WinApp, ProgramEntryRunsTheGlobalApplicationObject) {
+  EXPECT_EQ(10u + CCommandLineInfo::FileNew, RunProbe(L""));
+  EXPECT_EQ(10u + CCommandLineInfo::FileOpen, RunProbe(L"\"C:\\pic with space\\a.bmp\""));
+  EXPECT_EQ(20u, RunProbe(L"refuse"));
+}
+
+}  // namespace

@@ -37,7 +37,8 @@ FRAMEWORK_API CPersonSeam* AfxGetPersonSeam();
 // Installs pSeam (NULL: the real one) and returns the previous seam.
 FRAMEWORK_API CPersonSeam* AfxSetPersonSeam(CPersonSeam* pSeam);
 
-// The title of the program's message boxes: the program file's name without extension.
+// The title of the program's message boxes: the application's name (CWinApp::m_pszAppName), else
+// the program file's name without extension.
 FRAMEWORK_API CString AfxGetAppName();
 FRAMEWORK_API int AfxMessageBox(LPCWSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The text is string nIDPrompt of the current resource module.
