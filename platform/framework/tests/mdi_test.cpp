@@ -231,6 +231,38 @@ TEST_F(MdiTest, EachMenuIsDestroyedOnceWhateverIsShownAtTheEnd) {
   EXPECT_EQ(0, CTestDoc::s_nAlive);
 }
 
+TEST_F(MdiTest, MaximisedChildrenKeepTheMenusApartAndExitClosesTheProgram) {
+  CTestDoc* pDoc = NewDoc();
+  ASSERT_NE(nullptr, pDoc);
+  CMDIChildWnd* pFirst = m_pFrame->MDIGetActive();
+  pFirst->MDIMaximize();
+  BOOL bMaximized = FALSE;
+  EXPECT_EQ(pFirst, m_pFrame->MDIGetActive(&bMaximized));
+  EXPECT_TRUE(bMaximized);
+  // A new document opens maximised too, with the template's menu.
+  CTestDoc* pDoc2 = NewDoc();
+  ASSERT_NE(nullptr, pDoc2);
+  CMDIChildWnd* pSecond = m_pFrame->MDIGetActive(&bMaximized);
+  EXPECT_NE(pFirst, pSecond);
+  EXPECT_TRUE(bMaximized);
+  EXPECT_EQ(m_pTemplate->m_hMenuShared, ::GetMenu(m_hFrame));
+  // Commands still reach the active document's view.
+  Handled().clear();
+  Command(ID_TEST_VIEW_CMD);
+  ASSERT_EQ(1u, Handled().size());
+  EXPECT_EQ(CString(L"view"), Handled()[0]);
+  pDoc2->OnCloseDocument();
+  pDoc->OnCloseDocument();
+  EXPECT_EQ(m_hMainMenu, ::GetMenu(m_hFrame));
+  // The template's menu was shown with a maximised child's items: it is whole again.
+  EXPECT_EQ(1, ::GetMenuItemCount(m_pTemplate->m_hMenuShared));
+  // The framework's Exit closes the main frame.
+  ASSERT_NE(nullptr, NewDoc());
+  Command(ID_APP_EXIT);
+  EXPECT_FALSE(::IsWindow(m_hFrame));
+  EXPECT_EQ(0, CTestDoc::s_nAlive);
+}
+
 TEST_F(MdiTest, OpeningAPathTwiceGivesOneDocumentAndARecentFile) {
   m_app.SetRegistryKey(kRegistryKey);
   m_app.LoadStdProfileSettings(4);

@@ -127,7 +127,8 @@ public:
   // Controls hosted in dialogs are the system's own here: nothing to set up.
   void EnableControlContainer() {}
 
-  // The standard commands (listed in a program's message table as it needs them).
+  // The standard commands: Exit (ID_APP_EXIT) and the recent files are in CWinApp's own table;
+  // a program lists the others in its table as it needs them.
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnFilePrintSetup();
