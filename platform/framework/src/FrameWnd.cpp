@@ -5,7 +5,10 @@
 #include "framework/Document.h"
 #include "framework/ModuleState.h"
 #include "framework/View.h"
+#include "framework/StatusBar.h"
 #include "framework/WinApp.h"
+
+#include <commctrl.h>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -18,6 +21,12 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_INITMENUPOPUP()
   ON_WM_DROPFILES()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
+  ON_WM_SHOWWINDOW()
+  ON_MESSAGE(WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString)
+  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, &CFrameWnd::OnToolTipText)
+  ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, &CFrameWnd::OnUpdateKeyIndicator)
+  ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, &CFrameWnd::OnUpdateKeyIndicator)
+  ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -313,7 +322,7 @@ void CFrameWnd::OnDropFiles(HDROP hDropInfo) {
   ::DragFinish(hDropInfo);
 }
 
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
   if (m_nIdleFlags & idleMenu) {
     m_nIdleFlags &= ~idleMenu;
     OnUpdateFrameMenu(nullptr);
@@ -323,5 +332,6 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     OnUpdateFrameTitle(TRUE);
   }
   if (m_nIdleFlags & idleLayout) RecalcLayout(m_nIdleFlags & idleNotify);
+  IdleUpdateFloatingBars(wParam);
   return 0;
 }

@@ -25,3 +25,14 @@
 #define ID_TEST_APP_CMD 40004
 #define ID_TEST_DISABLED_CMD 40005
 #define ID_TEST_ACCEL_CMD 40006
+// Control bars: a dialog bar, its controls and the strings of the bars' commands.
+#define IDD_TEST_BAR 600
+#define IDC_BAR_HANDLED 601
+#define IDC_BAR_UNHANDLED 602
+#define IDC_BAR_OWN 603
+#define IDC_BAR_CHECK 604
+#define IDC_BAR_SLIDER 605
+#define IDD_TEST_BAR_WIDE 610
+#define ID_TEST_BAR_SIDE 620
+#define ID_TEST_BAR_FLOAT 621
+#define ID_TEST_BAR_SECOND 622

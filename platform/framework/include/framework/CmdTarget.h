@@ -154,6 +154,12 @@ protected:                                         \
                 (pThis->*(memberFxn))(call.nID, static_cast<AFX_NOTIFY*>(call.pExtra)->pNMHDR,        \
                                       static_cast<AFX_NOTIFY*>(call.pExtra)->pResult); return TRUE;)
 
+// BOOL memberFxn(UINT id, NMHDR* pNMHDR, LRESULT* pResult); FALSE lets the next entry or target try.
+#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn)                                   \
+  AFX_MSG_ENTRY(WM_NOTIFY, static_cast<WORD>(wNotifyCode), id, idLast, nullptr, nullptr,           \
+                return (pThis->*(memberFxn))(call.nID, static_cast<AFX_NOTIFY*>(call.pExtra)->pNMHDR, \
+                                             static_cast<AFX_NOTIFY*>(call.pExtra)->pResult);)
+
 // Any message: LRESULT memberFxn(WPARAM, LPARAM). A registered message is named by the
 // variable that holds its number (RegisterWindowMessage), read at every lookup.
 #define ON_MESSAGE(message, memberFxn) \

@@ -10,6 +10,8 @@
 // children that take their place at the frame's edges when RecalcLayout sends them
 // WM_SIZEPARENT (RepositionBars); the view (AFX_IDW_PANE_FIRST) fills the rest.
 
+#include "framework/ControlBar.h"
+#include "framework/List.h"
 #include "framework/Wnd.h"
 #include <shellapi.h>
 
@@ -97,6 +99,26 @@ public:
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
+  // Control bars (framework/ControlBar.h). Dock bars for the sides in dwDockStyle
+  // (CBRS_ALIGN_*), made once: top, bottom, left, right.
+  void EnableDocking(DWORD dwDockStyle);
+  // Docks pBar into the dock bar nDockBarID (0: the one of the bar's alignment), at lpRect
+  // (screen coordinates) or on a row of its own.
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+  // Floats pBar in a small frame whose top-left corner is at point (screen coordinates).
+  void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+  void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  CControlBar* GetControlBar(UINT nID);
+  // The status bar (AFX_IDW_STATUS_BAR) or NULL; its first pane shows prompts.
+  virtual CWnd* GetMessageBar();
+  // The prompt of command nID: its string up to the first line break.
+  virtual void GetMessageString(UINT nID, CString& rMessage) const;
+  void SetMessageText(LPCWSTR lpszText);
+  void SetMessageText(UINT nID);
+
+  CPtrList m_listControlBars;  // the bars of this frame, dock bars included
+
   BOOL m_bAutoMenuEnable;  // menu items without a handler are disabled
   int m_nWindow;           // the frame's number among its document's frames (0: the only one)
   UINT m_nIDHelp;
@@ -122,6 +144,14 @@ protected:
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   afx_msg void OnDropFiles(HDROP hDropInfo);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+  afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+  // The idle update of the bars floating in their own frames (not this frame's descendants).
+  void IdleUpdateFloatingBars(WPARAM wParam);
+
+  UINT m_nIDLastMessage = 0;
 
   DECLARE_MESSAGE_MAP()
 
