@@ -136,11 +136,10 @@ protected:
   HWND m_hWndOwner;
   INT_PTR m_nFlybyID;  // the item whose prompt the status bar shows, or -1
 
-  DECLARE_MESSAGE_MAP()
-
-private:
-  // The widths of the non-client edges (left, top, right, bottom).
+  // The widths of the non-client edges (left, top, right, bottom): borders and gripper.
   CRect NonClientEdges() const;
+
+  DECLARE_MESSAGE_MAP()
 };
 
 // A bar holding the bars docked at one side of a frame (or floating in a small frame), in rows

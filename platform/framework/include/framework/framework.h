@@ -23,6 +23,7 @@
 #include "framework/Wnd.h"
 #include "framework/FrameWnd.h"
 #include "framework/StatusBar.h"
+#include "framework/ToolBar.h"
 #include "framework/DialogBar.h"
 #include "framework/SliderCtrl.h"
 #include "framework/Edit.h"
