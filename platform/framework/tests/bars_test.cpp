@@ -297,3 +297,74 @@ TEST_F(BarFrameTest, IdleUpdateOfTheFrameReachesFloatingBarsAndDelayedLayouts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main frame of an MDI program with the bars made in its creation, as programs do.
+class CBarMdiFrame : public CMDIFrameWnd {
+public:
+  CToolBar m_toolBar;
+  CStatusBar m_status;
+  CDialogBar m_side;
+  CDialogBar m_floating;
+
+protected:
+  afx_msg int OnCreate(LPCREATESTRUCTW lpCreateStruct) {
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS) ||
+        !m_toolBar.LoadToolBar(IDR_TEST_TOOLBAR)) {
+      return -1;
+    }
+    m_toolBar.EnableDocking(CBRS_ALIGN_TOP);
+    DockControlBar(&m_toolBar);
+    static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+    if (!m_status.Create(this) || !m_status.SetIndicators(indicators, 2)) return -1;
+    if (!m_side.Create(this, IDD_TEST_BAR, CBRS_RIGHT, ID_TEST_BAR_SIDE)) return -1;
+    if (!m_floating.Create(this, IDD_TEST_BAR_WIDE, CBRS_RIGHT, ID_TEST_BAR_FLOAT)) return -1;
+    m_floating.EnableDocking(CBRS_ALIGN_LEFT);
+    FloatControlBar(&m_floating, CPoint(20, 20));
+    m_floating.EnableDocking(0);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBarMdiFrame, CMDIFrameWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST(BarMdiFrame, BarsTakeTheirEdgesAndTheClientTheRest) {
+  CBarMdiFrame* pFrame = new CBarMdiFrame;
+  ASSERT_TRUE(pFrame->LoadFrame(IDR_TEST_MAINFRAME));
+  HWND hFrame = pFrame->GetSafeHwnd();
+  pFrame->ShowWindow(SW_SHOW);
+  HWND hFloating = ::GetParent(::GetParent(pFrame->m_floating.GetSafeHwnd()));
+  EXPECT_TRUE(::IsWindowVisible(hFloating));
+  for (const CSize& size : {CSize(640, 480), CSize(500, 420)}) {
+    pFrame->SetWindowPos(nullptr, 30, 30, size.cx, size.cy, SWP_NOZORDER);
+    const CRect client = ClientOf(pFrame);
+    const CRect tools = RectInFrame(*pFrame->GetControlBar(AFX_IDW_DOCKBAR_TOP), pFrame);
+    const CRect status = RectInFrame(pFrame->m_status, pFrame);
+    const CRect side = RectInFrame(pFrame->m_side, pFrame);
+    CRect mdi;
+    ::GetWindowRect(pFrame->m_hWndMDIClient, &mdi);
+    pFrame->ScreenToClient(&mdi);
+    EXPECT_EQ(tools.top, 0);
+    EXPECT_GT(tools.Height(), 15);
+    EXPECT_EQ(status.bottom, client.bottom);
+    EXPECT_EQ(side.right, client.right);
+    EXPECT_EQ(side.top, tools.bottom);
+    EXPECT_EQ(mdi, CRect(0, tools.bottom, side.left, status.top));
+  }
+  // The idle loop's update reaches the floating bar.
+  ::EnableWindow(pFrame->m_side.GetDlgItem(IDC_BAR_UNHANDLED)->GetSafeHwnd(), TRUE);
+  pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+  EXPECT_FALSE(::IsWindowEnabled(pFrame->m_side.GetDlgItem(IDC_BAR_UNHANDLED)->GetSafeHwnd()));
+  pFrame->DestroyWindow();
+  EXPECT_FALSE(::IsWindow(hFrame));
+  EXPECT_FALSE(::IsWindow(hFloating));
+}
+
+}  // namespace
