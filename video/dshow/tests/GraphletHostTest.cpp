@@ -3,10 +3,14 @@
 // frozen picture, and a recording into an AVI file.
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
+#include <testsupport/GdiplusSaveWatch.h>
+#include <testsupport/SceneCheck.h>
 #include <testsupport/HostFixture.h>
 #include <testsupport/RiffWalker.h>
 
 #include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
 
 #include <cstring>
 #include <string>
@@ -156,6 +160,40 @@ TEST_F(GraphletHostTest, StillsTakeTheFormatOfTheirExtension) {
   EXPECT_EQ(file[0], 'B');
   EXPECT_EQ(file[1], 'M');
   ::DeleteFileW(bmp);
+}
+
+// A ".jpg" still is a JPEG of the scene, which the library asks GDI+ to write at quality 80
+// (Wine's encoder does not show the quality in the file, so the request is what is checked).
+TEST_F(GraphletHostTest, JpegStillIsTheSceneAskedAtQuality80) {
+  const wchar_t* path = L"C:\\graphlet_scene.jpg";
+  ::DeleteFileW(path);
+  testsupport::GdiplusSaveWatch watch(::GetModuleHandleW(L"Graphlet_EN.dll"));
+  ASSERT_TRUE(watch.Watching());
+  ASSERT_TRUE(m_pVideo->SaveJPGFile(path));
+  ASSERT_EQ(watch.Saves(), 1);
+  CLSID jpeg{};
+  ASSERT_EQ(::CLSIDFromString(L"{557CF401-1A04-11D3-9A73-0000F81EF32E}", &jpeg), S_OK);
+  EXPECT_TRUE(IsEqualGUID(watch.Last().encoder, jpeg));
+  EXPECT_TRUE(watch.Last().hasQuality);
+  EXPECT_EQ(watch.Last().quality, 80);
+
+  // The library's manager keeps GDI+ running; the file is decoded as any reader would.
+  {
+    Gdiplus::Bitmap decoded(path);
+    ASSERT_EQ(decoded.GetLastStatus(), Gdiplus::Ok);
+    ASSERT_EQ(decoded.GetWidth(), 320u);
+    ASSERT_EQ(decoded.GetHeight(), 240u);
+    Gdiplus::Rect whole(0, 0, 320, 240);
+    Gdiplus::BitmapData data{};
+    ASSERT_EQ(decoded.LockBits(&whole, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data), Gdiplus::Ok);
+    const testsupport::SceneCheck scene = testsupport::ReadScene(
+        static_cast<const BYTE*>(data.Scan0), 320, 240, static_cast<std::size_t>(data.Stride), false);
+    decoded.UnlockBits(&data);
+    const sim::zentra3::StageMicrometerScene expected(320, 240);
+    EXPECT_NEAR(scene.tickSpacing, expected.TickSpacing(), 0.5);
+    EXPECT_GT(scene.redOverBlue, 0);
+  }
+  ::DeleteFileW(path);
 }
 
 // A paused video is not started: GetImage and SaveBMPFile refuse, while SaveJPGFile (which

@@ -2,7 +2,11 @@
 // freeze while paused, and stills.
 #include "video/vfw/tests/FrameletFixture.h"
 
+#include <objidl.h>
+#include <gdiplus.h>
+
 #include "testsupport/DialogDriver.h"
+#include "testsupport/GdiplusSaveWatch.h"
 #include "testsupport/RiffWalker.h"
 
 namespace {
@@ -188,6 +192,53 @@ TEST_F(FrameletTest, StillsAreWrittenInTheFormOfTheirExtension) {
   const std::wstring nowhere = TempPath(L"no-such-folder\\still.bmp");
   EXPECT_FALSE(QV_VFWVideo_SaveBMPFile(video, CString(nowhere.c_str())));
   EXPECT_FALSE(QV_VFWVideo_SaveJPGFile(video, CString(TempPath(L"no-such-folder\\still.jpg").c_str())));
+}
+
+// A ".jpg" still is the frame as a JPEG that the library asks GDI+ to write at full quality
+// (Wine's encoder does not show the quality in the file, so the request is what is checked):
+// decoded, it is the BMP still of the same frozen frame within JPEG's error.
+TEST_F(FrameletTest, JpegStillIsTheFrameAskedAtFullQuality) {
+  CVideoInterface* video = OpenVideo();
+  ASSERT_NE(nullptr, video);
+  ASSERT_TRUE(QV_VFWVideo_Start(video, &view_, 0));
+  testsupport::PumpMessages(50);
+  ASSERT_TRUE(QV_VFWVideo_Pause(video, TRUE));
+  testsupport::PumpMessages(50);
+  const std::wstring jpg = TempPath(L"framelet-frame.jpg");
+  const std::wstring bmp = TempPath(L"framelet-frame.bmp");
+  testsupport::GdiplusSaveWatch watch(GetModuleHandleW(L"Framelet_EN.dll"));
+  ASSERT_TRUE(watch.Watching());
+  ASSERT_TRUE(QV_VFWVideo_SaveJPGFile(video, CString(jpg.c_str())));
+  ASSERT_EQ(1, watch.Saves());
+  CLSID jpeg{};
+  ASSERT_EQ(S_OK, CLSIDFromString(L"{557CF401-1A04-11D3-9A73-0000F81EF32E}", &jpeg));
+  EXPECT_TRUE(IsEqualGUID(jpeg, watch.Last().encoder));
+  EXPECT_TRUE(watch.Last().hasQuality);
+  EXPECT_EQ(100, watch.Last().quality);
+  ASSERT_TRUE(QV_VFWVideo_SaveBMPFile(video, CString(bmp.c_str())));
+
+  // Both decoded as any reader would (the library's manager keeps GDI+ running).
+  {
+    Gdiplus::Bitmap fromJpeg(jpg.c_str());
+    Gdiplus::Bitmap fromBmp(bmp.c_str());
+    ASSERT_EQ(Gdiplus::Ok, fromJpeg.GetLastStatus());
+    ASSERT_EQ(Gdiplus::Ok, fromBmp.GetLastStatus());
+    ASSERT_EQ(160u, fromJpeg.GetWidth());
+    ASSERT_EQ(120u, fromJpeg.GetHeight());
+    long long difference = 0;
+    for (INT y = 0; y < 120; y += 3) {
+      for (INT x = 0; x < 160; x += 3) {
+        Gdiplus::Color a, b;
+        fromJpeg.GetPixel(x, y, &a);
+        fromBmp.GetPixel(x, y, &b);
+        difference += std::abs(a.GetR() - b.GetR()) + std::abs(a.GetG() - b.GetG()) + std::abs(a.GetB() - b.GetB());
+      }
+    }
+    const double perChannel = static_cast<double>(difference) / (40.0 * 54.0 * 3.0);
+    EXPECT_LT(perChannel, 12.0) << "the JPEG is the frame";
+  }
+  DeleteFileW(jpg.c_str());
+  DeleteFileW(bmp.c_str());
 }
 
 }  // namespace
