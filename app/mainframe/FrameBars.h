@@ -1,0 +1,25 @@
+#pragma once
+// The main frame's dialog bars: the image-width bar (dialog 132) with its slider, and the
+// image-folder (136) and result (135) bars, which carry the controls of their dialogs.
+#include <framework/framework.h>
+
+#include "app/resources/MainFrameResource.h"
+
+// The smallest and largest image width the slider offers, and where it starts.
+constexpr int kImageWidthMin = 4;
+constexpr int kImageWidthMax = 100;
+constexpr int kImageWidthStart = 10;
+
+class CDBarAppend : public CDialogBar {
+public:
+  CSliderCtrl m_sliderWidth;  // control 1000
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg LRESULT OnInitDialog(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+};
+
+class CDBarImage : public CDialogBar {};
+
+class CDBarResult : public CDialogBar {};
