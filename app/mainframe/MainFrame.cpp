@@ -37,7 +37,23 @@ namespace {
 
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
+constexpr DWORD kToolBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 constexpr DWORD kDialogBarStyle = CBRS_RIGHT | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE;
+
+// A library toolbar's bar style and docking alignment for its nDockSide.
+struct DockSide {
+  DWORD dwBarStyle;
+  DWORD dwAlign;
+};
+DockSide DockSideOf(int nDockSide) {
+  switch (nDockSide) {
+    case 0: return {CBRS_LEFT, CBRS_ALIGN_LEFT};
+    case 2: return {CBRS_RIGHT, CBRS_ALIGN_RIGHT};
+    case 3: return {CBRS_BOTTOM, CBRS_ALIGN_BOTTOM};
+    default: return {CBRS_TOP, CBRS_ALIGN_TOP};
+  }
+}
 
 // The open documents of a template, taken before any of them is closed.
 std::vector<CDocument*> DocumentsOf(CDocTemplate* pTemplate) {
@@ -63,6 +79,8 @@ CMainFrame::CMainFrame()
 }
 
 CMainFrame::~CMainFrame() {
+  for (INT_PTR i = 0; i < m_arrToolBars.GetSize(); ++i) delete m_arrToolBars[i];
+  m_arrToolBars.RemoveAll();
   m_libraryMenus.Release();
   for (INT_PTR i = 0; i < m_arrBitmaps.GetSize(); ++i) delete m_arrBitmaps[i];
   m_arrBitmaps.RemoveAll();
@@ -81,6 +99,15 @@ int CMainFrame::OnCreate(LPCREATESTRUCTW lpCreateStruct) {
   if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
   EnableDocking(CBRS_ALIGN_ANY);
 
+  if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle | CBRS_TOP, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
+      !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) {
+    return -1;
+  }
+  m_wndToolBar.EnableDocking(CBRS_ALIGN_TOP);
+  m_wndToolBar.LoadTrueColorToolBar(32, IDB_TOOLBAR_NORMAL, IDB_TOOLBAR_HOT, IDB_TOOLBAR_DISABLED);
+  DockControlBar(&m_wndToolBar);
+
+  CreateLibraryToolBars();
   InsertLibraryMenus();
   SetMenuIcons();
 
@@ -100,6 +127,48 @@ int CMainFrame::OnCreate(LPCREATESTRUCTW lpCreateStruct) {
   RepositionFloatingBars(TRUE);
   for (CControlBar* pBar : floating) pBar->EnableDocking(0);
   return 0;
+}
+
+void CMainFrame::CreateLibraryToolBars() {
+  CResourceHandleScope remembered(AfxGetResourceHandle());
+  struct Source {
+    CToolBarDescriptionArray* pDescriptions;
+    HINSTANCE hModule;
+  } const sources[] = {{QV_ToolDll_GetToolsToolBar(), m_hToolsModule},
+                       {QV_ImageAnalysis_GetToolBar(), m_hAnalysisModule}};
+  for (const Source& source : sources) {
+    if (source.pDescriptions == nullptr) continue;
+    for (INT_PTR i = 0; i < source.pDescriptions->GetSize(); ++i) {
+      const S_ToolBarDescription* description = source.pDescriptions->GetAt(i);
+      if (description == nullptr) continue;
+      AfxSetResourceHandle(source.hModule);
+      const DockSide side = DockSideOf(description->nDockSide);
+      auto pBar = std::make_unique<CTrueColorToolBar>();
+      if (!pBar->CreateEx(this, TBSTYLE_FLAT, kToolBarStyle | side.dwBarStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) ||
+          !pBar->LoadToolBar(description->nToolBarID)) {
+        return;  // the remaining descriptions are skipped
+      }
+      pBar->LoadTrueColorToolBar(32, description->nBitmapNormal, description->nBitmapHot,
+                                 description->nBitmapDisabled);
+      pBar->EnableDocking(side.dwAlign);
+      if (side.dwAlign == CBRS_ALIGN_TOP && description->nPlacement < 6) {
+        // On the main toolbar's row, just right of it.
+        RecalcLayout();
+        CRect rect;
+        m_wndToolBar.GetWindowRect(&rect);
+        rect.OffsetRect(1, 0);
+        const DWORD dwStyle = m_wndToolBar.GetBarStyle();
+        const UINT nDockBar = (dwStyle & CBRS_ALIGN_TOP)      ? AFX_IDW_DOCKBAR_TOP
+                              : (dwStyle & CBRS_ALIGN_BOTTOM) ? AFX_IDW_DOCKBAR_BOTTOM
+                              : (dwStyle & CBRS_ALIGN_LEFT)   ? AFX_IDW_DOCKBAR_LEFT
+                                                              : AFX_IDW_DOCKBAR_RIGHT;
+        DockControlBar(pBar.get(), nDockBar, &rect);
+      } else {
+        DockControlBar(pBar.get());
+      }
+      m_arrToolBars.Add(pBar.release());
+    }
+  }
 }
 
 HMENU CMainFrame::ImageMenu() const { return SharedMenuOf(m_pImageTemplate); }

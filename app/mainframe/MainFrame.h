@@ -10,7 +10,9 @@
 #include "app/mainframe/FrameObstacles.h"
 #include "app/mainframe/LibraryMenus.h"
 #include "app/mainframe/MenuIcons.h"
+#include "kits/TrueColorToolBar.h"
 
+typedef CTypedPtrArray<CPtrArray, CToolBar*> CToolBarArray;
 
 class CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNAMIC(CMainFrame)
@@ -35,6 +37,8 @@ public:
   void RepositionFloatingBars(BOOL bAtCreation);
 
   CStatusBar m_wndStatusBar;
+  CToolBarArray m_arrToolBars;
+  CTrueColorToolBar m_wndToolBar;
   HINSTANCE m_hInstance;
   CDialogBar m_wndSideBar;
   CDBarAppend m_wndBarAppend;
@@ -51,6 +55,7 @@ protected:
   BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
+  void CreateLibraryToolBars();
   void InsertLibraryMenus();
   void SetMenuIcons();
   // The menus of the two templates (NULL while a template is missing).

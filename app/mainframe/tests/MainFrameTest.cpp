@@ -98,6 +98,15 @@ protected:
     POSITION pos = pDoc->GetFirstViewPosition();
     return pDoc->GetNextView(pos)->GetParentFrame();
   }
+  CToolBar* AnalysisToolBar() const {
+    for (INT_PTR i = 0; i < m_pFrame->m_arrToolBars.GetSize(); ++i) {
+      if (m_pFrame->m_arrToolBars[i]->CommandToIndex(QV_ImageAnalysis_GetBeginCommandID()) >= 0) {
+        return m_pFrame->m_arrToolBars[i];
+      }
+    }
+    return nullptr;
+  }
+
   CFrameTestApp m_app;
   CMultiDocTemplate* m_pVideo = nullptr;
   CMultiDocTemplate* m_pImage = nullptr;
@@ -115,7 +124,15 @@ std::vector<CString> MenuTitles(HMENU menu) {
   return titles;
 }
 
-TEST_F(MainFrameTest, LibraryMenusJoinTheProgramsOwn) {
+TEST_F(MainFrameTest, LibraryToolbarsAndMenusJoinTheProgramsOwn) {
+  ASSERT_EQ(m_pFrame->m_arrToolBars.GetSize(), 2);
+  CToolBar* pAnalysis = AnalysisToolBar();
+  ASSERT_NE(pAnalysis, nullptr);
+  // nPlacement 3 at the top: on the main toolbar's row, right of it.
+  const CRect main = WindowRectOf(&m_pFrame->m_wndToolBar);
+  const CRect analysis = WindowRectOf(pAnalysis);
+  EXPECT_EQ(analysis.top, main.top);
+  EXPECT_GE(analysis.left, main.right);
   const CString tools = QV_ToolDll_GetToolsMenu()->GetAt(0)->strTitle;
   const CString grainlyze = QV_ImageAnalysis_GetMenu()->GetAt(0)->strTitle;
   EXPECT_EQ(MenuTitles(::GetMenu(m_hFrame)), (std::vector<CString>{L"Files", grainlyze}));
