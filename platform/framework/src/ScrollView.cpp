@@ -79,7 +79,7 @@ void CScrollView::ScrollToPosition(POINT pt) {
     ::ReleaseDC(nullptr, hDC);
   }
   const CPoint ptOld = GetDeviceScrollPosition();
-  OnScrollBy(CSize(ptDev.x - ptOld.x, ptDev.y - ptOld.y), TRUE);
+  CScrollView::OnScrollBy(CSize(ptDev.x - ptOld.x, ptDev.y - ptOld.y), TRUE);
 }
 
 void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {

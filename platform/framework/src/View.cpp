@@ -71,6 +71,8 @@ void CView::OnActivateView(BOOL bActivate, CView*, CView*) {
 
 void CView::OnActivateFrame(UINT, CFrameWnd*) {}
 
+BOOL CView::OnScrollBy(CSize, BOOL) { return FALSE; }
+
 BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return m_pDocument != nullptr && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

@@ -96,6 +96,11 @@ class CTestView : public CView {
 public:
   CTestDoc* GetDocument() const { return static_cast<CTestDoc*>(m_pDocument); }
   int m_nInitialUpdates = 0;
+  std::vector<LPARAM> m_hints;  // of every OnUpdate
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override {
+    m_hints.push_back(lHint);
+    CView::OnUpdate(pSender, lHint, pHint);
+  }
   void OnInitialUpdate() override {
     ++m_nInitialUpdates;
     CView::OnInitialUpdate();

@@ -103,6 +103,11 @@ TEST_F(MdiTest, NewDocumentHasItsChildFrameViewMenuAndTitle) {
   ASSERT_NE(nullptr, pView);
   EXPECT_EQ(pDoc, pView->GetDocument());
   EXPECT_EQ(1, pView->m_nInitialUpdates);
+  // The first update came with the initial one; UpdateAllViews reaches every view but the sender.
+  EXPECT_EQ(std::vector<LPARAM>{0}, pView->m_hints);
+  pDoc->UpdateAllViews(nullptr, 7);
+  pDoc->UpdateAllViews(pView, 8);
+  EXPECT_EQ((std::vector<LPARAM>{0, 7}), pView->m_hints);
   CMDIChildWnd* pChild = m_pFrame->MDIGetActive();
   ASSERT_NE(nullptr, pChild);
   EXPECT_TRUE(pChild->IsKindOf(RUNTIME_CLASS(CTestChild)));

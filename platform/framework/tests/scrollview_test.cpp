@@ -1,13 +1,19 @@
 // CScrollView: bars while the picture is larger than the window, and the origin they move.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "TestSupport.h"
 
 namespace {
 
 class CPictureView : public CScrollView {
 public:
-  using CScrollView::OnScrollBy;
+  std::vector<CPoint> m_scrolledFrom;  // the position each person's scroll started at
+  BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll) override {
+    m_scrolledFrom.push_back(GetScrollPosition());
+    return CScrollView::OnScrollBy(sizeScroll, bDoScroll);
+  }
 
 protected:
   void OnDraw(CDC* pDC) override {
@@ -42,6 +48,12 @@ TEST(ScrollView, BarsFollowThePictureSizeAndScrollingMovesTheOrigin) {
     prepared.LPtoDP(&pt);
     EXPECT_EQ(CPoint(50, 50), pt);
   }
+  // The bars scroll through OnScrollBy, which a view may override; the program's own move did not.
+  EXPECT_TRUE(view.m_scrolledFrom.empty());
+  view.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+  ASSERT_EQ(1u, view.m_scrolledFrom.size());
+  EXPECT_EQ(CPoint(250, 150), view.m_scrolledFrom[0]);
+  EXPECT_EQ(CPoint(250, 150 + rcClient.Height()), view.GetScrollPosition());
   // Past the end stops at the end.
   view.ScrollToPosition(CPoint(5000, 5000));
   EXPECT_EQ(CPoint(1000 - rcClient.Width(), 800 - rcClient.Height()), view.GetScrollPosition());

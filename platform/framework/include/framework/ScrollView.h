@@ -16,6 +16,7 @@ public:
                       const SIZE& sizeLine = sizeDefault);
   CPoint GetScrollPosition() const;        // logical units
   CPoint GetDeviceScrollPosition() const;  // pixels
+  // Scrolls there directly (not through OnScrollBy), as the program's own move.
   void ScrollToPosition(POINT pt);         // logical units
   CSize GetTotalSize() const { return m_totalLog; }
   void GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const;
@@ -28,7 +29,7 @@ protected:
 
   // Shows, hides and sets the scroll bars for the window's size.
   void UpdateBars();
-  BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
+  BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

@@ -29,6 +29,9 @@ public:
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+  // The scroll bars (a person's scrolling) move the view by sizeScroll pixels; TRUE when it
+  // moved. A plain view does not scroll.
+  virtual BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE);
 
 protected:
   CView();
