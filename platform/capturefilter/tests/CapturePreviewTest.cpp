@@ -21,6 +21,7 @@
 
 #include "platform/devicehost/client/DeviceClient.h"
 #include "platform/devicehost/codec/host_protocol.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/HostFixture.h"
 #include "sim/zentra3/frames/scene.h"
 
@@ -90,6 +91,33 @@ HRESULT BindCamera(const std::wstring& path, IBaseFilter** filter) {
     if (match) return hr;
   }
   return VFW_E_NOT_FOUND;
+}
+
+// A value of the video input device with this device path, empty when absent.
+std::wstring DeviceValue(const std::wstring& path, const wchar_t* name) {
+  Ptr<ICreateDevEnum> devices;
+  Ptr<IEnumMoniker> monikers;
+  if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                              reinterpret_cast<void**>(&devices))) ||
+      devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0) != S_OK)
+    return {};
+  std::wstring found;
+  IMoniker* moniker = nullptr;
+  while (found.empty() && monikers->Next(1, &moniker, nullptr) == S_OK) {
+    Ptr<IPropertyBag> bag;
+    VARIANT devicePath, value;
+    VariantInit(&devicePath);
+    VariantInit(&value);
+    if (SUCCEEDED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&bag))) &&
+        SUCCEEDED(bag->Read(L"DevicePath", &devicePath, nullptr)) && devicePath.vt == VT_BSTR &&
+        lstrcmpiW(devicePath.bstrVal, path.c_str()) == 0 && SUCCEEDED(bag->Read(name, &value, nullptr)) &&
+        value.vt == VT_BSTR)
+      found.assign(value.bstrVal, SysStringLen(value.bstrVal));
+    VariantClear(&devicePath);
+    VariantClear(&value);
+    moniker->Release();
+  }
+  return found;
 }
 
 bool CameraListed() {
@@ -411,6 +439,67 @@ TEST_F(CapturePreview, UnplugEndsThePreviewAndReplugPreviewsAgain) {
   PreviewIntoGrabber(replugSink);
   ASSERT_TRUE(SUCCEEDED(control->Run()));
   EXPECT_TRUE(WaitUntil([&] { return replugSink.count >= 3; }, 10000));
+}
+
+// ---- A second process on the same camera ----
+
+// The tests a second process runs, on the camera the first one's host serves (the first
+// process's host: a second host for the camera would refuse to start).
+class CapturePreviewChild : public CapturePreview {
+ protected:
+  static void SetUpTestSuite() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ready_ = CameraListed();
+    CoUninitialize();
+  }
+};
+
+TEST_F(CapturePreview, ASecondProcessSeesTheCameraAndGetsItsStreamOnlyAfterTheFirst) {
+  Ptr<IAMVideoProcAmp> procAmp;
+  ASSERT_EQ(camera.As(procAmp, IID_IAMVideoProcAmp), S_OK);
+  constexpr long kBrightness = 37;
+  ASSERT_EQ(procAmp->Set(VideoProcAmp_Brightness, kBrightness, VideoProcAmp_Flags_Manual), S_OK);
+  PreviewIntoGrabber(sink, PIN_CATEGORY_CAPTURE);
+  ASSERT_TRUE(SUCCEEDED(control->Run()));
+  ASSERT_TRUE(WaitUntil([&] { return sink.count >= 3; }, 15000)) << sink.count;
+
+  EXPECT_EQ(testsupport::RunChildTest("CapturePreviewChild.DISABLED_SeesTheCameraAndIsRefusedItsStream", kBrightness),
+            0u);
+  // The first process's stream went on meanwhile.
+  const int delivered = sink.count;
+  EXPECT_TRUE(WaitUntil([&] { return sink.count >= delivered + 3; }, 5000));
+  ASSERT_EQ(control->Stop(), S_OK);
+
+  EXPECT_EQ(testsupport::RunChildTest("CapturePreviewChild.DISABLED_StreamsTheCamera"), 0u);
+}
+
+TEST_F(CapturePreviewChild, DISABLED_SeesTheCameraAndIsRefusedItsStream) {
+  EXPECT_EQ(DeviceValue(CameraPath(), L"FriendlyName"), devicehost::FamilyInfo(CameraFamily::Zentra3).friendlyName);
+  EXPECT_EQ(DeviceValue(CameraPath(), L"DevicePath"), CameraPath());
+  Ptr<IAMVideoProcAmp> procAmp;
+  ASSERT_EQ(camera.As(procAmp, IID_IAMVideoProcAmp), S_OK);
+  long value = 0, flags = 0;
+  ASSERT_EQ(procAmp->Get(VideoProcAmp_Brightness, &value, &flags), S_OK);
+  EXPECT_EQ(value, testsupport::ChildValue());
+  // The graph connects, but cannot start while the other process holds the stream: the filter
+  // refuses to pause with the host's answer. (Wine's graph starts a run asynchronously, S_FALSE,
+  // and then answers E_FAIL for its state, where Windows answers Run with the filter's error.)
+  PreviewIntoGrabber(sink, PIN_CATEGORY_CAPTURE);
+  EXPECT_EQ(camera->Pause(), HRESULT_FROM_WIN32(ERROR_BUSY));
+  const HRESULT ran = control->Run();
+  OAFilterState graphState = State_Stopped;
+  EXPECT_TRUE(FAILED(ran) || FAILED(control->GetState(3000, &graphState))) << ran;
+  FILTER_STATE cameraState = State_Running;
+  EXPECT_EQ(camera->GetState(0, &cameraState), S_OK);
+  EXPECT_EQ(cameraState, State_Stopped);
+  Sleep(300);
+  EXPECT_EQ(sink.count.load(), 0);
+}
+
+TEST_F(CapturePreviewChild, DISABLED_StreamsTheCamera) {
+  PreviewIntoGrabber(sink, PIN_CATEGORY_CAPTURE);
+  ASSERT_TRUE(SUCCEEDED(control->Run()));
+  EXPECT_TRUE(WaitUntil([&] { return sink.count >= 3; }, 15000)) << sink.count;
 }
 
 // ---- Tables: the camera contract through the filter ----

@@ -14,6 +14,7 @@
 
 #include "platform/devicehost/client/DeviceClient.h"
 #include "platform/devicehost/codec/host_protocol.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/HostFixture.h"
 
 namespace devicehost {
@@ -50,31 +51,12 @@ Status NextFrame(DeviceClient& client, Frame& frame) {
   return status;
 }
 
-// Runs this test program again for one of the child tests below, with `value` in its
-// environment; answers its exit code.
+// Runs one of the child tests below in a process of its own; answers its exit code.
 DWORD RunChild(const char* test, std::int32_t value) {
-  wchar_t program[MAX_PATH];
-  GetModuleFileNameW(nullptr, program, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(program) + L"\" --gtest_also_run_disabled_tests --gtest_filter=DeviceHostChild.";
-  command += std::wstring(test, test + std::strlen(test));
-  SetEnvironmentVariableW(L"DEVICEHOST_TEST_VALUE", std::to_wstring(value).c_str());
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return 999;
-  WaitForSingleObject(process.hProcess, 60000);
-  DWORD code = 999;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return code;
+  return testsupport::RunChildTest(std::string("DeviceHostChild.") + test, value);
 }
 
-std::int32_t ChildValue() {
-  wchar_t text[32] = {};
-  GetEnvironmentVariableW(L"DEVICEHOST_TEST_VALUE", text, 32);
-  return static_cast<std::int32_t>(std::wcstol(text, nullptr, 10));
-}
+std::int32_t ChildValue() { return static_cast<std::int32_t>(testsupport::ChildValue()); }
 
 class DeviceHostTest : public ::testing::Test {
  protected:
