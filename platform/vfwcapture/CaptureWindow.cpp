@@ -168,7 +168,7 @@ LRESULT CaptureWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool CaptureWindow::Connect(WPARAM index) {
-  if (sequence_) return false;
+  if (sequence_ || inDriverDialog_) return false;
   // Only driver 0 is installed: the Drivers32 value "msvideo".
   if (index != 0) {
     ReportError(IDS_CAP_DRIVER_ERROR, L"There is no capture driver with this index.");
@@ -200,6 +200,10 @@ bool CaptureWindow::Connect(WPARAM index) {
 void CaptureWindow::Disconnect() {
   KillTimer(hwnd_, kPreviewTimer);
   preview_ = false;
+  if (inDriverDialog_) {
+    disconnectAfterDialog_ = true;
+    return;
+  }
   if (sequence_) sequence_->End();
   sequence_.reset();
   ICaptureDriver* driver;
@@ -332,12 +336,21 @@ bool CaptureWindow::SetPreviewRate(UINT ms) {
 
 bool CaptureWindow::ShowDriverDialog(DriverDialog dialog) {
   // The dialog may change the format under a running capture: not while one runs.
-  if (!driver_ || sequence_) return false;
-  bool confirmed;
+  if (!driver_ || sequence_ || inDriverDialog_) return false;
   {
     std::lock_guard<std::mutex> lock(driverLock_);
     if (!driver_->HasDialog(dialog)) return false;
-    confirmed = driver_->ShowDialog(dialog, hwnd_);
+  }
+  // A modal dialog runs this thread's messages, the preview's among them, which take the
+  // driver's lock: it is not held meanwhile. No sequence capture can start while the dialog is
+  // up, so no other thread calls the driver, and the driver stays connected until it is closed.
+  inDriverDialog_ = true;
+  const bool confirmed = driver_->ShowDialog(dialog, hwnd_);
+  inDriverDialog_ = false;
+  if (disconnectAfterDialog_) {
+    disconnectAfterDialog_ = false;
+    Disconnect();
+    return false;
   }
   if (confirmed && !ReadFormat()) {
     ReportError(IDS_CAP_VIDEO_SIZE_ERROR, L"The capture driver gave no usable video format.");
@@ -432,7 +445,7 @@ bool CaptureWindow::SetCaptureFile(LPARAM pathArgument) {
 }
 
 bool CaptureWindow::StartSequence() {
-  if (!driver_ || sequence_ || driverFailed_ || grabbed_.empty()) return false;
+  if (!driver_ || sequence_ || driverFailed_ || grabbed_.empty() || inDriverDialog_) return false;
   {
     std::lock_guard<std::mutex> lock(driverLock_);
     if (!driver_->Start()) {

@@ -70,6 +70,8 @@ class CaptureWindow {
   std::vector<std::uint8_t> shown_;    // the frame on the screen, as SAVEDIB writes it
   bool hasShown_ = false;
   bool driverFailed_ = false;
+  bool inDriverDialog_ = false;        // the driver's dialog is up
+  bool disconnectAfterDialog_ = false; // a disconnect came while it was
   DWORD connectedAt_ = 0;
   DWORD framesShown_ = 0;
   CAPTUREPARMS params_{};

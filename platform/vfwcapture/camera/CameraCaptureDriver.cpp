@@ -1,6 +1,7 @@
 #include "platform/vfwcapture/camera/CameraCaptureDriver.h"
 
 #include <dshow.h>
+#include <olectl.h>
 
 #include <cstring>
 #include <optional>
@@ -10,24 +11,25 @@ namespace {
 
 constexpr DWORD kFrameWaitSliceMs = 200;
 
-// The device paths of the video input devices, in the system's order.
-std::vector<std::wstring> VideoInputDevicePaths() {
-  std::vector<std::wstring> paths;
-  const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+// Calls `visit` with the moniker, property bag and device path of each video input device, in
+// the system's order, until it answers true. COM is initialised on the calling thread.
+template <class Visit>
+void VisitVideoInputDevices(Visit visit) {
   ICreateDevEnum* devices = nullptr;
   IEnumMoniker* monikers = nullptr;
   if (SUCCEEDED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
                                  IID_ICreateDevEnum, reinterpret_cast<void**>(&devices))) &&
       devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0) == S_OK) {
     IMoniker* moniker = nullptr;
-    while (monikers->Next(1, &moniker, nullptr) == S_OK) {
+    bool done = false;
+    while (!done && monikers->Next(1, &moniker, nullptr) == S_OK) {
       IPropertyBag* bag = nullptr;
       if (SUCCEEDED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag,
                                            reinterpret_cast<void**>(&bag)))) {
         VARIANT path;
         VariantInit(&path);
         if (SUCCEEDED(bag->Read(L"DevicePath", &path, nullptr)) && path.vt == VT_BSTR && path.bstrVal)
-          paths.emplace_back(path.bstrVal, SysStringLen(path.bstrVal));
+          done = visit(moniker, bag, std::wstring(path.bstrVal, SysStringLen(path.bstrVal)));
         VariantClear(&path);
         bag->Release();
       }
@@ -36,8 +38,97 @@ std::vector<std::wstring> VideoInputDevicePaths() {
   }
   if (monikers) monikers->Release();
   if (devices) devices->Release();
+}
+
+// The device paths of the video input devices, in the system's order.
+std::vector<std::wstring> VideoInputDevicePaths() {
+  std::vector<std::wstring> paths;
+  const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  VisitVideoInputDevices([&](IMoniker*, IPropertyBag*, std::wstring path) {
+    paths.push_back(std::move(path));
+    return false;
+  });
   if (SUCCEEDED(initialised)) CoUninitialize();
   return paths;
+}
+
+// The capture filter of the video input device with this path, and the device's name; null
+// when it is gone.
+IBaseFilter* BindCaptureFilter(const std::wstring& devicePath, std::wstring& name) {
+  IBaseFilter* filter = nullptr;
+  VisitVideoInputDevices([&](IMoniker* moniker, IPropertyBag* bag, const std::wstring& path) {
+    if (lstrcmpiW(path.c_str(), devicePath.c_str()) != 0) return false;
+    VARIANT friendly;
+    VariantInit(&friendly);
+    if (SUCCEEDED(bag->Read(L"FriendlyName", &friendly, nullptr)) && friendly.vt == VT_BSTR && friendly.bstrVal)
+      name.assign(friendly.bstrVal, SysStringLen(friendly.bstrVal));
+    VariantClear(&friendly);
+    moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(&filter));
+    return true;
+  });
+  return filter;
+}
+
+IPin* FirstPin(IBaseFilter* filter) {
+  IEnumPins* pins = nullptr;
+  IPin* pin = nullptr;
+  if (SUCCEEDED(filter->EnumPins(&pins))) {
+    if (pins->Next(1, &pin, nullptr) != S_OK) pin = nullptr;
+    pins->Release();
+  }
+  return pin;
+}
+
+// Shows the property pages of `object` in the system's property frame over `parent`; false when
+// it has none or the frame could not be shown.
+bool ShowPages(IUnknown* object, const std::wstring& caption, HWND parent) {
+  ISpecifyPropertyPages* specify = nullptr;
+  if (FAILED(object->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&specify))))
+    return false;
+  CAUUID pages{};
+  HRESULT hr = specify->GetPages(&pages);
+  specify->Release();
+  if (FAILED(hr) || pages.cElems == 0) {
+    CoTaskMemFree(pages.pElems);
+    return false;
+  }
+  hr = OleCreatePropertyFrame(parent, 0, 0, caption.c_str(), 1, &object, pages.cElems, pages.pElems,
+                              GetUserDefaultLCID(), 0, nullptr);
+  CoTaskMemFree(pages.pElems);
+  return SUCCEEDED(hr);
+}
+
+const VIDEOINFOHEADER* VideoInfoOf(const AM_MEDIA_TYPE& type) {
+  if (!IsEqualGUID(type.formattype, FORMAT_VideoInfo) || !type.pbFormat ||
+      type.cbFormat < sizeof(VIDEOINFOHEADER))
+    return nullptr;
+  return reinterpret_cast<const VIDEOINFOHEADER*>(type.pbFormat);
+}
+
+void FreeMediaType(AM_MEDIA_TYPE* type) {
+  CoTaskMemFree(type->pbFormat);
+  if (type->pUnk) type->pUnk->Release();
+  CoTaskMemFree(type);
+}
+
+// Sets the pin's offered format of this size, at this frame interval, as its current one.
+void SelectOnPin(IAMStreamConfig* config, LONG width, LONG height, REFERENCE_TIME frameInterval) {
+  int count = 0, size = 0;
+  if (FAILED(config->GetNumberOfCapabilities(&count, &size)) || size != sizeof(VIDEO_STREAM_CONFIG_CAPS))
+    return;
+  for (int i = 0; i < count; ++i) {
+    AM_MEDIA_TYPE* type = nullptr;
+    VIDEO_STREAM_CONFIG_CAPS caps{};
+    if (config->GetStreamCaps(i, &type, reinterpret_cast<BYTE*>(&caps)) != S_OK) continue;
+    auto* info = const_cast<VIDEOINFOHEADER*>(VideoInfoOf(*type));
+    const bool match = info && info->bmiHeader.biWidth == width && info->bmiHeader.biHeight == height;
+    if (match) {
+      info->AvgTimePerFrame = frameInterval;
+      config->SetFormat(type);
+    }
+    FreeMediaType(type);
+    if (match) return;
+  }
 }
 
 }  // namespace
@@ -62,10 +153,20 @@ void CameraCaptureDriver::Release() { delete this; }
 
 bool CameraCaptureDriver::Open(const std::wstring& devicePath) {
   if (!kernel::NT_SUCCESS(client_.Open(devicePath))) return false;
+  devicePath_ = devicePath;
+  // The camera's first format (its smallest common size) is the one the preview starts with.
+  return UseFormat(0, 0, 0);
+}
+
+bool CameraCaptureDriver::UseFormat(std::int32_t width, std::int32_t height, std::int64_t frameInterval) {
   std::vector<kernel::ks::KsDataRangeVideo> ranges;
   if (!kernel::NT_SUCCESS(client_.OfferedFormats(ranges))) return false;
-  // The camera's first format (its smallest common size) is the one the preview starts with.
   for (const kernel::ks::KsDataRangeVideo& range : ranges) {
+    const kernel::ks::KsBitmapInfoHeader& offered = range.VideoInfoHeader.bmiHeader;
+    if (width != 0 && (offered.biWidth != width || offered.biHeight != height)) continue;
+    if (frameInterval != 0 && (frameInterval < range.ConfigCaps.MinFrameInterval ||
+                               frameInterval > range.ConfigCaps.MaxFrameInterval))
+      continue;
     std::uint8_t format[1024];
     std::uint32_t returned = 0;
     const std::span<const std::uint8_t> rangeBytes(reinterpret_cast<const std::uint8_t*>(&range),
@@ -83,16 +184,56 @@ bool CameraCaptureDriver::Open(const std::wstring& devicePath) {
         (std::uint64_t{static_cast<std::uint32_t>(bih.biWidth)} * 24 + 31) / 32 * 4 *
         static_cast<std::uint32_t>(bih.biHeight);
     if (bih.biSizeImage != image) continue;
+    if (frameInterval != 0) {
+      video.VideoInfoHeader.AvgTimePerFrame = frameInterval;
+      std::memcpy(format, &video, sizeof(video));
+    }
+    if (dataFormat_.size() == returned && std::memcmp(dataFormat_.data(), format, returned) == 0) return true;
+    // A running stream goes on in the new format.
+    const bool wasStarted = started_;
+    Stop();
     std::memcpy(&header_, &bih, sizeof(header_));
     dataFormat_.assign(format, format + returned);
-    return true;
+    return !wasStarted || Start();
   }
   return false;
 }
 
-bool CameraCaptureDriver::HasDialog(DriverDialog) { return false; }
+bool CameraCaptureDriver::HasDialog(DriverDialog dialog) {
+  return dialog == DriverDialog::Source || dialog == DriverDialog::Format;
+}
 
-bool CameraCaptureDriver::ShowDialog(DriverDialog, HWND) { return false; }
+bool CameraCaptureDriver::ShowDialog(DriverDialog dialog, HWND parent) {
+  if (!HasDialog(dialog)) return false;
+  const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool shown = false;
+  std::wstring name;
+  if (IBaseFilter* filter = BindCaptureFilter(devicePath_, name)) {
+    if (dialog == DriverDialog::Source) {
+      shown = ShowPages(filter, name, parent);
+    } else if (IPin* pin = FirstPin(filter)) {
+      IAMStreamConfig* config = nullptr;
+      if (SUCCEEDED(pin->QueryInterface(IID_IAMStreamConfig, reinterpret_cast<void**>(&config)))) {
+        // The page opens on the format the driver streams, and what it sets is taken.
+        kernel::ks::KsDataFormatVideoInfoHeader streamed;
+        std::memcpy(&streamed, dataFormat_.data(), sizeof(streamed));
+        SelectOnPin(config, header_.biWidth, header_.biHeight, streamed.VideoInfoHeader.AvgTimePerFrame);
+        shown = ShowPages(pin, name, parent);
+        AM_MEDIA_TYPE* chosen = nullptr;
+        if (shown && SUCCEEDED(config->GetFormat(&chosen))) {
+          if (const VIDEOINFOHEADER* info = VideoInfoOf(*chosen))
+            UseFormat(info->bmiHeader.biWidth, info->bmiHeader.biHeight, info->AvgTimePerFrame);
+          FreeMediaType(chosen);
+        }
+        config->Release();
+      }
+      pin->Release();
+    }
+    filter->Release();
+  }
+  if (SUCCEEDED(initialised)) CoUninitialize();
+  return shown;
+}
 
 bool CameraCaptureDriver::GetFormat(BITMAPINFOHEADER& format) {
   format = header_;

@@ -1,6 +1,8 @@
 #pragma once
 // The installed capture driver: the first camera among the video input devices, read through
-// its device host; a thread of its own keeps the newest frame for the capture window.
+// its device host; a thread of its own keeps the newest frame for the capture window. Its
+// dialogs are the camera's capture filter's property pages: the filter's own (video source)
+// and its capture pin's format page (video format).
 #include <windows.h>
 
 #include <condition_variable>
@@ -33,8 +35,13 @@ class CameraCaptureDriver final : public ICaptureDriver {
   CameraCaptureDriver() = default;
   ~CameraCaptureDriver();
   bool Open(const std::wstring& devicePath);
+  // Takes the camera's format of this size (0 x 0: its first) at this frame interval (0: the
+  // driver's own), restarting a running stream in it; false, and the format unchanged, when
+  // the camera has none such.
+  bool UseFormat(std::int32_t width, std::int32_t height, std::int64_t frameInterval);
   void ReadFrames();
 
+  std::wstring devicePath_;
   devicehost::DeviceClient client_;
   std::vector<std::uint8_t> dataFormat_;  // the stream's format as the driver's intersection made it
   BITMAPINFOHEADER header_{};

@@ -1,8 +1,10 @@
 // The capture window on the installed driver 0 (VfwCamera.dll, named by the prefix's Drivers32
 // value "msvideo") and a simulated camera served by its device host: the preview opens the
 // camera's stream, SAVEDIB writes the frame on the screen, a sequence capture records the
-// camera's frames, and disconnecting gives the stream back.
+// camera's frames, disconnecting gives the stream back, and the driver's dialogs are the camera's
+// capture filter's pages.
 #include <windows.h>
+#include <commctrl.h>
 #include <vfw.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <set>
 
 #include "platform/devicehost/client/DeviceClient.h"
+#include "testsupport/DialogDriver.h"
+#include "testsupport/DibCanvas.h"
 #include "testsupport/HostFixture.h"
 #include "testsupport/RiffWalker.h"
 
@@ -130,6 +134,131 @@ TEST(CameraCapture, PreviewSaveDibAndSequenceFromTheFirstCamera) {
   ASSERT_TRUE(send(WM_CAP_DRIVER_DISCONNECT));
   ASSERT_EQ(kernel::STATUS_SUCCESS, observer.QueryHostStatus(hostStatus));
   EXPECT_FALSE(hostStatus.streaming);
+  DestroyWindow(capture);
+  DestroyWindow(parent);
+  CoUninitialize();
+}
+
+// The control with this id anywhere inside `root` (a property frame's pages are dialogs of
+// their own inside it).
+HWND FindControl(HWND root, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      root,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        if (GetDlgCtrlID(child) != s->id) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// With CAPTUREFILTER_SCREENSHOT_DIR set to a folder, a picture of the window as the screen
+// shows it is saved there, for a person to look at.
+void SaveScreenshot(HWND window, const wchar_t* name) {
+  wchar_t folder[MAX_PATH];
+  if (!GetEnvironmentVariableW(L"CAPTUREFILTER_SCREENSHOT_DIR", folder, MAX_PATH)) return;
+  testsupport::PumpMessages(100);
+  RECT rect;
+  GetWindowRect(window, &rect);
+  testsupport::DibCanvas picture(rect.right - rect.left, rect.bottom - rect.top);
+  HDC screen = GetDC(nullptr);
+  BitBlt(picture.Hdc(), 0, 0, picture.Width(), picture.Height(), screen, rect.left, rect.top, SRCCOPY);
+  ReleaseDC(nullptr, screen);
+  picture.Save((std::wstring(folder) + L"\\" + name + L".bmp").c_str());
+}
+
+// Ids of the capture filter's pages: the brightness slider and the size list.
+constexpr int kBrightnessSlider = 1120;
+constexpr int kFormatSizeList = 1201;
+
+TEST(CameraCapture, DriverDialogsAreTheCaptureFiltersPagesOverALivePreview) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  testsupport::RunningHost host{testsupport::HostOptions{}};
+  ASSERT_TRUE(host.Started());
+  devicehost::DeviceClient observer;
+  ASSERT_EQ(kernel::STATUS_SUCCESS, observer.Open(host.DevicePath()));
+  HWND parent = CreateWindowW(L"STATIC", L"Camera dialogs test", WS_POPUP | WS_VISIBLE, 0, 0, 700,
+                              520, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND capture = capCreateCaptureWindowW(L"Capture  Window", WS_CHILD | WS_VISIBLE, 0, 0, 640, 480,
+                                         parent, 0);
+  ASSERT_TRUE(capture);
+  auto send = [&](UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageW(capture, message, wParam, lParam);
+  };
+  ASSERT_TRUE(send(WM_CAP_DRIVER_CONNECT, 0));
+  CAPDRIVERCAPS caps{};
+  ASSERT_TRUE(send(WM_CAP_DRIVER_GET_CAPS, sizeof(caps), reinterpret_cast<LPARAM>(&caps)));
+  EXPECT_TRUE(caps.fHasDlgVideoSource);
+  EXPECT_TRUE(caps.fHasDlgVideoFormat);
+  EXPECT_FALSE(caps.fHasDlgVideoDisplay);
+  EXPECT_FALSE(send(WM_CAP_DLG_VIDEODISPLAY));
+  // The dialogs come up over a running preview, whose ticks go on meanwhile.
+  ASSERT_TRUE(send(WM_CAP_SET_PREVIEWRATE, 8));
+  ASSERT_TRUE(send(WM_CAP_SET_PREVIEW, TRUE));
+  Pump(300);
+
+  // Video source: the filter's proc-amp page; the brightness set on it is the camera's.
+  const std::wstring frameCaption =
+      std::wstring(L"Properties for ") + devicehost::FamilyInfo(devicehost::CameraFamily::Zentra3).friendlyName;
+  {
+    testsupport::DialogDriver person(20000);
+    person.OnCaption(frameCaption.c_str(), [](testsupport::DialogHands& hands) {
+      HWND slider = FindControl(hands.Hwnd(), kBrightnessSlider);
+      ASSERT_TRUE(slider);
+      SaveScreenshot(hands.Hwnd(), L"capturefilter-procamp-page");
+      SendMessageW(slider, TBM_SETPOS, TRUE, 23);
+      SendMessageW(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 23), reinterpret_cast<LPARAM>(slider));
+      hands.Click(IDOK);
+    });
+    EXPECT_TRUE(send(WM_CAP_DLG_VIDEOSOURCE));
+  }
+  std::int32_t brightness = 0;
+  std::uint32_t flags = 0, capabilities = 0;
+  ASSERT_EQ(kernel::STATUS_SUCCESS,
+            observer.GetControl(kernel::ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 0, brightness, flags, capabilities));
+  EXPECT_EQ(23, brightness);
+
+  // Video format: the capture pin's page opens on the size streamed. (Wine's property frame
+  // never asks its pages to apply what was chosen, so OK there keeps the format; the page's
+  // choice reaches the driver only under a frame that applies its pages.)
+  CAPSTATUS status{};
+  ASSERT_TRUE(send(WM_CAP_GET_STATUS, sizeof(status), reinterpret_cast<LPARAM>(&status)));
+  ASSERT_EQ(320u, status.uiImageWidth);
+  {
+    testsupport::DialogDriver person(20000);
+    person.OnCaption(frameCaption.c_str(), [](testsupport::DialogHands& hands) {
+      HWND sizes = FindControl(hands.Hwnd(), kFormatSizeList);
+      ASSERT_TRUE(sizes);
+      SaveScreenshot(hands.Hwnd(), L"capturefilter-format-page");
+      wchar_t shown[64] = {};
+      GetWindowTextW(sizes, shown, 64);
+      EXPECT_STREQ(L"320 x 240", shown);
+      EXPECT_NE(CB_ERR, SendMessageW(sizes, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(L"640 x 480")));
+      hands.Click(IDOK);
+    });
+    EXPECT_TRUE(send(WM_CAP_DLG_VIDEOFORMAT));
+  }
+  ASSERT_TRUE(send(WM_CAP_GET_STATUS, sizeof(status), reinterpret_cast<LPARAM>(&status)));
+  EXPECT_EQ(320u, status.uiImageWidth);
+  devicehost::HostStatus hostStatus;
+  ASSERT_EQ(kernel::STATUS_SUCCESS, observer.QueryHostStatus(hostStatus));
+  EXPECT_TRUE(hostStatus.streaming);
+  ASSERT_GE(hostStatus.openFormat.size(), 64u + 48u + 40u);
+  EXPECT_EQ(320u, ReadU32(hostStatus.openFormat, 64 + 48 + 4)) << "the stream goes on as it was";
+  // The preview goes on after both dialogs.
+  g_frames = 0;
+  ASSERT_TRUE(send(WM_CAP_SET_CALLBACK_FRAME, 0, reinterpret_cast<LPARAM>(&CountFrame)));
+  for (int i = 0; i < 100 && g_frames < 3; ++i) Pump(100);
+  EXPECT_GE(g_frames, 3);
+
+  ASSERT_TRUE(send(WM_CAP_DRIVER_DISCONNECT));
   DestroyWindow(capture);
   DestroyWindow(parent);
   CoUninitialize();
