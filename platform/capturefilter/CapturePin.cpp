@@ -19,6 +19,10 @@ namespace {
 // bound of a Stop's wait for the streaming thread.
 constexpr DWORD kFrameWaitSliceMs = 100;
 
+// The host's buffers of a stream: the frame being copied stays with the pin until it asks for
+// the next one, which leaves the driver three to read into.
+constexpr std::uint32_t kStreamBuffers = 4;
+
 HRESULT ResultOf(devicehost::Status status) {
   if (kernel::NT_SUCCESS(status)) return S_OK;
   return HRESULT_FROM_WIN32(devicehost::Win32ErrorOfStatus(status));
@@ -107,7 +111,7 @@ HRESULT CCapturePin::Active() {
   if (!info) return VFW_E_NOT_CONNECTED;
   const std::vector<std::uint8_t> format = DataFormatFromMediaType(CurrentMediaType());
   devicehost::DeviceClient& client = owner_->Client();
-  devicehost::Status status = client.OpenStream(format);
+  devicehost::Status status = client.OpenStream(format, kStreamBuffers);
   if (kernel::NT_SUCCESS(status)) status = client.SetState(devicehost::StreamState::Acquire);
   if (kernel::NT_SUCCESS(status)) status = client.SetState(devicehost::StreamState::Pause);
   if (!kernel::NT_SUCCESS(status)) {
@@ -168,8 +172,9 @@ HRESULT CCapturePin::FillBuffer(IMediaSample* sample) {
     client.ReleaseFrame();
     return S_FALSE;
   }
+  // The frame's buffer goes back to the host with the next frame's request: one round trip
+  // of the pipe per frame.
   std::memcpy(buffer, frame.data, frame.dataUsed);
-  client.ReleaseFrame();
   sample->SetActualDataLength(static_cast<long>(frame.dataUsed));
   sample->SetSyncPoint(TRUE);
   sample->SetDiscontinuity(discontinuity_ ? TRUE : FALSE);

@@ -39,14 +39,15 @@ HostConnection::~HostConnection() {
 kernel::NTSTATUS HostConnection::Call(const p::Request& request, p::Reply& reply, DWORD extraMs) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (broken_ || !event_) return STATUS_DEVICE_NOT_CONNECTED;
-  const std::optional<std::vector<std::uint8_t>> message = p::EncodeRequest(request);
+  std::optional<std::vector<std::uint8_t>> message = p::EncodeRequest(request);
   if (!message) return STATUS_INVALID_PARAMETER;
   const ULONGLONG deadline = GetTickCount64() + kHostAnswerTimeoutMs + extraMs;
-  std::vector<std::uint8_t> out = *message;
-  if (!Transfer(true, out.data(), static_cast<DWORD>(out.size()), deadline, true)) return Break();
+  if (!Transfer(true, message->data(), static_cast<DWORD>(message->size()), deadline, true)) return Break();
   // Requests and replies alternate, so whatever arrives belongs to this reply: the first read
-  // takes as much as is there (most replies whole), the rest follows the header's size.
-  std::vector<std::uint8_t> answer(kFirstRead);
+  // takes as much as is there (most replies whole), the rest follows the header's size. The
+  // buffer is the connection's own, kept from call to call: a stream asks for every frame.
+  std::vector<std::uint8_t>& answer = answer_;
+  answer.resize(kFirstRead);
   const DWORD first = Transfer(false, answer.data(), kFirstRead, deadline, false);
   if (first == 0) return Break();
   std::size_t have = first;

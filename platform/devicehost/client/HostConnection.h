@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "kernel/status.h"
 #include "platform/devicehost/codec/host_protocol.h"
@@ -41,6 +42,7 @@ class HostConnection {
   static constexpr DWORD kFirstRead = 4096;
 
   std::mutex mutex_;  // one call at a time
+  std::vector<std::uint8_t> answer_;  // mutex_: the reply being read
   HANDLE pipe_;
   HANDLE event_;
   std::atomic<bool> broken_{false};
