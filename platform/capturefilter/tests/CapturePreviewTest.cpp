@@ -23,6 +23,7 @@
 #include "platform/devicehost/codec/host_protocol.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/HostFixture.h"
+#include "testsupport/SceneCheck.h"
 #include "sim/zentra3/frames/scene.h"
 
 // The system's sample grabber and null renderer (their class ids are in the DirectShow library
@@ -262,42 +263,8 @@ bool GraphHas(IGraphBuilder* graph, const CLSID& clsid) {
   return found;
 }
 
-// The scene in an RGB24 picture whose rows run `bottomUp` or top down: tick spacing along the
-// ruler and the warm tint of the light (red above blue: the bytes run blue first).
-struct SceneCheck {
-  double tickSpacing = 0;
-  double redOverBlue = 0;
-};
-
-SceneCheck ReadScene(const BYTE* pixels, int width, int height, int stride, bool bottomUp) {
-  const sim::zentra3::StageMicrometerScene scene(width, height);
-  auto at = [&](int x, int yFromTop) {
-    const int row = bottomUp ? height - 1 - yFromTop : yFromTop;
-    return pixels + static_cast<size_t>(row) * stride + static_cast<size_t>(x) * 3;
-  };
-  // A row through every tick, a little above the base line.
-  const int row = scene.BaseLineRow() - 2;
-  std::vector<int> starts;
-  bool dark = false;
-  for (int x = 0; x < width; ++x) {
-    const BYTE* p = at(x, row);
-    const int luma = (p[0] + 2 * p[1] + p[2]) / 4;
-    const bool nowDark = luma < 80;
-    if (nowDark && !dark) starts.push_back(x);
-    dark = nowDark;
-  }
-  SceneCheck check;
-  if (starts.size() >= 3) check.tickSpacing = double(starts.back() - starts.front()) / double(starts.size() - 1);
-  // Background: rows well away from the ruler.
-  double red = 0, blue = 0;
-  for (int y = 4; y < height / 4; y += 3)
-    for (int x = 4; x < width - 4; x += 5) {
-      blue += at(x, y)[0];
-      red += at(x, y)[2];
-    }
-  check.redOverBlue = red - blue;
-  return check;
-}
+using testsupport::ReadScene;
+using testsupport::SceneCheck;
 
 TEST_F(CapturePreview, ASinksSamplesAreTheDriversFramesOnTheGraphClock) {
   PreviewIntoGrabber(sink, PIN_CATEGORY_CAPTURE);

@@ -9,8 +9,6 @@
 namespace {
 
 using graphlettest::AnswerSaveAs;
-using graphlettest::ComboTexts;
-using graphlettest::PickComboEntry;
 
 class DlgCaptureTest : public ::testing::Test {
  protected:
@@ -29,7 +27,7 @@ TEST_F(DlgCaptureTest, ShowsThePathAndTheListAsGiven) {
     caption = hands.Caption();
     path = hands.Text(IDC_RECORD_PATH);
     readOnly = (::GetWindowLongW(hands.Item(IDC_RECORD_PATH), GWL_STYLE) & ES_READONLY) != 0;
-    shown = ComboTexts(hands.Item(IDC_COMPRESSOR_LIST));
+    shown = hands.ComboTexts(IDC_COMPRESSOR_LIST);
     hands.Click(IDOK);
   });
   CDlgCapture dialog(L"c:\\Capture.avi", compressors_);
@@ -45,7 +43,7 @@ TEST_F(DlgCaptureTest, ShowsThePathAndTheListAsGiven) {
 TEST_F(DlgCaptureTest, PickKeepsTheCompressorAndCancelEndsIt) {
   testsupport::DialogDriver driver;
   driver.OnTemplate(IDD_RECORD, [](testsupport::DialogHands& hands) {
-    PickComboEntry(hands, IDC_COMPRESSOR_LIST, 2);
+    hands.PickComboEntry(IDC_COMPRESSOR_LIST, 2);
     hands.Click(IDCANCEL);
   });
   CDlgCapture dialog(L"c:\\Capture.avi", compressors_);

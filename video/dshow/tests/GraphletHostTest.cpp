@@ -7,6 +7,7 @@
 #include <testsupport/SceneCheck.h>
 #include <testsupport/HostFixture.h>
 #include <testsupport/RiffWalker.h>
+#include <testsupport/SceneCheck.h>
 
 #include <windows.h>
 #include <objidl.h>
@@ -38,20 +39,9 @@ struct Picture {
   const BYTE* At(int x, int yFromTop) const { return rows.data() + (height - 1 - yFromTop) * Stride() + x * 3; }
 };
 
-// Spacing of the dark ticks along a row just above the ruler's base line; 0 when the row holds
-// fewer than three of them (as in a picture upside down).
+// Spacing of the dark ticks along the ruler; 0 in a picture upside down.
 double TickSpacing(const Picture& picture) {
-  const sim::zentra3::StageMicrometerScene scene(picture.width, picture.height);
-  std::vector<int> starts;
-  bool wasDark = false;
-  for (int x = 0; x < picture.width; ++x) {
-    const BYTE* p = picture.At(x, scene.BaseLineRow() - 2);
-    const bool dark = (p[0] + 2 * p[1] + p[2]) / 4 < 80;
-    if (dark && !wasDark) starts.push_back(x);
-    wasDark = dark;
-  }
-  if (starts.size() < 3) return 0;
-  return double(starts.back() - starts.front()) / double(starts.size() - 1);
+  return testsupport::ReadScene(picture.rows.data(), picture.width, picture.height, picture.Stride(), true).tickSpacing;
 }
 
 std::vector<std::wstring> SnapshotFilesInTemp() {

@@ -421,7 +421,7 @@ TEST_F(GraphletSettingsTest, RecordDialogOffersNoCompressionFirstAndTheFallbackP
   CString shownPath, firstEntry, selected;
   driver.OnTemplate(IDD_RECORD, [&](testsupport::DialogHands& hands) {
     shownPath = hands.Text(IDC_RECORD_PATH);
-    firstEntry = graphlettest::ComboTexts(hands.Item(IDC_COMPRESSOR_LIST)).front();
+    firstEntry = hands.ComboTexts(IDC_COMPRESSOR_LIST).front();
     selected = hands.Text(IDC_COMPRESSOR_LIST);
     hands.Click(IDC_RECORD_BROWSE);
     hands.Click(IDOK);

@@ -9,8 +9,6 @@
 namespace {
 
 using graphlettest::AnswerSaveAs;
-using graphlettest::ComboTexts;
-using graphlettest::PickComboEntry;
 
 class VideoParaSetingDlgTest : public ::testing::Test {
  protected:
@@ -26,7 +24,7 @@ TEST_F(VideoParaSetingDlgTest, OpensWithTheSortedListAndTheFirstEntry) {
   CString caption, selected;
   driver.OnTemplate(IDD_VIDEO_SETTINGS, [&](testsupport::DialogHands& hands) {
     caption = hands.Caption();
-    shown = ComboTexts(hands.Item(IDC_COMPRESSOR_LIST));
+    shown = hands.ComboTexts(IDC_COMPRESSOR_LIST);
     selected = hands.Text(IDC_COMPRESSOR_LIST);
     EXPECT_EQ(hands.Item(IDOK), nullptr);
     EXPECT_EQ(hands.Item(IDCANCEL), nullptr);
@@ -65,7 +63,7 @@ TEST_F(VideoParaSetingDlgTest, EachEndingGivesItsChoiceAndKeepsThePickedCompress
     SCOPED_TRACE(c.name);
     testsupport::DialogDriver driver;
     driver.OnTemplate(IDD_VIDEO_SETTINGS, [&](testsupport::DialogHands& hands) {
-      if (c.pick >= 0) PickComboEntry(hands, IDC_COMPRESSOR_LIST, c.pick);
+      if (c.pick >= 0) hands.PickComboEntry(IDC_COMPRESSOR_LIST, c.pick);
       c.end(hands);
     });
     CVideoParaSetingDlg dialog(compressors_);
