@@ -33,6 +33,17 @@ int TextWidth(HWND hControl, const std::wstring& text) {
   return rect.right - rect.left;
 }
 
+// The height the text takes when broken into lines at width, as a static control breaks it.
+int WrappedTextHeight(HWND hControl, const std::wstring& text, int width) {
+  const HDC hdc = GetDC(hControl);
+  const HGDIOBJ old = SelectObject(hdc, reinterpret_cast<HFONT>(SendMessageW(hControl, WM_GETFONT, 0, 0)));
+  RECT rect{0, 0, width, 0};
+  DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_WORDBREAK);
+  SelectObject(hdc, old);
+  ReleaseDC(hControl, hdc);
+  return rect.bottom - rect.top;
+}
+
 std::string Utf8(const std::wstring& text) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(size), '\0');
@@ -147,8 +158,17 @@ std::vector<std::string> ControlsThatDoNotFit(HWND hDialog) {
       shown += text[i];
     }
     const int margin = button ? 6 : 0;
-    if (TextWidth(hControl, shown) + margin > rect.right - rect.left)
+    // A left, centred or right static text with room for two lines breaks its text into lines:
+    // it fits when those lines stand within its height.
+    const DWORD staticType = static_cast<DWORD>(GetWindowLongW(hControl, GWL_STYLE)) & SS_TYPEMASK;
+    const bool wraps = staticText && staticType <= SS_RIGHT &&
+                       WrappedTextHeight(hControl, L"X", rect.right - rect.left) * 2 <= rect.bottom - rect.top;
+    if (wraps) {
+      if (WrappedTextHeight(hControl, shown, rect.right - rect.left) > rect.bottom - rect.top)
+        faults.push_back(Utf8(label + L": text taller than the control"));
+    } else if (TextWidth(hControl, shown) + margin > rect.right - rect.left) {
       faults.push_back(Utf8(label + L": text wider than the control"));
+    }
   }
   return faults;
 }

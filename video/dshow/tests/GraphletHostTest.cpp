@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
 #include <testsupport/GdiplusSaveWatch.h>
-#include <testsupport/SceneCheck.h>
 #include <testsupport/HostFixture.h>
 #include <testsupport/RiffWalker.h>
 #include <testsupport/SceneCheck.h>

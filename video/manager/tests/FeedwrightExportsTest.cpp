@@ -1,9 +1,10 @@
 // Both language builds loaded by name, as a host would reach them, through their exports only:
 // the manager's life, the module names of each build, handles the manager did not hand out,
-// and dialogs 158 and 14000 in each language (saved as pictures when FEEDWRIGHT_SCREENSHOT_DIR
-// names a folder).
+// and dialogs 158 and 14000 in each language, their texts whole, with a picture of each kept in
+// the build tree.
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
+#include <testsupport/DialogPicture.h>
 
 #include <string>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "video/interface/tests/VideoCallCases.h"
 #include "video/manager/DLGManager.h"
 #include "video/manager/resources/resource.h"
-#include "video/manager/tests/Screenshot.h"
 #include "video/manager/tests/VideoConfigTable.h"
 
 namespace {
@@ -251,7 +251,9 @@ TEST_F(FeedwrightExportsTest, DialogsShowEachBuildsTexts) {
         EXPECT_EQ(CString(build.selectCaption), hands.Caption());
         EXPECT_EQ((std::vector<CString>{L"DShowDisplay", L"VFWVideo"}), hands.ComboTexts(IDC_VIDEO_LIST));
         EXPECT_EQ(0, hands.ComboSelection(IDC_VIDEO_LIST));
-        feedwrighttest::SaveScreenshot(hands.Hwnd(), CString(L"dialog_158_") + build.suffix);
+        for (const std::string& fault : testsupport::ControlsThatDoNotFit(hands.Hwnd())) ADD_FAILURE() << fault;
+        const std::wstring picture = std::wstring(L"feedwright_dialog_158_") + build.suffix;
+        EXPECT_FALSE(testsupport::SaveWindowPicture(hands.Hwnd(), picture.c_str()).empty());
         hands.Click(IDCANCEL);
       });
       EXPECT_EQ(nullptr, manager.GetVideo());
@@ -266,7 +268,9 @@ TEST_F(FeedwrightExportsTest, DialogsShowEachBuildsTexts) {
         EXPECT_EQ(CString(L"Graphlet"), hands.Text(CDLGManager::kFirstCheckId + 2));
         EXPECT_TRUE(hands.IsChecked(CDLGManager::kFirstCheckId + 1));
         EXPECT_TRUE(hands.IsChecked(CDLGManager::kFirstCheckId + 2));
-        feedwrighttest::SaveScreenshot(hands.Hwnd(), CString(L"dialog_14000_") + build.suffix);
+        for (const std::string& fault : testsupport::ControlsThatDoNotFit(hands.Hwnd())) ADD_FAILURE() << fault;
+        const std::wstring picture = std::wstring(L"feedwright_dialog_14000_") + build.suffix;
+        EXPECT_FALSE(testsupport::SaveWindowPicture(hands.Hwnd(), picture.c_str()).empty());
         hands.Click(IDCANCEL);
       });
       manager.Config();

@@ -4,6 +4,7 @@
 // once its back end has been released by the "Video Manager" dialog.
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
+#include <testsupport/DialogPicture.h>
 #include <testsupport/DibCanvas.h>
 #include <testsupport/HostFixture.h>
 #include <testsupport/SceneCheck.h>
@@ -13,7 +14,6 @@
 #include "sim/zentra3/frames/scene.h"
 #include "video/manager/Feedwright.h"
 #include "video/manager/resources/resource.h"
-#include "video/manager/tests/Screenshot.h"
 #include "video/manager/tests/VideoConfigTable.h"
 
 namespace {
@@ -120,7 +120,8 @@ TEST_P(FeedwrightHostTest, TheChosenBackEndsVideoShowsTheSceneAndGetImageGivesIt
   }
   EXPECT_NEAR(shown.tickSpacing, scene.TickSpacing(), 0.5) << "the view shows the scene";
   EXPECT_GT(shown.redOverBlue, 0);
-  feedwrighttest::SaveScreenshot(view_.GetSafeHwnd(), CString(L"view_") + c.name);
+  const std::wstring picture = L"feedwright_view_" + std::wstring(CString(c.name).GetString());
+  EXPECT_FALSE(testsupport::SaveWindowPicture(view_.GetSafeHwnd(), picture.c_str()).empty());
 
   std::vector<BYTE> buffer(VideoFrameBuffer::Size(kWidth, kHeight), 0xEE);
   ASSERT_TRUE(QV_Video_GetImage(pVideo, buffer.data()));
