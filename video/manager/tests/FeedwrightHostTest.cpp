@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "platform/devicehost/client/CameraFamilies.h"
 #include "sim/zentra3/frames/scene.h"
 #include "video/manager/Feedwright.h"
 #include "video/manager/resources/resource.h"
@@ -35,6 +36,7 @@ struct BackEndCase {
   const char* name;
   const wchar_t* entry;  // in dialog 158
   bool asksForDevice;    // the first start shows the chooser and the format frame
+  bool probesDriver;     // making the video shows the camera driver's source and format pages
 };
 
 class FeedwrightHostTest : public ::testing::TestWithParam<BackEndCase> {
@@ -93,6 +95,13 @@ TEST_P(FeedwrightHostTest, TheChosenBackEndsVideoShowsTheSceneAndGetImageGivesIt
       hands.PickComboEntry(IDC_VIDEO_LIST, offered[0] == c.entry ? 0 : 1);
       hands.Click(IDOK);
     });
+    if (c.probesDriver) {
+      // The capture driver's source and format dialogs are the camera filter's pages, each in
+      // a property frame captioned with the camera's name.
+      const std::wstring frame =
+          std::wstring(L"Properties for ") + devicehost::FamilyInfo(devicehost::CameraFamily::Zentra3).friendlyName;
+      for (int page = 0; page < 2; ++page) driver.OnCaption(frame.c_str(), [](DialogHands& hands) { hands.Click(IDOK); });
+    }
     pVideo = QV_VideoManager_GetVideo();
   }
   ASSERT_NE(nullptr, pVideo);
@@ -153,8 +162,8 @@ TEST_P(FeedwrightHostTest, TheChosenBackEndsVideoShowsTheSceneAndGetImageGivesIt
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, FeedwrightHostTest,
-                         ::testing::Values(BackEndCase{"Graphlet", L"DShowDisplay", true},
-                                           BackEndCase{"Framelet", L"VFWVideo", false}),
+                         ::testing::Values(BackEndCase{"Graphlet", L"DShowDisplay", true, false},
+                                           BackEndCase{"Framelet", L"VFWVideo", false, true}),
                          [](const ::testing::TestParamInfo<BackEndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
