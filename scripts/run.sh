@@ -20,6 +20,6 @@ host="$WIN64_BUILD/bin/DeviceHost.exe"
 scripts/wine-run.sh "$host" --camera 1 >"$WIN64_BUILD/devicehost-1.log" 2>&1 &
 trap 'scripts/wine-run.sh "$host" --camera 1 quit >/dev/null 2>&1 || true' EXIT
 scripts/wine-run.sh "$host" --camera 1 wait || echo "the device host of camera 1 did not answer" >&2
-program="$WIN64_BUILD/bin/Larkspire.exe"
-[ -f "$program" ] || program="$WIN64_BUILD/bin/envcheck_window.exe"
-scripts/wine-run.sh "$program" "$@"
+# Larkspire shows itself maximised, on the settings data sources made above, with every
+# library of the build beside it.
+scripts/wine-run.sh "$WIN64_BUILD/bin/Larkspire.exe" "$@"

@@ -1,0 +1,7 @@
+#include "documents/ImageChildFrame.h"
+
+IMPLEMENT_DYNCREATE(CImageChildFrame, CMDIChildWnd)
+
+CImageChildFrame::CImageChildFrame() = default;
+
+CImageChildFrame::~CImageChildFrame() = default;

@@ -1,0 +1,9 @@
+#include "documents/VideoView.h"
+
+IMPLEMENT_DYNCREATE(CVideoView, CView)
+
+CVideoView::CVideoView() = default;
+
+CVideoView::~CVideoView() = default;
+
+void CVideoView::OnDraw(CDC*) {}
