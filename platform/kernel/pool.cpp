@@ -29,9 +29,11 @@ struct Pool {
   int failed = 0;
 };
 
+// Never destroyed: work-queue threads outlive static destruction (they are not joined at
+// process exit) and may still free a block while the process ends.
 Pool& ThePool() {
-  static Pool pool;
-  return pool;
+  static Pool* const pool = new Pool;
+  return *pool;
 }
 
 bool InjectedFailure(Pool& p, std::uint32_t tag) {
