@@ -86,4 +86,48 @@ BOOL DibCanvas::Save(const wchar_t* path) const {
   return ok;
 }
 
+std::vector<uint32_t> BitmapResourcePixels(UINT nID, int& width, int& height) {
+  HBITMAP hbm = static_cast<HBITMAP>(
+      ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  BITMAP bm = {};
+  ::GetObjectW(hbm, sizeof(bm), &bm);
+  width = bm.bmWidth;
+  height = bm.bmHeight;
+  DibCanvas canvas(width, height);
+  HDC hMem = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ hOld = ::SelectObject(hMem, hbm);
+  ::BitBlt(canvas.Hdc(), 0, 0, width, height, hMem, 0, 0, SRCCOPY);
+  ::SelectObject(hMem, hOld);
+  ::DeleteDC(hMem);
+  ::DeleteObject(hbm);
+  return canvas.Pixels();
+}
+
+std::vector<uint32_t> ScreenPixels(const RECT& rect) {
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  DibCanvas canvas(width, height);
+  HDC hScreen = ::GetDC(nullptr);
+  ::BitBlt(canvas.Hdc(), 0, 0, width, height, hScreen, rect.left, rect.top, SRCCOPY);
+  ::ReleaseDC(nullptr, hScreen);
+  return canvas.Pixels();
+}
+
+bool PictureShowsStripCell(const std::vector<uint32_t>& picture, int bw, int bh, const std::vector<uint32_t>& strip,
+                           int sw, int nCell, int cx, int cy, uint32_t transparent) {
+  for (int dy = 0; dy + cy <= bh; ++dy) {
+    for (int dx = 0; dx + cx <= bw; ++dx) {
+      bool bSame = true;
+      for (int y = 0; y < cy && bSame; ++y) {
+        for (int x = 0; x < cx && bSame; ++x) {
+          const uint32_t want = strip[static_cast<size_t>(y * sw + nCell * cx + x)] & 0xFFFFFF;
+          if (want == transparent) continue;
+          bSame = (picture[static_cast<size_t>((dy + y) * bw + dx + x)] & 0xFFFFFF) == want;
+        }
+      }
+      if (bSame) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace testsupport

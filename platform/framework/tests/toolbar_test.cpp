@@ -16,7 +16,10 @@
 
 namespace {
 
+using testsupport::BitmapResourcePixels;
 using testsupport::DibCanvas;
+using testsupport::PictureShowsStripCell;
+using testsupport::ScreenPixels;
 using testsupport::PumpMessages;
 
 int g_nToolHandledClicks = 0;
@@ -34,53 +37,6 @@ BEGIN_MESSAGE_MAP(CToolTestFrame, CFrameWnd)
   ON_COMMAND(IDC_TB_THIRD, &CToolTestFrame::OnThird)
   ON_UPDATE_COMMAND_UI(IDC_TB_SECOND, &CToolTestFrame::OnUpdateSecond)
 END_MESSAGE_MAP()
-
-// The cells of a strip bitmap of the current resources, as 0x00RRGGBB rows.
-std::vector<uint32_t> LoadStripPixels(UINT nID, int& width, int& height) {
-  HBITMAP hbm = static_cast<HBITMAP>(
-      ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  BITMAP bm = {};
-  ::GetObjectW(hbm, sizeof(bm), &bm);
-  width = bm.bmWidth;
-  height = bm.bmHeight;
-  DibCanvas canvas(width, height);
-  HDC hMem = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ hOld = ::SelectObject(hMem, hbm);
-  ::BitBlt(canvas.Hdc(), 0, 0, width, height, hMem, 0, 0, SRCCOPY);
-  ::SelectObject(hMem, hOld);
-  ::DeleteDC(hMem);
-  ::DeleteObject(hbm);
-  ::GdiFlush();
-  return canvas.Pixels();
-}
-
-// The screen under rect (screen coordinates).
-std::vector<uint32_t> GrabScreen(const CRect& rect) {
-  DibCanvas canvas(rect.Width(), rect.Height());
-  HDC hScreen = ::GetDC(nullptr);
-  ::BitBlt(canvas.Hdc(), 0, 0, rect.Width(), rect.Height(), hScreen, rect.left, rect.top, SRCCOPY);
-  ::ReleaseDC(nullptr, hScreen);
-  ::GdiFlush();
-  return canvas.Pixels();
-}
-
-// Whether cell nCell (cx x cy) of the strip lies somewhere within the grabbed button.
-bool ButtonShowsCell(const std::vector<uint32_t>& button, int bw, int bh, const std::vector<uint32_t>& strip, int sw,
-                     int nCell, int cx, int cy) {
-  for (int dy = 0; dy + cy <= bh; ++dy) {
-    for (int dx = 0; dx + cx <= bw; ++dx) {
-      bool bSame = true;
-      for (int y = 0; y < cy && bSame; ++y) {
-        for (int x = 0; x < cx && bSame; ++x) {
-          bSame = (button[static_cast<size_t>((dy + y) * bw + dx + x)] & 0xFFFFFF) ==
-                  (strip[static_cast<size_t>(y * sw + nCell * cx + x)] & 0xFFFFFF);
-        }
-      }
-      if (bSame) return true;
-    }
-  }
-  return false;
-}
 
 // A visible frame with a status bar and a toolbar docked at the top.
 class ToolBarFrameTest : public ::testing::Test {
@@ -151,7 +107,7 @@ TEST_F(ToolBarFrameTest, SetButtonInfoGivesAButtonAnotherCommandAndPicture) {
 
 TEST_F(ToolBarFrameTest, ButtonsShowTheirCellsOfTheStrip) {
   int sw = 0, sh = 0;
-  const std::vector<uint32_t> strip = LoadStripPixels(IDR_TEST_TOOLBAR, sw, sh);
+  const std::vector<uint32_t> strip = BitmapResourcePixels(IDR_TEST_TOOLBAR, sw, sh);
   ASSERT_EQ(sw, 48);
   PumpMessages(100);
   m_pFrame->UpdateWindow();
@@ -160,10 +116,11 @@ TEST_F(ToolBarFrameTest, ButtonsShowTheirCellsOfTheStrip) {
     if (cells[i] < 0) continue;
     const CRect rect = ButtonOnScreen(i);
     ASSERT_GE(rect.Width(), 16);
-    const std::vector<uint32_t> button = GrabScreen(rect);
-    EXPECT_TRUE(ButtonShowsCell(button, rect.Width(), rect.Height(), strip, sw, cells[i], 16, 15)) << "button " << i;
+    const std::vector<uint32_t> button = ScreenPixels(rect);
+    EXPECT_TRUE(PictureShowsStripCell(button, rect.Width(), rect.Height(), strip, sw, cells[i], 16, 15))
+        << "button " << i;
     // and not the neighbouring cell
-    EXPECT_FALSE(ButtonShowsCell(button, rect.Width(), rect.Height(), strip, sw, (cells[i] + 1) % 3, 16, 15));
+    EXPECT_FALSE(PictureShowsStripCell(button, rect.Width(), rect.Height(), strip, sw, (cells[i] + 1) % 3, 16, 15));
   }
 }
 

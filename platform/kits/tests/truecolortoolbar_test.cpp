@@ -16,7 +16,13 @@
 
 namespace {
 
+using testsupport::BitmapResourcePixels;
 using testsupport::DibCanvas;
+using testsupport::PictureShowsStripCell;
+using testsupport::ScreenPixels;
+
+// Transparent in the strips.
+constexpr uint32_t kMagenta = 0xFF00FF;
 using testsupport::PumpMessages;
 
 class CTrueColorFrame : public CFrameWnd {
@@ -29,53 +35,6 @@ BEGIN_MESSAGE_MAP(CTrueColorFrame, CFrameWnd)
   ON_COMMAND(ID_TC_FIRST, &CTrueColorFrame::OnCommand)
   ON_COMMAND(ID_TC_SECOND, &CTrueColorFrame::OnCommand)
 END_MESSAGE_MAP()
-
-// The pixels (0x00RRGGBB, rows top down) of a bitmap of the program's resources.
-std::vector<uint32_t> BitmapPixels(UINT nID, int& width, int& height) {
-  HBITMAP hbm = static_cast<HBITMAP>(
-      ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  BITMAP bm = {};
-  ::GetObjectW(hbm, sizeof(bm), &bm);
-  width = bm.bmWidth;
-  height = bm.bmHeight;
-  DibCanvas canvas(width, height);
-  HDC hMem = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ hOld = ::SelectObject(hMem, hbm);
-  ::BitBlt(canvas.Hdc(), 0, 0, width, height, hMem, 0, 0, SRCCOPY);
-  ::SelectObject(hMem, hOld);
-  ::DeleteDC(hMem);
-  ::DeleteObject(hbm);
-  ::GdiFlush();
-  return canvas.Pixels();
-}
-
-std::vector<uint32_t> ScreenPixels(const CRect& rect) {
-  DibCanvas canvas(rect.Width(), rect.Height());
-  HDC hScreen = ::GetDC(nullptr);
-  ::BitBlt(canvas.Hdc(), 0, 0, rect.Width(), rect.Height(), hScreen, rect.left, rect.top, SRCCOPY);
-  ::ReleaseDC(nullptr, hScreen);
-  ::GdiFlush();
-  return canvas.Pixels();
-}
-
-// Whether the button shows cell nCell of the strip somewhere, transparent pixels aside.
-bool ShowsCell(const std::vector<uint32_t>& button, int bw, int bh, const std::vector<uint32_t>& strip, int sw,
-               int nCell, int cell) {
-  for (int dy = 0; dy + cell <= bh; ++dy) {
-    for (int dx = 0; dx + cell <= bw; ++dx) {
-      bool bSame = true;
-      for (int y = 0; y < cell && bSame; ++y) {
-        for (int x = 0; x < cell && bSame; ++x) {
-          const uint32_t want = strip[static_cast<size_t>(y * sw + nCell * cell + x)] & 0xFFFFFF;
-          if (want == 0xFF00FF) continue;
-          bSame = (button[static_cast<size_t>((dy + y) * bw + dx + x)] & 0xFFFFFF) == want;
-        }
-      }
-      if (bSame) return true;
-    }
-  }
-  return false;
-}
 
 class TrueColorToolBarTest : public ::testing::Test {
 protected:
@@ -131,8 +90,8 @@ TEST_F(TrueColorToolBarTest, ButtonsShowTheirCellsOfTheNormalAndDisabledStrips) 
   PumpMessages(100);
   m_pFrame->UpdateWindow();
   int sw = 0, sh = 0;
-  const std::vector<uint32_t> normal = BitmapPixels(IDB_TC_NORMAL, sw, sh);
-  const std::vector<uint32_t> disabled = BitmapPixels(IDB_TC_DISABLED, sw, sh);
+  const std::vector<uint32_t> normal = BitmapResourcePixels(IDB_TC_NORMAL, sw, sh);
+  const std::vector<uint32_t> disabled = BitmapResourcePixels(IDB_TC_DISABLED, sw, sh);
   ASSERT_EQ(sw, 72);
   const struct {
     int nIndex;
@@ -144,8 +103,10 @@ TEST_F(TrueColorToolBarTest, ButtonsShowTheirCellsOfTheNormalAndDisabledStrips) 
     m_toolBar.GetItemRect(c.nIndex, &rect);
     m_toolBar.ClientToScreen(&rect);
     const std::vector<uint32_t> button = ScreenPixels(rect);
-    EXPECT_TRUE(ShowsCell(button, rect.Width(), rect.Height(), *c.pStrip, sw, c.nCell, 24)) << "button " << c.nIndex;
-    EXPECT_FALSE(ShowsCell(button, rect.Width(), rect.Height(), *c.pStrip, sw, (c.nCell + 1) % 3, 24));
+    EXPECT_TRUE(PictureShowsStripCell(button, rect.Width(), rect.Height(), *c.pStrip, sw, c.nCell, 24, 24, kMagenta))
+        << "button " << c.nIndex;
+    EXPECT_FALSE(
+        PictureShowsStripCell(button, rect.Width(), rect.Height(), *c.pStrip, sw, (c.nCell + 1) % 3, 24, 24, kMagenta));
   }
   const wchar_t* shot = _wgetenv(L"KITS_SCREENSHOT");
   if (shot != nullptr) {

@@ -40,4 +40,14 @@ class DibCanvas {
   CDC dc_;
 };
 
+// The pixels (0x00RRGGBB, rows top down) of bitmap resource nID of the current resources.
+std::vector<uint32_t> BitmapResourcePixels(UINT nID, int& width, int& height);
+// The pixels of the screen under rect (screen coordinates), as Pixels() gives them.
+std::vector<uint32_t> ScreenPixels(const RECT& rect);
+// Whether cell nCell (cx by cy) of a horizontal strip sw pixels wide shows somewhere within a
+// picture bw by bh, pixels of the strip's transparent colour (if any) matching anything.
+constexpr uint32_t kNoTransparentColour = 0xFFFFFFFF;
+bool PictureShowsStripCell(const std::vector<uint32_t>& picture, int bw, int bh, const std::vector<uint32_t>& strip,
+                           int sw, int nCell, int cx, int cy, uint32_t transparent = kNoTransparentColour);
+
 }  // namespace testsupport
