@@ -103,6 +103,7 @@ BOOL CLensmateApp::InitInstance() {
   AddDocTemplate(m_pImageTemplate);
 
   CMainFrame* pMainFrame = new CMainFrame;
+  pMainFrame->SetDocumentTemplates(m_pVideoTemplate, m_pImageTemplate);
   if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
     delete pMainFrame;
     return FALSE;
