@@ -32,7 +32,7 @@ public:
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CLensmateApp, CWinApp)
+BEGIN_MESSAGE_MAP(CLensmateApp, CVideoApp)
   ON_COMMAND(ID_APP_ABOUT, &CLensmateApp::OnAppAbout)
   ON_COMMAND(ID_FILE_NEW, &CLensmateApp::OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
@@ -49,7 +49,6 @@ CLensmateApp theApp;
 CLensmateApp::CLensmateApp()
     : m_pVideoTemplate(nullptr),
       m_pImageTemplate(nullptr),
-      m_pCurrentVideo(nullptr),
       m_hInstanceMutex(nullptr),
       m_bStartFailed(FALSE) {
   QV_VideoManager_InitVideoManager();

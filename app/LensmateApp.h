@@ -6,10 +6,9 @@
 #include <framework/framework.h>
 
 #include "capture/CapturePipe.h"
+#include "documents/VideoApp.h"
 
-class CVideoInterface;
-
-class CLensmateApp : public CWinApp {
+class CLensmateApp : public CVideoApp {
 public:
   CLensmateApp();
   ~CLensmateApp() override;
@@ -26,7 +25,6 @@ public:
 
   CDocTemplate* m_pVideoTemplate;
   CDocTemplate* m_pImageTemplate;
-  CVideoInterface* m_pCurrentVideo;  // the video the next video document takes
   HANDLE m_hInstanceMutex;
   BOOL m_bStartFailed;               // the start ended at the instance or module check
   CCapturePipe m_capturePipe;        // the pipe, its thread and its target window

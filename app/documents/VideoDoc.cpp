@@ -1,6 +1,6 @@
 #include "documents/VideoDoc.h"
 
-#include "LensmateApp.h"
+#include "documents/VideoApp.h"
 
 IMPLEMENT_DYNCREATE(CVideoDoc, CDocument)
 
@@ -9,7 +9,7 @@ CVideoDoc::CVideoDoc() : m_pVideo(nullptr) {}
 CVideoDoc::~CVideoDoc() = default;
 
 BOOL CVideoDoc::OnNewDocument() {
-  CLensmateApp* pApp = static_cast<CLensmateApp*>(AfxGetApp());
+  CVideoApp* pApp = AfxGetVideoApp();
   m_pVideo = pApp != nullptr ? pApp->m_pCurrentVideo : nullptr;
   if (pApp != nullptr) pApp->m_pCurrentVideo = nullptr;
   if (m_pVideo == nullptr) return FALSE;
