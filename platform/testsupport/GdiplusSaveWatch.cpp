@@ -14,6 +14,7 @@ using SaveFn = Gdiplus::GpStatus(WINAPI*)(Gdiplus::GpImage*, const WCHAR*, const
 
 SaveFn g_original = nullptr;
 int g_saves = 0;
+bool g_fail = false;
 GdiplusSave g_last;
 
 Gdiplus::GpStatus WINAPI NoteSave(Gdiplus::GpImage* image, const WCHAR* file, const CLSID* encoder,
@@ -31,7 +32,16 @@ Gdiplus::GpStatus WINAPI NoteSave(Gdiplus::GpImage* image, const WCHAR* file, co
       }
     }
   }
-  return g_original(image, file, encoder, parameters);
+  if (!g_fail) return g_original(image, file, encoder, parameters);
+  const HANDLE hFile = file ? ::CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+                            : INVALID_HANDLE_VALUE;
+  if (hFile != INVALID_HANDLE_VALUE) {
+    static const BYTE kStart[] = {0xFF, 0xD8, 0xFF, 0xE0};
+    DWORD written = 0;
+    ::WriteFile(hFile, kStart, sizeof kStart, &written, nullptr);
+    ::CloseHandle(hFile);
+  }
+  return Gdiplus::Win32Error;
 }
 
 }  // namespace
@@ -41,6 +51,7 @@ GdiplusSaveWatch::GdiplusSaveWatch(HMODULE module)
                                            reinterpret_cast<void*>(&NoteSave))) {
   g_original = reinterpret_cast<SaveFn>(patch_->Original());
   g_saves = 0;
+  g_fail = false;
   g_last = GdiplusSave{};
 }
 
@@ -49,6 +60,8 @@ GdiplusSaveWatch::~GdiplusSaveWatch() = default;
 bool GdiplusSaveWatch::Watching() const { return patch_->Patched(); }
 
 int GdiplusSaveWatch::Saves() const { return g_saves; }
+
+void GdiplusSaveWatch::FailSaves() { g_fail = true; }
 
 const GdiplusSave& GdiplusSaveWatch::Last() const { return g_last; }
 

@@ -2,6 +2,7 @@
 #include "video/dshow/Graphlet.h"
 
 #include "utils/ImageConverter.h"
+#include "utils/ImageEncoders.h"
 #include "video/dshow/AdminDShow.h"
 #include "video/dshow/Dib.h"
 #include "video/dshow/DlgCapture.h"
@@ -148,11 +149,19 @@ BOOL Graphlet::SaveJPGFile(CString strPath) {
   // No still, or one that cannot be read back: nothing is at the path for the host to use.
   if (!m_pAdmin->Snapshot(strPath)) return FALSE;
   CDib dib;
-  if (!ReadBitmapFile(strPath, dib)) return FALSE;
-  CImageConverter converter(kJpegQuality);
-  if (!converter.LoadFromDIB(dib.GetInfo(), dib.GetBits())) return FALSE;
+  if (!ReadBitmapFile(strPath, dib)) {
+    ::DeleteFileW(strPath);
+    return FALSE;
+  }
   // An extension without an encoder leaves the BMP still in place, which is still the picture.
-  converter.SaveToFile(strPath);
+  if (MimeTypeFromExtension(ExtensionFromPath(strPath)) == nullptr) return TRUE;
+  // The encoder that failed may have left the BMP or a part of its own file at the path: a
+  // host would take either for the picture it asked for, so nothing stays.
+  CImageConverter converter(kJpegQuality);
+  if (!converter.LoadFromDIB(dib.GetInfo(), dib.GetBits()) || !converter.SaveToFile(strPath)) {
+    ::DeleteFileW(strPath);
+    return FALSE;
+  }
   return TRUE;
 }
 

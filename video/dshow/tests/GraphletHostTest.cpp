@@ -185,6 +185,37 @@ TEST_F(GraphletHostTest, JpegStillIsTheSceneAskedAtQuality80) {
   ::DeleteFileW(path);
 }
 
+// A still that fails on its way to the file is reported, and nothing is left at the path that
+// a host could take for the picture: an encoder that stops half way (a part of its JPEG
+// written), and a folder that does not exist (no snapshot at all).
+TEST_F(GraphletHostTest, FailedStillIsFalseAndLeavesNoFile) {
+  const struct {
+    const wchar_t* path;
+    bool failingEncoder;
+  } cases[] = {{L"C:\\graphlet_failed_encoder.jpg", true},
+               {L"C:\\graphlet_failed_encoder.png", true},
+               {L"C:\\graphlet_no_such_folder\\still.jpg", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.path);
+    ::DeleteFileW(c.path);
+    testsupport::GdiplusSaveWatch watch(::GetModuleHandleW(L"Graphlet_EN.dll"));
+    ASSERT_TRUE(watch.Watching());
+    if (c.failingEncoder) watch.FailSaves();
+    EXPECT_FALSE(m_pVideo->SaveJPGFile(c.path));
+    EXPECT_EQ(watch.Saves(), c.failingEncoder ? 1 : 0);
+    EXPECT_EQ(::GetFileAttributesW(c.path), INVALID_FILE_ATTRIBUTES);
+  }
+  // The same video saves again once the encoder works.
+  const wchar_t* path = L"C:\\graphlet_after_failure.jpg";
+  ASSERT_TRUE(m_pVideo->SaveJPGFile(path));
+  {
+    Gdiplus::Bitmap decoded(path);
+    EXPECT_EQ(decoded.GetLastStatus(), Gdiplus::Ok);
+    EXPECT_EQ(decoded.GetWidth(), 320u);
+  }
+  ::DeleteFileW(path);
+}
+
 // A paused video is not started: GetImage and SaveBMPFile refuse, while SaveJPGFile (which
 // does not ask) writes the frozen picture each time alike.
 TEST_F(GraphletHostTest, PausedPictureStaysTheSameUntilStartResumesIt) {
