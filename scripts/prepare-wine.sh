@@ -52,6 +52,11 @@ reg="$WINEPREFIX/prefix-settings.reg"
   printf '\r\n'
 } > "$reg"
 /usr/lib/wine/wine64 regedit /S "Z:${reg//\//\\}"
+# Window captions are drawn in bold Tahoma, which Wine links to no face with Chinese glyphs
+# (its links serve the regular face only): captions such as "视频设备选择" would show boxes.
+# The bold face gets the installed CJK font (fonts-wqy-microhei) as its link.
+/usr/lib/wine/wine64 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+  /v "Tahoma Bold" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null
 # The capture filter of the simulated cameras, registered in the prefix as its installation
 # would register it (the device hosts register each camera under its class).
 filter="$WIN64_BUILD/bin/CaptureFilter.dll"

@@ -118,6 +118,17 @@ bool CaptureFromScreen(const RECT& rect, const std::wstring& path) {
   return picture.Save(path.c_str()) != FALSE;
 }
 
+// The character drawn alone in the font, black on white.
+std::vector<uint32_t> DrawnCharacter(HFONT font, wchar_t character) {
+  DibCanvas canvas(64, 64);
+  const HGDIOBJ old = SelectObject(canvas.Hdc(), font);
+  SetBkMode(canvas.Hdc(), TRANSPARENT);
+  TextOutW(canvas.Hdc(), 8, 8, &character, 1);
+  SelectObject(canvas.Hdc(), old);
+  GdiFlush();
+  return canvas.Pixels();
+}
+
 }  // namespace
 
 std::wstring SaveWindowPicture(HWND hWnd, const wchar_t* name) {
@@ -170,6 +181,28 @@ std::vector<std::string> ControlsThatDoNotFit(HWND hDialog) {
       faults.push_back(Utf8(label + L": text wider than the control"));
     }
   }
+  return faults;
+}
+
+std::vector<std::string> CaptionCharactersNotDrawn(HWND hWindow) {
+  std::vector<std::string> faults;
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    faults.push_back("no caption font");
+    return faults;
+  }
+  const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+  // An unassigned code point: no font has a glyph for it, so it shows the missing-glyph box.
+  const std::vector<uint32_t> box = DrawnCharacter(font, L'\x0378');
+  const std::wstring caption = TextOf(hWindow);
+  for (const wchar_t character : caption) {
+    if (character == L' ') continue;
+    if (DrawnCharacter(font, character) == box)
+      faults.push_back(Utf8(L"caption \"" + caption + L"\": \"" + std::wstring(1, character) +
+                            L"\" is drawn as a box"));
+  }
+  DeleteObject(font);
   return faults;
 }
 

@@ -252,6 +252,7 @@ TEST_F(FeedwrightExportsTest, DialogsShowEachBuildsTexts) {
         EXPECT_EQ((std::vector<CString>{L"DShowDisplay", L"VFWVideo"}), hands.ComboTexts(IDC_VIDEO_LIST));
         EXPECT_EQ(0, hands.ComboSelection(IDC_VIDEO_LIST));
         for (const std::string& fault : testsupport::ControlsThatDoNotFit(hands.Hwnd())) ADD_FAILURE() << fault;
+        for (const std::string& fault : testsupport::CaptionCharactersNotDrawn(hands.Hwnd())) ADD_FAILURE() << fault;
         const std::wstring picture = std::wstring(L"feedwright_dialog_158_") + build.suffix;
         EXPECT_FALSE(testsupport::SaveWindowPicture(hands.Hwnd(), picture.c_str()).empty());
         hands.Click(IDCANCEL);
@@ -269,6 +270,7 @@ TEST_F(FeedwrightExportsTest, DialogsShowEachBuildsTexts) {
         EXPECT_TRUE(hands.IsChecked(CDLGManager::kFirstCheckId + 1));
         EXPECT_TRUE(hands.IsChecked(CDLGManager::kFirstCheckId + 2));
         for (const std::string& fault : testsupport::ControlsThatDoNotFit(hands.Hwnd())) ADD_FAILURE() << fault;
+        for (const std::string& fault : testsupport::CaptionCharactersNotDrawn(hands.Hwnd())) ADD_FAILURE() << fault;
         const std::wstring picture = std::wstring(L"feedwright_dialog_14000_") + build.suffix;
         EXPECT_FALSE(testsupport::SaveWindowPicture(hands.Hwnd(), picture.c_str()).empty());
         hands.Click(IDCANCEL);

@@ -75,6 +75,7 @@ TEST_F(FrameletTest, DialogsOfEachBuildShowTheirTextsWhole) {
         EXPECT_EQ(CString(dialog->caption), hands.Caption());
         for (const auto& [id, text] : dialog->controls) EXPECT_EQ(CString(text), hands.Text(id)) << id;
         for (const std::string& fault : testsupport::ControlsThatDoNotFit(hands.Hwnd())) ADD_FAILURE() << fault;
+        for (const std::string& fault : testsupport::CaptionCharactersNotDrawn(hands.Hwnd())) ADD_FAILURE() << fault;
         const std::wstring name = L"framelet_dialog_" + std::to_wstring(dialog->id) + L"_" + build.suffix;
         EXPECT_FALSE(testsupport::SaveWindowPicture(hands.Hwnd(), name.c_str()).empty());
         if (dialog->id == 18001)

@@ -1,6 +1,7 @@
 #pragma once
 // What a person would see of a dialog: a picture of it as it stands on the screen, kept for
-// people to look at, and the controls whose text does not fit them or that stand outside it.
+// people to look at, the controls whose text does not fit them or that stand outside it, and
+// caption characters drawn as boxes.
 
 #include <framework/framework.h>
 
@@ -19,5 +20,9 @@ std::wstring SaveWindowPicture(HWND hWnd, const wchar_t* name);
 // for a static text at least two lines high, takes more lines than it has room for.
 // The lines are UTF-8, for a test's failure message.
 std::vector<std::string> ControlsThatDoNotFit(HWND hDialog);
+
+// One line (UTF-8) per character of the window's caption that the caption font, with the fonts
+// linked to it, draws as the missing-glyph box.
+std::vector<std::string> CaptionCharactersNotDrawn(HWND hWindow);
 
 }  // namespace testsupport
