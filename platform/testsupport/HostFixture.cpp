@@ -1,5 +1,7 @@
 #include "testsupport/HostFixture.h"
 
+#include <algorithm>
+
 #include "platform/devicehost/client/DeviceClient.h"
 #include "testsupport/ProgramFolder.h"
 
@@ -9,6 +11,7 @@ RunningHost::RunningHost(const HostOptions& options) : options_(options) {
   std::wstring command = L"\"" + BesideThisProgram(L"DeviceHost.exe") + L"\" --camera " +
                          std::to_wstring(options.camera) + L" --product " + std::to_wstring(options.product) +
                          L" --speed " + std::to_wstring(options.speed);
+  if (!options.name.empty()) command += L" --name \"" + options.name + L"\"";
   if (options.unplugged) command += L" --unplugged";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -38,6 +41,42 @@ RunningHost::~RunningHost() {
 
 std::wstring RunningHost::DevicePath() const {
   return devicehost::DevicePath({devicehost::CameraFamily::Zentra3, options_.product, options_.camera});
+}
+
+devicehost::HostStatus RunningHost::Status() const {
+  devicehost::HostStatus status;
+  devicehost::DeviceClient client;
+  if (client.Open(DevicePath(), 2000) != kernel::STATUS_SUCCESS || client.QueryHostStatus(status) != kernel::STATUS_SUCCESS)
+    return {};
+  return status;
+}
+
+std::vector<std::vector<std::uint8_t>> RunningHost::DistinctFrames(const std::vector<std::uint8_t>& format,
+                                                                   std::size_t distinct) const {
+  std::vector<std::vector<std::uint8_t>> frames;
+  devicehost::DeviceClient client;
+  if (client.Open(DevicePath(), 2000) != kernel::STATUS_SUCCESS) return frames;
+  // A client that just let the stream go may still be giving it back.
+  devicehost::Status opened = client.OpenStream(format);
+  for (const ULONGLONG end = GetTickCount64() + 5000; opened == kernel::STATUS_DEVICE_BUSY && GetTickCount64() < end;) {
+    Sleep(100);
+    opened = client.OpenStream(format);
+  }
+  if (opened != kernel::STATUS_SUCCESS) return frames;
+  std::vector<std::uint64_t> checksums;
+  if (client.SetState(devicehost::StreamState::Pause) == kernel::STATUS_SUCCESS &&
+      client.SetState(devicehost::StreamState::Run) == kernel::STATUS_SUCCESS) {
+    for (const ULONGLONG end = GetTickCount64() + 20000; frames.size() < distinct && GetTickCount64() < end;) {
+      devicehost::Frame frame;
+      if (client.WaitFrame(frame, 1000) != kernel::STATUS_SUCCESS) continue;
+      if (std::find(checksums.begin(), checksums.end(), frame.checksum) != checksums.end()) continue;
+      checksums.push_back(frame.checksum);
+      frames.emplace_back(frame.data, frame.data + frame.dataUsed);
+    }
+    client.SetState(devicehost::StreamState::Stop);
+  }
+  client.CloseStream();
+  return frames;
 }
 
 void RunningHost::Kill() {

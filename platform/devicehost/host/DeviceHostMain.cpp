@@ -2,7 +2,7 @@
 // and serves it to capture programs over the camera's local pipe. The same program sends test
 // commands to a running host.
 //
-//   DeviceHost --camera N [--product 0x0301] [--speed K] [--unplugged]
+//   DeviceHost --camera N [--product 0x0301] [--speed K] [--name TEXT] [--unplugged]
 //   DeviceHost --camera N plug | unplug | press snapshot|zoom | release snapshot|zoom | quit | wait
 #include <windows.h>
 
@@ -28,13 +28,14 @@ struct Options {
   std::uint16_t product = 0x0301;
   int speed = 1;
   bool unplugged = false;
+  std::wstring name;     // the camera's friendly name; empty: the family's
   std::wstring command;  // empty: run the host
   std::wstring button;
 };
 
 int Usage() {
   std::fwprintf(stderr,
-                L"usage: DeviceHost --camera N [--product 0xPPPP] [--speed K] [--unplugged]\n"
+                L"usage: DeviceHost --camera N [--product 0xPPPP] [--speed K] [--name TEXT] [--unplugged]\n"
                 L"       DeviceHost --camera N plug|unplug|quit|wait\n"
                 L"       DeviceHost --camera N press|release snapshot|zoom\n");
   return 2;
@@ -45,6 +46,17 @@ bool ReadNumber(const wchar_t* text, unsigned long limit, unsigned long& value) 
   errno = 0;
   value = std::wcstoul(text, &end, 0);
   return text[0] && end && *end == 0 && errno == 0 && value <= limit;
+}
+
+// A friendly name as the filter mapper keeps it: printable text of at most 64 characters.
+bool ReadFriendlyName(const wchar_t* text, std::wstring& name) {
+  constexpr std::size_t kMaxFriendlyName = 64;
+  name = text;
+  if (name.empty() || name.size() > kMaxFriendlyName) return false;
+  for (const wchar_t c : name) {
+    if (c < L' ' || c == 0x7F) return false;
+  }
+  return true;
 }
 
 bool Parse(int argc, wchar_t** argv, Options& options) {
@@ -61,6 +73,8 @@ bool Parse(int argc, wchar_t** argv, Options& options) {
     } else if (arg == L"--speed" && hasValue) {
       if (!ReadNumber(argv[++i], 100, value) || value < 1) return false;
       options.speed = static_cast<int>(value);
+    } else if (arg == L"--name" && hasValue) {
+      if (!ReadFriendlyName(argv[++i], options.name)) return false;
     } else if (arg == L"--unplugged") {
       options.unplugged = true;
     } else if (options.command.empty() && (arg == L"plug" || arg == L"unplug" || arg == L"quit" || arg == L"wait")) {
@@ -148,7 +162,7 @@ int RunHost(const Options& options) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   GetDesktopWindow();
   DeviceRegistration::ClearDeadHosts();
-  static DeviceRegistration registration(address);
+  static DeviceRegistration registration(address, options.name);
   static CameraHost host(address, driver, registration);
   g_quit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   static PipeServer server(HostPipeName(address.family, address.instance), host, [] { SetEvent(g_quit); });

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace devicehost {
@@ -47,7 +48,8 @@ std::wstring CategoryInstances() {
 
 }  // namespace
 
-DeviceRegistration::DeviceRegistration(CameraAddress camera) : camera_(camera) {}
+DeviceRegistration::DeviceRegistration(CameraAddress camera, std::wstring friendlyName)
+    : camera_(camera), friendlyName_(std::move(friendlyName)) {}
 
 std::wstring DeviceRegistration::HostMutexName(CameraFamily family, std::uint32_t instance) {
   return L"Local\\" + std::wstring(FamilyInfo(family).name) + L"Host." + std::to_wstring(instance);
@@ -75,7 +77,8 @@ bool DeviceRegistration::Register() {
   filter.rgPins2 = &pin;
   const std::wstring instance = DeviceInstanceName(camera_.family, camera_.instance);
   ComPtr<IMoniker> moniker;
-  if (FAILED(mapper->RegisterFilter(family.filterClsid, family.friendlyName, &moniker, &CLSID_VideoInputDeviceCategory,
+  const wchar_t* friendlyName = friendlyName_.empty() ? family.friendlyName : friendlyName_.c_str();
+  if (FAILED(mapper->RegisterFilter(family.filterClsid, friendlyName, &moniker, &CLSID_VideoInputDeviceCategory,
                                     instance.c_str(), &filter)) ||
       !moniker.get()) {
     return false;

@@ -1,7 +1,7 @@
 #pragma once
 // What a plugged camera shows the system: its video input device (registered with the filter
-// mapper under the family's friendly name, one instance per camera, its device path in the
-// instance's key) and the device-change broadcasts of its arrival and removal.
+// mapper under its friendly name, one instance per camera, its device path in the instance's
+// key) and the device-change broadcasts of its arrival and removal.
 #include <windows.h>
 
 #include <string>
@@ -13,7 +13,8 @@ namespace devicehost {
 
 class DeviceRegistration final : public DeviceAnnouncer {
  public:
-  explicit DeviceRegistration(CameraAddress camera);
+  // The device is registered under the friendly name given, else under the family's.
+  explicit DeviceRegistration(CameraAddress camera, std::wstring friendlyName = {});
 
   // Registers the video input device, then sends DBT_DEVICEARRIVAL to every top-level window.
   void Arrived() override;
@@ -35,6 +36,7 @@ class DeviceRegistration final : public DeviceAnnouncer {
   void Broadcast(WPARAM event) const;
 
   const CameraAddress camera_;
+  const std::wstring friendlyName_;
   std::wstring displayName_;
 };
 

@@ -1,17 +1,26 @@
 // Feedwright_EN.dll as the application uses it, on a simulated camera served by its device host:
 // the source chosen in dialog 158, each back end's video started in a view through the
 // QV_Video_ wrappers, the scene on the screen and in GetImage's buffer, and the handle refused
-// once its back end has been released by the "Video Manager" dialog.
+// once its back end has been released by the "Video Manager" dialog; two cameras of two hosts
+// told apart by their names in Graphlet's chooser.
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
 #include <testsupport/DialogPicture.h>
 #include <testsupport/DibCanvas.h>
 #include <testsupport/HostFixture.h>
+#include <testsupport/RiffWalker.h>
 #include <testsupport/SceneCheck.h>
 
+#include <dshow.h>
+#include <vfw.h>
+
+#include <algorithm>
+
+#include <string>
 #include <vector>
 
 #include "platform/devicehost/client/CameraFamilies.h"
+#include "sim/zentra3/frames/frame_source.h"
 #include "sim/zentra3/frames/scene.h"
 #include "video/manager/Feedwright.h"
 #include "video/manager/resources/resource.h"
@@ -27,7 +36,10 @@ constexpr std::uint32_t kCamera = 49;
 // Graphlet's device chooser, and the system's property frame of the capture format as Wine
 // captions it, both shown by a DirectShow video's first start.
 constexpr int kDeviceChooser = 2000;
+constexpr int kChooserList = 2000;  // its sorted drop-down list of the cameras' names
 constexpr wchar_t kFormatFrameCaption[] = L"Properties for %s";
+// The recording dialog of both back ends.
+constexpr int kRecordDialog = 18002;
 // The camera's own format, shown at 1:1 in a view of that client size.
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -37,6 +49,7 @@ struct BackEndCase {
   const wchar_t* entry;  // in dialog 158
   bool asksForDevice;    // the first start shows the chooser and the format frame
   bool probesDriver;     // making the video shows the camera driver's source and format pages
+  bool recordsEveryFrame;  // the recording writes each frame delivered (else the newest one per tick)
 };
 
 class FeedwrightHostTest : public ::testing::TestWithParam<BackEndCase> {
@@ -66,6 +79,42 @@ protected:
     view_.DestroyWindow();
   }
 
+  // The back end's video chosen in dialog 158 and started in the view, as the video document
+  // does it.
+  void OpenStartedVideo(const BackEndCase& c, CVideoInterface*& pVideo) {
+    ASSERT_EQ(2, QV_VideoManager_GetUsableVideoNum());
+    {
+      DialogDriver driver(20000);
+      driver.OnTemplate(IDD_VIDEO_SELECT, [&](DialogHands& hands) {
+        const std::vector<CString> offered = hands.ComboTexts(IDC_VIDEO_LIST);
+        ASSERT_EQ((std::vector<CString>{L"DShowDisplay", L"VFWVideo"}), offered);
+        hands.PickComboEntry(IDC_VIDEO_LIST, offered[0] == c.entry ? 0 : 1);
+        hands.Click(IDOK);
+      });
+      if (c.probesDriver) {
+        // The capture driver's source and format dialogs are the camera filter's pages, each in
+        // a property frame captioned with the camera's name.
+        const std::wstring frame =
+            std::wstring(L"Properties for ") + devicehost::FamilyInfo(devicehost::CameraFamily::Zentra3).friendlyName;
+        for (int page = 0; page < 2; ++page)
+          driver.OnCaption(frame.c_str(), [](DialogHands& hands) { hands.Click(IDOK); });
+      }
+      pVideo = QV_VideoManager_GetVideo();
+    }
+    ASSERT_NE(nullptr, pVideo);
+    EXPECT_TRUE(QV_Video_IsInit(pVideo));
+    QV_Video_SetCapture(pVideo, TRUE);  // as the video document does
+    EXPECT_EQ(2, QV_VideoManager_GetUsableVideoNum());
+    {
+      DialogDriver driver(20000);
+      if (c.asksForDevice) {
+        driver.OnTemplate(kDeviceChooser, [](DialogHands& hands) { hands.Click(IDOK); });
+        driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { hands.Click(IDOK); });
+      }
+      ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
+    }
+  }
+
   // The view's client area as it stands on the display.
   testsupport::SceneCheck SceneOnScreen() {
     POINT origin = {0, 0};
@@ -85,37 +134,8 @@ protected:
 
 TEST_P(FeedwrightHostTest, TheChosenBackEndsVideoShowsTheSceneAndGetImageGivesIt) {
   const BackEndCase& c = GetParam();
-  ASSERT_EQ(2, QV_VideoManager_GetUsableVideoNum());
   CVideoInterface* pVideo = nullptr;
-  {
-    DialogDriver driver(20000);
-    driver.OnTemplate(IDD_VIDEO_SELECT, [&](DialogHands& hands) {
-      const std::vector<CString> offered = hands.ComboTexts(IDC_VIDEO_LIST);
-      ASSERT_EQ((std::vector<CString>{L"DShowDisplay", L"VFWVideo"}), offered);
-      hands.PickComboEntry(IDC_VIDEO_LIST, offered[0] == c.entry ? 0 : 1);
-      hands.Click(IDOK);
-    });
-    if (c.probesDriver) {
-      // The capture driver's source and format dialogs are the camera filter's pages, each in
-      // a property frame captioned with the camera's name.
-      const std::wstring frame =
-          std::wstring(L"Properties for ") + devicehost::FamilyInfo(devicehost::CameraFamily::Zentra3).friendlyName;
-      for (int page = 0; page < 2; ++page) driver.OnCaption(frame.c_str(), [](DialogHands& hands) { hands.Click(IDOK); });
-    }
-    pVideo = QV_VideoManager_GetVideo();
-  }
-  ASSERT_NE(nullptr, pVideo);
-  EXPECT_TRUE(QV_Video_IsInit(pVideo));
-  QV_Video_SetCapture(pVideo, TRUE);  // as the video document does
-  EXPECT_EQ(2, QV_VideoManager_GetUsableVideoNum());
-  {
-    DialogDriver driver(20000);
-    if (c.asksForDevice) {
-      driver.OnTemplate(kDeviceChooser, [](DialogHands& hands) { hands.Click(IDOK); });
-      driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { hands.Click(IDOK); });
-    }
-    ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
   EXPECT_TRUE(QV_Video_IsStart(pVideo));
   ASSERT_EQ(kWidth, QV_Video_GetWidth(pVideo));
   ASSERT_EQ(kHeight, QV_Video_GetHeight(pVideo));
@@ -161,9 +181,200 @@ TEST_P(FeedwrightHostTest, TheChosenBackEndsVideoShowsTheSceneAndGetImageGivesIt
   EXPECT_EQ(2, QV_VideoManager_GetUsableVideoNum()) << "both back ends made again, no video listed";
 }
 
+// The video frames of an AVI file as Wine's AVI file library reads them; empty when it cannot.
+std::vector<std::vector<uint8_t>> AviFileFrames(const std::wstring& path) {
+  std::vector<std::vector<uint8_t>> frames;
+  ::AVIFileInit();
+  PAVIFILE file = nullptr;
+  if (::AVIFileOpenW(&file, path.c_str(), OF_READ, nullptr) == 0) {
+    PAVISTREAM stream = nullptr;
+    if (::AVIFileGetStream(file, &stream, streamtypeVIDEO, 0) == 0) {
+      const LONG length = ::AVIStreamLength(stream);
+      for (LONG i = 0; i < length; ++i) {
+        LONG bytes = 0;
+        if (::AVIStreamRead(stream, i, 1, nullptr, 0, &bytes, nullptr) != 0 || bytes <= 0) break;
+        std::vector<uint8_t> frame(static_cast<size_t>(bytes));
+        if (::AVIStreamRead(stream, i, 1, frame.data(), bytes, &bytes, nullptr) != 0) break;
+        frames.push_back(std::move(frame));
+      }
+      ::AVIStreamRelease(stream);
+    }
+    ::AVIFileRelease(file);
+  }
+  ::AVIFileExit();
+  return frames;
+}
+
+// An uncompressed recording holds the camera's frames as its driver delivered them: each frame
+// of the file is, byte for byte, one of the frames the camera gives in the recording's format
+// (the road from the driver to the file is lossless). The DirectShow road writes every frame
+// the host handed the recording's stream; the sequence capture takes the newest frame at each
+// of its ticks.
+TEST_P(FeedwrightHostTest, ARecordingHoldsTheCamerasFramesByteForByte) {
+  const BackEndCase& c = GetParam();
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  const std::wstring path = L"C:\\feedwright_frames_" + std::wstring(CString(c.name).GetString()) + L".avi";
+  ::DeleteFileW(path.c_str());
+  {
+    DialogDriver driver(20000);
+    // Graphlet's first compressor entry is "no compression"; Framelet records as captured.
+    driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
+    QV_Video_SaveVideo(pVideo, CString(path.c_str()));
+  }
+  ASSERT_TRUE(QV_Video_IsSaving(pVideo));
+  testsupport::PumpMessages(3000);
+  const devicehost::HostStatus recording = g_host->Status();
+  QV_Video_StopSave(pVideo);
+  EXPECT_FALSE(QV_Video_IsSaving(pVideo));
+  ASSERT_TRUE(recording.streaming);
+  // With the video gone the camera's stream is free for its own frames, in the recording's format.
+  QV_Video_Stop(pVideo);
+  QV_VideoManager_ReleaseVideoManager();
+  const std::vector<std::vector<uint8_t>> camera =
+      g_host->DistinctFrames(recording.openFormat, sim::zentra3::FrameSource::kNoisePhases);
+  ASSERT_EQ(static_cast<size_t>(sim::zentra3::FrameSource::kNoisePhases), camera.size());
+
+  const std::vector<uint8_t> file = testsupport::ReadWholeFile(path);
+  std::string error;
+  const auto riff = testsupport::WalkRiff(file, error);
+  ASSERT_TRUE(riff.has_value()) << error;
+  const testsupport::RiffChunk* hdrl = riff->Child("hdrl");
+  const testsupport::RiffChunk* movi = riff->Child("movi");
+  ASSERT_TRUE(hdrl && movi && hdrl->Child("avih"));
+  const testsupport::RiffChunk* avih = hdrl->Child("avih");
+  EXPECT_EQ(static_cast<uint32_t>(kWidth), testsupport::ReadU32(file, avih->dataAt + 32));
+  EXPECT_EQ(static_cast<uint32_t>(kHeight), testsupport::ReadU32(file, avih->dataAt + 36));
+  const size_t chunks = movi->All("00db").size() + movi->All("00dc").size();
+  EXPECT_EQ(chunks, testsupport::ReadU32(file, avih->dataAt + 16)) << "the header's frame count";
+
+  const std::vector<std::vector<uint8_t>> recorded = AviFileFrames(path);
+  ASSERT_GE(recorded.size(), 5u);
+  EXPECT_EQ(chunks, recorded.size()) << "both readers find the same frames";
+  if (c.recordsEveryFrame) {
+    // Frames still on their way when the count was read, or when the recording stopped.
+    EXPECT_GE(recorded.size() + 2, recording.framesDelivered);
+    EXPECT_LE(recorded.size(), recording.framesDelivered + 3);
+  }
+  for (size_t i = 0; i < recorded.size(); ++i) {
+    EXPECT_NE(camera.end(), std::find(camera.begin(), camera.end(), recorded[i])) << "frame " << i;
+  }
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  const testsupport::SceneCheck first = testsupport::ReadScene(recorded.front().data(), kWidth, kHeight,
+                                                                VideoFrameBuffer::Stride(kWidth), true);
+  EXPECT_NEAR(first.tickSpacing, scene.TickSpacing(), 0.5) << "the scene, bottom row first";
+  ::DeleteFileW(path.c_str());
+}
+
+// Two cameras, each served by its own device host and registered under its own name: B-cam
+// first, then A-cam.
+constexpr std::uint32_t kBCamera = 43;
+constexpr std::uint32_t kACamera = 44;
+
+// The friendly names of the video input devices, in the system's device order.
+std::vector<std::wstring> VideoInputDeviceNames() {
+  std::vector<std::wstring> names;
+  ICreateDevEnum* pDevices = nullptr;
+  if (FAILED(::CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                reinterpret_cast<void**>(&pDevices))))
+    return names;
+  IEnumMoniker* pMonikers = nullptr;
+  if (pDevices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &pMonikers, 0) == S_OK) {
+    IMoniker* pMoniker = nullptr;
+    while (pMonikers->Next(1, &pMoniker, nullptr) == S_OK) {
+      IPropertyBag* pBag = nullptr;
+      if (SUCCEEDED(pMoniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&pBag)))) {
+        VARIANT name;
+        ::VariantInit(&name);
+        if (SUCCEEDED(pBag->Read(L"FriendlyName", &name, nullptr)) && name.vt == VT_BSTR) names.emplace_back(name.bstrVal);
+        ::VariantClear(&name);
+        pBag->Release();
+      }
+      pMoniker->Release();
+    }
+    pMonikers->Release();
+  }
+  pDevices->Release();
+  return names;
+}
+
+// Whether the camera's host has its stream open, waiting up to the time given for it to be so.
+bool Streams(const testsupport::RunningHost& host, DWORD waitMs) {
+  for (const ULONGLONG end = ::GetTickCount64() + waitMs;; ::Sleep(100)) {
+    if (host.Status().streaming) return true;
+    if (::GetTickCount64() >= end) return false;
+  }
+}
+
+class NamedCamerasTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    ::CoInitialize(nullptr);
+    g_bCam = new testsupport::RunningHost(testsupport::HostOptions{kBCamera, 0x0301, 1, false, L"B-cam"});
+    g_aCam = new testsupport::RunningHost(testsupport::HostOptions{kACamera, 0x0301, 1, false, L"A-cam"});
+  }
+  static void TearDownTestSuite() {
+    delete g_aCam;
+    delete g_bCam;
+    g_aCam = g_bCam = nullptr;
+    ::CoUninitialize();
+  }
+
+  static inline testsupport::RunningHost* g_bCam = nullptr;
+  static inline testsupport::RunningHost* g_aCam = nullptr;
+  VideoConfigTable table_;
+};
+
+// The chooser lists the names sorted, so its first entry is the second device: the entry picked
+// is the camera that streams and names the video, whatever the device order.
+TEST_F(NamedCamerasTest, TheChoosersEntryIsTheCameraThatStreams) {
+  ASSERT_TRUE(g_bCam->Started());
+  ASSERT_TRUE(g_aCam->Started());
+  ASSERT_EQ((std::vector<std::wstring>{L"B-cam", L"A-cam"}), VideoInputDeviceNames()) << "the device order";
+  table_.SetRows({L"Graphlet_EN 1.4.0.1"});
+  const struct {
+    int entry;
+    const wchar_t* name;
+    const testsupport::RunningHost* streaming;
+    const testsupport::RunningHost* idle;
+  } picks[] = {{0, L"A-cam", g_aCam, g_bCam}, {1, L"B-cam", g_bCam, g_aCam}};
+  for (const auto& pick : picks) {
+    SCOPED_TRACE(testing::Message() << "entry " << pick.entry);
+    CWnd view;
+    ASSERT_TRUE(view.CreateEx(0, AfxRegisterWndClass(0), L"Named cameras view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20,
+                              20, kWidth + 16, kHeight + 39, nullptr, nullptr));
+    QV_VideoManager_InitVideoManager();
+    CVideoInterface* pVideo = nullptr;
+    {
+      DialogDriver driver(20000);
+      driver.OnTemplate(IDD_VIDEO_SELECT, [](DialogHands& hands) { hands.Click(IDOK); });
+      pVideo = QV_VideoManager_GetVideo();
+    }
+    ASSERT_NE(nullptr, pVideo);
+    std::vector<CString> offered;
+    {
+      DialogDriver driver(20000);
+      driver.OnTemplate(kDeviceChooser, [&](DialogHands& hands) {
+        offered = hands.ComboTexts(kChooserList);
+        hands.PickComboEntry(kChooserList, pick.entry);
+        hands.Click(IDOK);
+      });
+      driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { hands.Click(IDOK); });
+      EXPECT_TRUE(QV_Video_Start(pVideo, &view, 0));
+    }
+    EXPECT_EQ((std::vector<CString>{L"A-cam", L"B-cam"}), offered);
+    EXPECT_EQ(CString(pick.name), QV_Video_GetDeviceName(pVideo));
+    EXPECT_TRUE(Streams(*pick.streaming, 10000));
+    EXPECT_FALSE(Streams(*pick.idle, 0));
+    QV_Video_Stop(pVideo);
+    QV_VideoManager_ReleaseVideoManager();
+    view.DestroyWindow();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, FeedwrightHostTest,
-                         ::testing::Values(BackEndCase{"Graphlet", L"DShowDisplay", true, false},
-                                           BackEndCase{"Framelet", L"VFWVideo", false, true}),
+                         ::testing::Values(BackEndCase{"Graphlet", L"DShowDisplay", true, false, true},
+                                           BackEndCase{"Framelet", L"VFWVideo", false, true, false}),
                          [](const ::testing::TestParamInfo<BackEndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

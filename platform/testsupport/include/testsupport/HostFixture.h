@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/devicehost/client/CameraFamilies.h"
+#include "platform/devicehost/client/DeviceClient.h"
 
 namespace testsupport {
 
@@ -15,6 +17,8 @@ struct HostOptions {
   std::uint16_t product = 0x0301;
   int speed = 1;
   bool unplugged = false;
+  // The camera's friendly name among the video input devices; empty: the family's.
+  std::wstring name;
 };
 
 class RunningHost {
@@ -30,6 +34,13 @@ class RunningHost {
   // The device path of the host's camera.
   std::wstring DevicePath() const;
   DWORD ProcessId() const { return process_.dwProcessId; }
+  // What the host says of its camera and stream; all false and empty when it does not answer.
+  devicehost::HostStatus Status() const;
+  // Frames of the camera in the format (a stream's format as the host reports it), read from
+  // a stream of the caller's own until `distinct` different ones were seen or 20 s passed;
+  // the camera's stream must be free. The frames' bytes as the driver delivered them.
+  std::vector<std::vector<std::uint8_t>> DistinctFrames(const std::vector<std::uint8_t>& format,
+                                                        std::size_t distinct) const;
   // Ends the host as a crash would (no unplug, no unregistering).
   void Kill();
   // Asks the host to quit and waits for it; false when it had to be killed.
