@@ -12,6 +12,8 @@
 #include <testsupport/SceneCheck.h>
 
 #include <dshow.h>
+#include <objidl.h>
+#include <gdiplus.h>
 #include <vfw.h>
 
 #include <algorithm>
@@ -50,6 +52,7 @@ struct BackEndCase {
   bool asksForDevice;    // the first start shows the chooser and the format frame
   bool probesDriver;     // making the video shows the camera driver's source and format pages
   bool recordsEveryFrame;  // the recording writes each frame delivered (else the newest one per tick)
+  BOOL keptBmpResult;      // SaveJPGFile's result for an extension no encoder has (the BMP stays)
 };
 
 class FeedwrightHostTest : public ::testing::TestWithParam<BackEndCase> {
@@ -179,6 +182,59 @@ TEST_P(FeedwrightHostTest, TheChosenBackEndsVideoShowsTheSceneAndGetImageGivesIt
   EXPECT_EQ(CString(), QV_Video_GetDeviceName(pVideo));
   EXPECT_FALSE(QV_Video_Start(pVideo, &view_, 0));
   EXPECT_EQ(2, QV_VideoManager_GetUsableVideoNum()) << "both back ends made again, no video listed";
+}
+
+// The scene in a picture file as any reader decodes it; nothing found when it cannot be read.
+testsupport::SceneCheck SceneInPictureFile(const std::wstring& path) {
+  ULONG_PTR token = 0;
+  const Gdiplus::GdiplusStartupInput input;
+  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return {};
+  testsupport::SceneCheck scene;
+  {
+    Gdiplus::Bitmap decoded(path.c_str());
+    Gdiplus::Rect whole(0, 0, kWidth, kHeight);
+    Gdiplus::BitmapData data{};
+    if (decoded.GetLastStatus() == Gdiplus::Ok && decoded.GetWidth() == static_cast<UINT>(kWidth) &&
+        decoded.GetHeight() == static_cast<UINT>(kHeight) &&
+        decoded.LockBits(&whole, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) == Gdiplus::Ok) {
+      scene = testsupport::ReadScene(static_cast<const BYTE*>(data.Scan0), kWidth, kHeight,
+                                     static_cast<size_t>(data.Stride), false);
+      decoded.UnlockBits(&data);
+    }
+  }
+  Gdiplus::GdiplusShutdown(token);
+  return scene;
+}
+
+// Stills of the camera's picture through each back end, in the form their extension names:
+// a JPEG or a BMP that decodes to the scene; an extension no encoder has keeps the BMP still.
+TEST_P(FeedwrightHostTest, StillsOfTheCameraDecodeToTheScene) {
+  const BackEndCase& c = GetParam();
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  // The camera's first start loads its tables, which takes seconds.
+  for (const ULONGLONG end = ::GetTickCount64() + 20000; SceneOnScreen().tickSpacing == 0 && ::GetTickCount64() < end;)
+    testsupport::PumpMessages(200);
+  const sim::zentra3::StageMicrometerScene expected(kWidth, kHeight);
+  const struct {
+    const wchar_t* extension;
+    BOOL result;
+    std::vector<uint8_t> start;
+  } cases[] = {{L"jpg", TRUE, {0xFF, 0xD8, 0xFF}}, {L"bmp", TRUE, {'B', 'M'}}, {L"jpeg", c.keptBmpResult, {'B', 'M'}}};
+  for (const auto& still : cases) {
+    SCOPED_TRACE(testing::Message() << CString(still.extension).GetString());
+    const std::wstring path =
+        L"C:\\feedwright_still_" + std::wstring(CString(c.name).GetString()) + L"." + still.extension;
+    ::DeleteFileW(path.c_str());
+    EXPECT_EQ(still.result, QV_Video_SaveJPGFile(pVideo, CString(path.c_str())));
+    std::vector<uint8_t> start = testsupport::ReadWholeFile(path);
+    start.resize(std::min(start.size(), still.start.size()));
+    EXPECT_EQ(still.start, start);
+    const testsupport::SceneCheck scene = SceneInPictureFile(path);
+    EXPECT_NEAR(scene.tickSpacing, expected.TickSpacing(), 0.5);
+    EXPECT_GT(scene.redOverBlue, 0);
+    ::DeleteFileW(path.c_str());
+  }
 }
 
 // The video frames of an AVI file as Wine's AVI file library reads them; empty when it cannot.
@@ -373,8 +429,8 @@ TEST_F(NamedCamerasTest, TheChoosersEntryIsTheCameraThatStreams) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, FeedwrightHostTest,
-                         ::testing::Values(BackEndCase{"Graphlet", L"DShowDisplay", true, false, true},
-                                           BackEndCase{"Framelet", L"VFWVideo", false, true, false}),
+                         ::testing::Values(BackEndCase{"Graphlet", L"DShowDisplay", true, false, true, TRUE},
+                                           BackEndCase{"Framelet", L"VFWVideo", false, true, false, FALSE}),
                          [](const ::testing::TestParamInfo<BackEndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
