@@ -158,13 +158,23 @@ CSize CWndDraw::DrawingSize() const {
   return rect.Size();
 }
 
+CSize CWndDraw::MemorySizeFor(CSize sizeDrawing) {
+  return CSize(std::max<LONG>(sizeDrawing.cx, 1), std::max<LONG>(sizeDrawing.cy, 1));
+}
+
+BOOL CWndDraw::MemoryFits(CSize sizeDrawing) const {
+  BITMAP bm = {};
+  if (m_dcMemory.GetSafeHdc() == nullptr || m_bmpMemory.GetBitmap(&bm) == 0) return FALSE;
+  return CSize(bm.bmWidth, bm.bmHeight) == MemorySizeFor(sizeDrawing);
+}
+
 void CWndDraw::RebuildMemory() {
   m_dcMemory.DeleteDC();
   m_bmpMemory.DeleteObject();
-  const CSize size = DrawingSize();
+  const CSize size = MemorySizeFor(DrawingSize());
   CClientDC dcScreen(nullptr);
   if (!m_dcMemory.CreateCompatibleDC(&dcScreen)) return;
-  if (!m_bmpMemory.CreateCompatibleBitmap(&dcScreen, size.cx > 0 ? size.cx : 1, size.cy > 0 ? size.cy : 1)) {
+  if (!m_bmpMemory.CreateCompatibleBitmap(&dcScreen, size.cx, size.cy)) {
     // Without its picture the context would draw into a one-pixel monochrome stand-in.
     m_dcMemory.DeleteDC();
     return;
@@ -180,10 +190,13 @@ void CWndDraw::FillScreenRect(CRect rcScreen, CPoint ptScroll) {
 
 void CWndDraw::OnPaint() {
   CPaintDC dc(this);
-  if (m_dcMemory.GetSafeHdc() == nullptr || m_pOwner == nullptr || m_pOwner->GetSafeHwnd() == nullptr) return;
+  if (m_pOwner == nullptr || m_pOwner->GetSafeHwnd() == nullptr) return;
+  const CSize size = DrawingSize();
+  // The picture's size changes without the window moving, e.g. with a new zoom.
+  if (!MemoryFits(size)) RebuildMemory();
+  if (m_dcMemory.GetSafeHdc() == nullptr) return;
   CPoint ptScroll(0, 0);
   if (const CScrollView* pScroll = AsScrollView(m_pOwner)) ptScroll = pScroll->GetDeviceScrollPosition();
-  const CSize size = DrawingSize();
   const CRect rcDrawing(0, 0, size.cx, size.cy);
   m_dcMemory.FillRect(&rcDrawing, &m_brKey);
   if (m_pfnPaint != nullptr) m_pfnPaint(&m_dcMemory, m_pPaintUser);

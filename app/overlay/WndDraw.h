@@ -41,6 +41,8 @@ protected:
 private:
   // The picture's size: the owner's client size, or its scroll size for a scroll view.
   CSize DrawingSize() const;
+  static CSize MemorySizeFor(CSize sizeDrawing);  // at least one pixel each way
+  BOOL MemoryFits(CSize sizeDrawing) const;
   void RebuildMemory();
   // Fills the part of a screen rectangle that the overlay covers, in memory coordinates.
   void FillScreenRect(CRect rcScreen, CPoint ptScroll);

@@ -58,6 +58,22 @@ LRESULT CALLBACK NotePressTarget(int nCode, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
+// The program's own loop looks at the next message before it takes it (the idle check of
+// CWinApp::Run), so the mouse hooks see each press twice: looked at, then taken.
+void PumpAsTheProgram(int ms) {
+  const DWORD dwEnd = ::GetTickCount() + static_cast<DWORD>(ms);
+  MSG msg;
+  do {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (!AfxPreTranslateMessage(&msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+    }
+    ::Sleep(2);
+  } while (static_cast<int>(dwEnd - ::GetTickCount()) > 0);
+}
+
 CRect WindowRectOf(const CWnd& wnd) {
   CRect rect;
   wnd.GetWindowRect(&rect);
@@ -118,8 +134,8 @@ protected:
     return m_overlays.back().get();
   }
 
-  // A real click at a screen point; pumps until a view has noted a click, then a little more so
-  // that a second delivery would show.
+  // A real click at a screen point; pumps as the program does until a view has noted a click,
+  // then a little more so that a second delivery would show.
   void ClickAt(CPoint ptScreen) {
     ::SetCursorPos(ptScreen.x, ptScreen.y);
     testsupport::PumpMessages(30);
@@ -129,8 +145,8 @@ protected:
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ::SendInput(2, inputs, sizeof(INPUT));
     const DWORD dwEnd = ::GetTickCount() + 3000;
-    while (!AnyViewClicked() && static_cast<int>(dwEnd - ::GetTickCount()) > 0) testsupport::PumpMessages(10);
-    testsupport::PumpMessages(100);
+    while (!AnyViewClicked() && static_cast<int>(dwEnd - ::GetTickCount()) > 0) PumpAsTheProgram(10);
+    PumpAsTheProgram(100);
   }
 
   bool AnyViewClicked() const {
@@ -257,6 +273,30 @@ TEST_F(WndDrawTest, PaintLeavesTheKeyColourOverObstaclesAndOutsideTheMainWindow)
     m_views.back()->DestroyWindow();
     m_views.pop_back();
   }
+}
+
+TEST_F(WndDrawTest, APictureThatGrowsUnderTheSameWindowIsDrawnWhole) {
+  COverlayTestView* pView = AddView(CRect(20, 20, 320, 240), CSize(600, 500));
+  ASSERT_NE(nullptr, pView);
+  CWndDraw* pOverlay = AddOverlay(pView, &PaintWholePicture);
+  const CRect rcBefore = WindowRectOf(*pOverlay);
+  // A new zoom: the picture grows, the windows stay.
+  pView->SetScrollSizes(MM_TEXT, CSize(900, 700));
+  pView->ScrollToPosition(CPoint(600, 480));
+  pOverlay->Realign();
+  ASSERT_EQ(rcBefore, WindowRectOf(*pOverlay));
+  pOverlay->Invalidate();
+  pOverlay->UpdateWindow();
+  const CPoint ptScroll = pView->GetDeviceScrollPosition();
+  ASSERT_EQ(CPoint(600, 480), ptScroll);
+  const CRect rcOverlay = OverlayScreenRect(*pOverlay);
+  int nWrong = 0;
+  for (int y = 0; y < rcOverlay.Height(); ++y) {
+    for (int x = 0; x < rcOverlay.Width(); ++x) {
+      if (pOverlay->m_dcMemory.GetPixel(ptScroll.x + x, ptScroll.y + y) != kPicture) ++nWrong;
+    }
+  }
+  EXPECT_EQ(0, nWrong) << "pixels of the shown part not drawn";
 }
 
 TEST_F(WndDrawTest, AClickOnAMarkReachesTheViewAtItsPointInTheOverlay) {
