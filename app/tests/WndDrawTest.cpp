@@ -11,6 +11,7 @@
 
 #include "app/overlay/WndDraw.h"
 #include "testsupport/DialogDriver.h"
+#include "testsupport/MouseInput.h"
 
 namespace overlaytest {
 
@@ -137,13 +138,7 @@ protected:
   // A real click at a screen point; pumps as the program does until a view has noted a click,
   // then a little more so that a second delivery would show.
   void ClickAt(CPoint ptScreen) {
-    ::SetCursorPos(ptScreen.x, ptScreen.y);
-    testsupport::PumpMessages(30);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
+    testsupport::LeftClickAt(ptScreen);
     const DWORD dwEnd = ::GetTickCount() + 3000;
     while (!AnyViewClicked() && static_cast<int>(dwEnd - ::GetTickCount()) > 0) PumpAsTheProgram(10);
     PumpAsTheProgram(100);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
+#include <testsupport/MouseInput.h>
 
 #include <windowsx.h>
 
@@ -87,13 +88,7 @@ class GraphletHooksTest : public ::testing::Test {
   void ClickRenderer(int x, int y) {
     POINT pt = {x, y};
     ::ClientToScreen(renderer_, &pt);
-    ::SetCursorPos(pt.x, pt.y);
-    testsupport::PumpMessages(30);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
+    testsupport::LeftClickAt(pt);
     testsupport::PumpMessages(150);
   }
 
