@@ -172,8 +172,8 @@ HRESULT CCapturePin::FillBuffer(IMediaSample* sample) {
     client.ReleaseFrame();
     return S_FALSE;
   }
-  // The frame's buffer goes back to the host with the next frame's request: one round trip
-  // of the pipe per frame.
+  // The frame's buffer goes back to the host when the next frame is taken, through the
+  // stream's ring in shared memory: no pipe message per frame.
   std::memcpy(buffer, frame.data, frame.dataUsed);
   sample->SetActualDataLength(static_cast<long>(frame.dataUsed));
   sample->SetSyncPoint(TRUE);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/devicehost/client/HostConnection.h"
+#include "platform/devicehost/codec/frame_ring.h"
 #include "platform/devicehost/codec/host_protocol.h"
 
 namespace devicehost {
@@ -12,49 +13,101 @@ namespace p = protocol;
 using namespace kernel;
 using kernel::NTSTATUS;
 
-// The stream's frame buffers: the host's shared memory, mapped read-only.
+// The stream's frame buffers and their ring: the host's shared memory mapped read-only, the
+// client's page, and the events of both sides.
 class DeviceClient::StreamMemory {
  public:
-  static std::shared_ptr<StreamMemory> Open(const p::OpenStreamReply& reply) {
+  static std::shared_ptr<StreamMemory> Open(const p::OpenStreamReply& reply, HostConnection& stream) {
     const std::wstring name(reply.memoryName.begin(), reply.memoryName.end());
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
-    if (!mapping) return nullptr;
-    // The codec bounded both factors, so the size fits a size_t.
-    const std::uint64_t bytes = std::uint64_t{reply.slotCount} * reply.slotBytes;
-    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(bytes));
-    if (!view) {
-      CloseHandle(mapping);
-      return nullptr;
-    }
-    // The mapping must really hold what the host announced.
-    MEMORY_BASIC_INFORMATION info{};
-    if (!VirtualQuery(view, &info, sizeof info) || info.RegionSize < bytes) {
-      UnmapViewOfFile(view);
-      CloseHandle(mapping);
-      return nullptr;
-    }
+    auto named = [&](std::u16string_view suffix) { return name + std::wstring(suffix.begin(), suffix.end()); };
     auto memory = std::make_shared<StreamMemory>();
-    memory->mapping_ = mapping;
-    memory->view_ = static_cast<const std::uint8_t*>(view);
-    memory->slots_ = reply.slotCount;
+    // The codec bounded both factors, so the size fits a size_t.
+    const std::uint64_t bytes = ring::kHostPageBytes + std::uint64_t{reply.slotCount} * reply.slotBytes;
+    if (!Map(name, FILE_MAP_READ, bytes, memory->mapping_, memory->view_) ||
+        !Map(named(ring::kClientPageSuffix), FILE_MAP_WRITE, ring::kClientPageBytes, memory->clientMapping_,
+             memory->clientView_)) {
+      return nullptr;
+    }
+    memory->published_ = OpenEventW(SYNCHRONIZE, FALSE, named(ring::kPublishedEventSuffix).c_str());
+    memory->given_ = OpenEventW(EVENT_MODIFY_STATE, FALSE, named(ring::kGivenEventSuffix).c_str());
+    if (!memory->published_ || !memory->given_) return nullptr;
+    const auto& page = *reinterpret_cast<const ring::HostPage*>(memory->view_);
+    if (!ring::Consumer::LayoutMatches(page, reply.slotCount, reply.slotBytes)) return nullptr;
+    memory->consumer_.emplace(page, *reinterpret_cast<ring::ClientPage*>(memory->clientView_), reply.slotCount,
+                              reply.slotBytes);
     memory->slotBytes_ = reply.slotBytes;
+    memory->hostProcess_ = stream.OpenHostProcess();
     return memory;
   }
   ~StreamMemory() {
+    consumer_.reset();
     if (view_) UnmapViewOfFile(view_);
     if (mapping_) CloseHandle(mapping_);
+    if (clientView_) UnmapViewOfFile(clientView_);
+    if (clientMapping_) CloseHandle(clientMapping_);
+    for (HANDLE handle : {published_, given_, hostProcess_}) {
+      if (handle) CloseHandle(handle);
+    }
   }
-  // The frame's bytes, or null when the host named a place outside the memory.
-  const std::uint8_t* Place(const p::FrameReply& frame) const {
-    if (frame.slot >= slots_ || frame.frameExtent > slotBytes_ || frame.dataUsed > frame.frameExtent) return nullptr;
-    return view_ + static_cast<std::size_t>(std::uint64_t{frame.slot} * slotBytes_);
+
+  // The next frame (STATUS_SUCCESS), none yet (STATUS_PENDING), the status that ended delivery,
+  // or STATUS_DEVICE_NOT_CONNECTED once the host's page broke the ring's rules.
+  Status Take(Frame& frame) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    ring::Entry entry;
+    std::int32_t end = 0;
+    switch (consumer_->Take(entry, end)) {
+      case ring::Consumer::Next::Empty: return STATUS_PENDING;
+      case ring::Consumer::Next::Ended: return static_cast<Status>(end);
+      case ring::Consumer::Next::Broken: return STATUS_DEVICE_NOT_CONNECTED;
+      case ring::Consumer::Next::Frame: break;
+    }
+    // The ring checked the slot and the sizes against the stream's memory.
+    frame.data = view_ + static_cast<std::size_t>(ring::kHostPageBytes + std::uint64_t{entry.slot} * slotBytes_);
+    frame.dataUsed = entry.dataUsed;
+    frame.frameExtent = entry.frameExtent;
+    frame.presentationTime = entry.presentationTime;
+    frame.duration = entry.duration;
+    frame.optionsFlags = entry.optionsFlags;
+    frame.frameFlags = entry.frameFlags;
+    frame.pictureNumber = entry.pictureNumber;
+    frame.dropCount = entry.dropCount;
+    frame.checksum = entry.checksum;
+    return STATUS_SUCCESS;
+  }
+  // Gives every frame taken back, telling the host when it asked.
+  void GiveBack() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (consumer_->GiveBack()) SetEvent(given_);
+  }
+  enum class Woken { Published, HostGone, TimedOut };
+  Woken Wait(DWORD ms) const {
+    const HANDLE events[2] = {published_, hostProcess_};
+    const DWORD waited = WaitForMultipleObjects(hostProcess_ ? 2 : 1, events, FALSE, ms);
+    if (waited == WAIT_OBJECT_0) return Woken::Published;
+    return waited == WAIT_OBJECT_0 + 1 ? Woken::HostGone : Woken::TimedOut;
   }
 
  private:
+  // Maps a section the host made; the mapping must really hold what it announced.
+  static bool Map(const std::wstring& name, DWORD access, std::uint64_t bytes, HANDLE& mapping, std::uint8_t*& view) {
+    mapping = OpenFileMappingW(access, FALSE, name.c_str());
+    if (!mapping) return false;
+    view = static_cast<std::uint8_t*>(MapViewOfFile(mapping, access, 0, 0, static_cast<SIZE_T>(bytes)));
+    MEMORY_BASIC_INFORMATION info{};
+    return view && VirtualQuery(view, &info, sizeof info) && info.RegionSize >= bytes;
+  }
+
   HANDLE mapping_ = nullptr;
-  const std::uint8_t* view_ = nullptr;
-  std::uint32_t slots_ = 0;
+  std::uint8_t* view_ = nullptr;
+  HANDLE clientMapping_ = nullptr;
+  std::uint8_t* clientView_ = nullptr;
+  HANDLE published_ = nullptr;
+  HANDLE given_ = nullptr;
+  HANDLE hostProcess_ = nullptr;
   std::uint64_t slotBytes_ = 0;
+  std::mutex mutex_;
+  std::optional<ring::Consumer> consumer_;  // mutex_
 };
 
 DeviceClient::DeviceClient() = default;
@@ -280,7 +333,7 @@ Status DeviceClient::OpenStream(std::span<const std::uint8_t> format, std::uint3
   p::Reply reply;
   status = stream->Call({p::Kind::OpenStream, p::OpenStreamRequest{{format.begin(), format.end()}, bufferCount}}, reply);
   if (!NT_SUCCESS(status)) return Noted(status);
-  std::shared_ptr<StreamMemory> memory = StreamMemory::Open(std::get<p::OpenStreamReply>(reply.body));
+  std::shared_ptr<StreamMemory> memory = StreamMemory::Open(std::get<p::OpenStreamReply>(reply.body), *stream);
   if (!memory) {
     // Closing the connection gives the stream back.
     stream->Cancel();
@@ -289,7 +342,6 @@ Status DeviceClient::OpenStream(std::span<const std::uint8_t> format, std::uint3
   std::lock_guard<std::mutex> guard(mutex_);
   stream_ = std::move(stream);
   memory_ = std::move(memory);
-  heldSlot_.reset();
   return STATUS_SUCCESS;
 }
 
@@ -303,49 +355,40 @@ Status DeviceClient::SetState(StreamState state) {
 Status DeviceClient::WaitFrame(Frame& frame, DWORD timeoutMs) {
   std::shared_ptr<HostConnection> stream;
   std::shared_ptr<StreamMemory> memory;
-  std::uint32_t release = p::kNoSlot;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     stream = stream_;
     memory = memory_;
-    if (heldSlot_) release = *heldSlot_;
-    heldSlot_.reset();
   }
   if (!stream || !memory) return STATUS_INVALID_HANDLE;
-  timeoutMs = std::min<DWORD>(timeoutMs, p::kMaxWaitMs);
-  p::Reply reply;
-  const Status status = Noted(stream->Call({p::Kind::WaitFrame, p::WaitFrameRequest{release, timeoutMs}}, reply, timeoutMs));
-  if (!NT_SUCCESS(status) || status == STATUS_TIMEOUT) return status;
-  const auto& answer = std::get<p::FrameReply>(reply.body);
-  const std::uint8_t* data = memory->Place(answer);
-  if (!data) return Noted(STATUS_DEVICE_NOT_CONNECTED);
-  frame.data = data;
-  frame.dataUsed = answer.dataUsed;
-  frame.frameExtent = answer.frameExtent;
-  frame.presentationTime = answer.presentationTime;
-  frame.duration = answer.duration;
-  frame.optionsFlags = answer.optionsFlags;
-  frame.frameFlags = answer.frameFlags;
-  frame.pictureNumber = answer.pictureNumber;
-  frame.dropCount = answer.dropCount;
-  frame.checksum = answer.checksum;
-  std::lock_guard<std::mutex> guard(mutex_);
-  heldSlot_ = answer.slot;
-  return status;
+  // The frame before is given back first: its bytes are the caller's no more.
+  memory->GiveBack();
+  // Waits in slices: a host that is gone without the system naming its process is noticed by
+  // its end of the pipe.
+  constexpr DWORD kLostHostSliceMs = 250;
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  for (;;) {
+    const Status status = memory->Take(frame);
+    if (status != STATUS_PENDING) return Noted(status);
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return STATUS_TIMEOUT;
+    switch (memory->Wait(static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, kLostHostSliceMs)))) {
+      case StreamMemory::Woken::Published: break;
+      case StreamMemory::Woken::HostGone: return Noted(STATUS_DEVICE_NOT_CONNECTED);
+      case StreamMemory::Woken::TimedOut:
+        if (!stream->Alive()) return Noted(STATUS_DEVICE_NOT_CONNECTED);
+        break;
+    }
+  }
 }
 
 void DeviceClient::ReleaseFrame() {
-  std::shared_ptr<HostConnection> stream;
-  std::uint32_t slot = 0;
+  std::shared_ptr<StreamMemory> memory;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (!heldSlot_ || !stream_) return;
-    stream = stream_;
-    slot = *heldSlot_;
-    heldSlot_.reset();
+    memory = memory_;
   }
-  p::Reply reply;
-  Noted(stream->Call({p::Kind::ReleaseFrame, p::ReleaseRequest{slot}}, reply));
+  if (memory) memory->GiveBack();
 }
 
 Status DeviceClient::CloseStream() {
@@ -354,7 +397,6 @@ Status DeviceClient::CloseStream() {
     std::lock_guard<std::mutex> guard(mutex_);
     stream = std::move(stream_);
     stream_.reset();
-    heldSlot_.reset();
   }
   if (!stream) return STATUS_INVALID_HANDLE;
   p::Reply reply;

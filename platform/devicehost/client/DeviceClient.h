@@ -129,10 +129,11 @@ class DeviceClient {
   Status GetStreamProperty(std::span<const std::uint8_t> property, std::span<std::uint8_t> data,
                            std::uint32_t& returned);
   // Waits up to `timeoutMs` for the next frame of a running stream; the frame before it is
-  // given back first. STATUS_TIMEOUT when none came; STATUS_DEVICE_NOT_CONNECTED once the
-  // camera was unplugged or its host lost.
+  // given back first. Frames come through the stream's ring in shared memory, without a pipe
+  // message each. STATUS_TIMEOUT when none came; STATUS_DEVICE_NOT_CONNECTED once the camera
+  // was unplugged, its host lost, or its ring broken.
   Status WaitFrame(Frame& frame, DWORD timeoutMs);
-  // Gives the last frame's buffer back to the host early.
+  // Gives the last frame's buffer back to the host early (in shared memory, no pipe message).
   void ReleaseFrame();
   Status CloseStream();
   bool StreamOpen() const;
@@ -158,8 +159,7 @@ class DeviceClient {
   CameraAddress address_{};                    // mutex_
   std::shared_ptr<HostConnection> control_;        // mutex_: property calls and queries
   std::shared_ptr<HostConnection> stream_;         // mutex_: the stream's requests and frame waits
-  std::shared_ptr<StreamMemory> memory_;       // mutex_
-  std::optional<std::uint32_t> heldSlot_;      // mutex_: the frame last handed out, not yet given back
+  std::shared_ptr<StreamMemory> memory_;       // mutex_: the stream's frames and their ring
   bool lost_ = false;                          // mutex_
 };
 

@@ -73,6 +73,18 @@ void HostConnection::Cancel() {
   CancelIoEx(pipe_, nullptr);
 }
 
+bool HostConnection::Alive() {
+  if (broken_) return false;
+  DWORD available = 0;
+  return PeekNamedPipe(pipe_, nullptr, 0, nullptr, &available, nullptr) != FALSE;
+}
+
+HANDLE HostConnection::OpenHostProcess() {
+  ULONG id = 0;
+  if (!GetNamedPipeServerProcessId(pipe_, &id) || id == 0) return nullptr;
+  return OpenProcess(SYNCHRONIZE, FALSE, id);
+}
+
 kernel::NTSTATUS HostConnection::Break() {
   broken_ = true;
   return STATUS_DEVICE_NOT_CONNECTED;

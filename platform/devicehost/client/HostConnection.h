@@ -34,6 +34,10 @@ class HostConnection {
   kernel::NTSTATUS Call(const protocol::Request& request, protocol::Reply& reply, DWORD extraMs = 0);
   // Ends a call in progress on another thread; the connection is broken afterwards.
   void Cancel();
+  // Whether the host's end of the pipe is still there, asked of the system without a call.
+  bool Alive();
+  // The host's process, to wait on (SYNCHRONIZE); null when the system does not say which.
+  HANDLE OpenHostProcess();
 
  private:
   kernel::NTSTATUS Break();

@@ -186,20 +186,6 @@ void Fields(IO& io, StateRequest& m) {
 }
 
 template <typename IO>
-void Fields(IO& io, WaitFrameRequest& m) {
-  io.Number(m.releaseSlot);
-  io.Number(m.timeoutMs);
-  io.Check(m.releaseSlot == kNoSlot || m.releaseSlot < kMaxSlots);
-  io.Check(m.timeoutMs <= kMaxWaitMs);
-}
-
-template <typename IO>
-void Fields(IO& io, ReleaseRequest& m) {
-  io.Number(m.slot);
-  io.Check(m.slot < kMaxSlots);
-}
-
-template <typename IO>
 void Fields(IO& io, CommandRequest& m) {
   io.Number(m.command);
   io.Check(m.command >= 1 && m.command <= 7);
@@ -295,22 +281,6 @@ void Fields(IO& io, OpenStreamReply& m) {
 }
 
 template <typename IO>
-void Fields(IO& io, FrameReply& m) {
-  io.Number(m.slot);
-  io.Number(m.dataUsed);
-  io.Number(m.frameExtent);
-  io.Number(m.presentationTime);
-  io.Number(m.duration);
-  io.Number(m.optionsFlags);
-  io.Number(m.frameFlags);
-  io.Number(m.pictureNumber);
-  io.Number(m.dropCount);
-  io.Number(m.checksum);
-  io.Check(m.slot < kMaxSlots);
-  io.Check(m.dataUsed <= m.frameExtent && m.frameExtent <= kMaxSlotBytes);
-}
-
-template <typename IO>
 void Fields(IO& io, HostStatusReply& m) {
   io.Flag(m.plugged);
   io.Flag(m.streaming);
@@ -323,7 +293,7 @@ void Fields(IO& io, HostStatusReply& m) {
 
 // ---- Kinds and their bodies ----
 
-bool KnownKind(std::uint16_t kind) { return kind >= 1 && kind <= 15; }
+bool KnownKind(std::uint16_t kind) { return kind >= 1 && kind <= 15 && kind != 10 && kind != 11; }
 
 // Property and intersection replies keep their body on failure: the driver's count says how
 // much room a value needs (STATUS_BUFFER_OVERFLOW, STATUS_BUFFER_TOO_SMALL).
@@ -414,8 +384,6 @@ std::size_t RequestBodyIndex(Kind kind) {
     case Kind::DataIntersection: return IndexOf<RequestBody, IntersectionRequest>();
     case Kind::OpenStream: return IndexOf<RequestBody, OpenStreamRequest>();
     case Kind::SetState: return IndexOf<RequestBody, StateRequest>();
-    case Kind::WaitFrame: return IndexOf<RequestBody, WaitFrameRequest>();
-    case Kind::ReleaseFrame: return IndexOf<RequestBody, ReleaseRequest>();
     case Kind::Command: return IndexOf<RequestBody, CommandRequest>();
     default: return IndexOf<RequestBody, EmptyRequest>();
   }
@@ -431,7 +399,6 @@ std::size_t ReplyBodyIndex(Kind kind) {
     case Kind::OfferedFormats: return IndexOf<ReplyBody, FormatsReply>();
     case Kind::DataIntersection: return IndexOf<ReplyBody, IntersectionReply>();
     case Kind::OpenStream: return IndexOf<ReplyBody, OpenStreamReply>();
-    case Kind::WaitFrame: return IndexOf<ReplyBody, FrameReply>();
     case Kind::HostStatus: return IndexOf<ReplyBody, HostStatusReply>();
     default: return IndexOf<ReplyBody, EmptyReply>();
   }

@@ -5,7 +5,8 @@
 // (computed in 64 bits), enumerations against their values, counts against what the body
 // holds, and no byte left over. Encoding checks the same limits, so that neither side can send
 // what the other must refuse. No address crosses: buffers are named (the stream's shared
-// memory) or carried by value.
+// memory) or carried by value. Frames do not cross the pipe: they pass through the stream's
+// ring in shared memory (frame_ring.h).
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,7 +20,7 @@
 namespace devicehost::protocol {
 
 constexpr std::uint32_t kMagic = 0x50484448;  // "HDHP"
-constexpr std::uint16_t kVersion = 1;
+constexpr std::uint16_t kVersion = 2;
 constexpr std::size_t kHeaderSize = 16;
 
 // Limits of the fields; a message beyond them is refused both ways.
@@ -33,8 +34,6 @@ constexpr std::uint32_t kMaxSlots = 8;                   // frame buffers of a s
 constexpr std::uint64_t kMaxSlotBytes = 64ull * 1024 * 1024;
 constexpr std::uint64_t kMaxStreamMemory = 256ull * 1024 * 1024;
 constexpr std::uint32_t kMaxNameChars = 128;             // the shared memory's name
-constexpr std::uint32_t kMaxWaitMs = 60'000;
-constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
 // The largest body of any message (a property reply with its data, or the formats list).
 constexpr std::uint64_t kMaxBodyBytes = 256 * 1024;
 
@@ -48,8 +47,8 @@ enum class Kind : std::uint16_t {
   OpenStream = 7,
   SetState = 8,
   GetStreamProperty = 9,
-  WaitFrame = 10,
-  ReleaseFrame = 11,
+  // 10 and 11 were the frame wait and give-back of the first version; frames now pass through
+  // the stream's ring.
   CloseStream = 12,
   Ping = 13,
   HostStatus = 14,
@@ -78,13 +77,6 @@ struct OpenStreamRequest {
 };
 struct StateRequest {
   std::uint32_t state = 0;  // KsState 0..3
-};
-struct WaitFrameRequest {
-  std::uint32_t releaseSlot = kNoSlot;  // the frame the client gives back first
-  std::uint32_t timeoutMs = 0;
-};
-struct ReleaseRequest {
-  std::uint32_t slot = 0;
 };
 struct CommandRequest {
   std::uint32_t command = 0;  // HostCommand 1..7
@@ -129,21 +121,11 @@ struct IntersectionReply {
   std::vector<std::uint8_t> format;
 };
 struct OpenStreamReply {
-  std::u16string memoryName;  // the stream's shared memory, opened read-only by the client
+  // The stream's shared memory (the ring's host page, then the slots), opened read-only by the
+  // client; the ring's other objects are named after it.
+  std::u16string memoryName;
   std::uint32_t slotCount = 0;
   std::uint64_t slotBytes = 0;
-};
-struct FrameReply {
-  std::uint32_t slot = 0;
-  std::uint32_t dataUsed = 0;
-  std::uint32_t frameExtent = 0;
-  std::int64_t presentationTime = 0;
-  std::int64_t duration = 0;
-  std::uint32_t optionsFlags = 0;
-  std::uint32_t frameFlags = 0;
-  std::int64_t pictureNumber = 0;
-  std::int64_t dropCount = 0;
-  std::uint64_t checksum = 0;
 };
 struct HostStatusReply {
   bool plugged = false;
@@ -156,11 +138,9 @@ struct HostStatusReply {
 struct EmptyReply {};
 
 using RequestBody = std::variant<EmptyRequest, HelloRequest, PropertyRequest, IntersectionRequest,
-                                 OpenStreamRequest, StateRequest, WaitFrameRequest, ReleaseRequest,
-                                 CommandRequest>;
+                                 OpenStreamRequest, StateRequest, CommandRequest>;
 using ReplyBody = std::variant<EmptyReply, HelloReply, PropertyReply, PropertySetsReply,
-                               FormatsReply, IntersectionReply, OpenStreamReply, FrameReply,
-                               HostStatusReply>;
+                               FormatsReply, IntersectionReply, OpenStreamReply, HostStatusReply>;
 
 struct Request {
   Kind kind = Kind::Ping;

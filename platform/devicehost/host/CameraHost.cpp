@@ -48,9 +48,19 @@ std::uint64_t ProcessCpuMicroseconds() {
 }  // namespace
 
 CameraHost::CameraHost(CameraAddress address, DriverObject& driver, DeviceAnnouncer& announcer)
-    : address_(address), driver_(driver), announcer_(announcer) {}
+    : address_(address),
+      driver_(driver),
+      announcer_(announcer),
+      wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      pump_([this] { Pump(); }) {}
 
-CameraHost::~CameraHost() { Unplug(); }
+CameraHost::~CameraHost() {
+  Unplug();
+  stopping_ = true;
+  SetEvent(wake_);
+  pump_.join();
+  CloseHandle(wake_);
+}
 
 bool CameraHost::Plugged() {
   std::lock_guard<std::mutex> guard(deviceMutex_);
@@ -128,8 +138,6 @@ p::Reply CameraHost::Handle(ClientState& client, const p::Request& request) {
     case p::Kind::DataIntersection: return Intersection(client, std::get<p::IntersectionRequest>(request.body));
     case p::Kind::OpenStream: return OpenStream(client, std::get<p::OpenStreamRequest>(request.body));
     case p::Kind::SetState: return SetState(client, std::get<p::StateRequest>(request.body));
-    case p::Kind::WaitFrame: return WaitFrame(client, std::get<p::WaitFrameRequest>(request.body));
-    case p::Kind::ReleaseFrame: return Release(client, std::get<p::ReleaseRequest>(request.body));
     case p::Kind::CloseStream: {
       std::lock_guard<std::mutex> guard(deviceMutex_);
       if (!session_ || streamOwner_ != client.id) return Failure(request.kind, STATUS_INVALID_HANDLE);
@@ -274,7 +282,7 @@ p::Reply CameraHost::OpenStream(ClientState& client, const p::OpenStreamRequest&
   const std::wstring name = L"Local\\" + std::wstring(FamilyInfo(address_.family).name) + L"Host." +
                             std::to_wstring(address_.instance) + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
                             std::to_wstring(++streamsOpened_);
-  std::shared_ptr<StreamSession> session = StreamSession::Create(name, request.bufferCount, slotBytes);
+  std::shared_ptr<StreamSession> session = StreamSession::Create(name, request.bufferCount, slotBytes, wake_);
   if (!session) {
     device_->adapter.CloseStream(stream);
     return Failure(kind, STATUS_INSUFFICIENT_RESOURCES);
@@ -287,6 +295,7 @@ p::Reply CameraHost::OpenStream(ClientState& client, const p::OpenStreamRequest&
   session_ = session;
   streamOwner_ = client.id;
   openFormat_ = request.format;
+  SetEvent(wake_);  // the pump now serves this stream
   return {kind, STATUS_SUCCESS,
           p::OpenStreamReply{std::u16string(name.begin(), name.end()), session->Slots(), session->SlotBytes()}};
 }
@@ -321,32 +330,20 @@ void CameraHost::SubmitFreeSlots(const std::shared_ptr<StreamSession>& session) 
   for (auto& [srb, done] : session->TakeFreeSlots()) device_->adapter.SubmitData(stream_, srb, std::move(done));
 }
 
-p::Reply CameraHost::WaitFrame(ClientState& client, const p::WaitFrameRequest& request) {
-  const std::shared_ptr<StreamSession> session = OwnedSession(client);
-  if (!session) return Failure(p::Kind::WaitFrame, Plugged() ? STATUS_INVALID_HANDLE : STATUS_DEVICE_NOT_CONNECTED);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeoutMs);
-  std::uint32_t release = request.releaseSlot;
-  for (;;) {
-    if (release != p::kNoSlot) {
-      session->Release(release);
-      release = p::kNoSlot;
+void CameraHost::Pump() {
+  // Without a stream there is nothing to hand out; with one, a give-back the client did not
+  // signal (it had not been asked) is picked up at the next completion or after a while.
+  constexpr DWORD kStreamPollMs = 100;
+  while (!stopping_) {
+    std::shared_ptr<StreamSession> session;
+    {
+      std::lock_guard<std::mutex> guard(deviceMutex_);
+      session = session_;
     }
-    SubmitFreeSlots(session);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    p::FrameReply frame;
-    const NTSTATUS status = session->WaitFrame(p::kNoSlot, std::max(left, std::chrono::milliseconds(0)), frame);
-    if (status == STATUS_PENDING) continue;  // a buffer came back empty and goes out again
-    if (!NT_SUCCESS(status)) return Failure(p::Kind::WaitFrame, status);
-    return {p::Kind::WaitFrame, status, frame};
+    const HANDLE events[2] = {wake_, session ? session->GivenEvent() : nullptr};
+    WaitForMultipleObjects(session ? 2 : 1, events, FALSE, session ? kStreamPollMs : INFINITE);
+    if (session && !stopping_) SubmitFreeSlots(session);
   }
-}
-
-p::Reply CameraHost::Release(ClientState& client, const p::ReleaseRequest& request) {
-  const std::shared_ptr<StreamSession> session = OwnedSession(client);
-  if (!session) return Failure(p::Kind::ReleaseFrame, STATUS_INVALID_HANDLE);
-  session->Release(request.slot);
-  SubmitFreeSlots(session);
-  return {p::Kind::ReleaseFrame, STATUS_SUCCESS, p::EmptyReply{}};
 }
 
 void CameraHost::CloseStreamLocked(NTSTATUS endStatus) {

@@ -4,11 +4,13 @@
 // stream, and the answers to the clients' requests.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "kernel/stream.h"
 #include "platform/devicehost/client/CameraFamilies.h"
@@ -62,14 +64,15 @@ class CameraHost {
   protocol::Reply Intersection(const ClientState& client, const protocol::IntersectionRequest& request);
   protocol::Reply OpenStream(ClientState& client, const protocol::OpenStreamRequest& request);
   protocol::Reply SetState(ClientState& client, const protocol::StateRequest& request);
-  protocol::Reply WaitFrame(ClientState& client, const protocol::WaitFrameRequest& request);
-  protocol::Reply Release(ClientState& client, const protocol::ReleaseRequest& request);
   protocol::Reply Status();
   protocol::Reply Command(ClientState& client, const protocol::CommandRequest& request);
   // The session of a stream the client owns, or null.
   std::shared_ptr<StreamSession> OwnedSession(const ClientState& client);
   // Hands the session's free buffers to the driver.
   void SubmitFreeSlots(const std::shared_ptr<StreamSession>& session);
+  // The pump's thread: whenever a read completes, the client gives frames back and was asked
+  // to say so, or a while has passed, the open stream's free buffers go to the driver.
+  void Pump();
   // Closes the open stream in the driver and ends its session (deviceMutex_ held).
   void CloseStreamLocked(kernel::NTSTATUS endStatus);
   void HoldButton(std::uint8_t button, bool down);
@@ -90,6 +93,10 @@ class CameraHost {
   std::uint64_t streamOwner_ = 0;                   // deviceMutex_: the client holding the stream
   std::vector<std::uint8_t> openFormat_;            // deviceMutex_
   std::uint64_t streamsOpened_ = 0;                 // deviceMutex_: names each stream's memory
+
+  HANDLE wake_;                                     // wakes the pump (auto-reset)
+  std::atomic<bool> stopping_{false};
+  std::thread pump_;                                // last: starts once the rest is made
 };
 
 }  // namespace devicehost

@@ -1,27 +1,32 @@
 #pragma once
 // The open stream of a device host: its frame buffers in shared memory, which the driver reads
-// into, and the reads that cycle through them between the driver and the stream's one client.
+// into, and the frame ring through which the filled buffers go to the stream's one client and
+// come back (frame_ring.h): a completed read is published at once and its event set; the
+// buffers the client gave back go to the driver again when the host's pump reclaims them.
 #include <windows.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kernel/stream.h"
-#include "platform/devicehost/codec/host_protocol.h"
+#include "platform/devicehost/codec/frame_ring.h"
 
 namespace devicehost {
 
 class StreamSession : public std::enable_shared_from_this<StreamSession> {
  public:
-  // Makes the shared memory (`slots` buffers of `slotBytes`); null when it cannot be had.
+  // Makes the shared memory (the ring's host page, then `slots` buffers of `slotBytes`), the
+  // client's page and the two events, all named after `memoryName`; null when any cannot be
+  // had. `wake` is set whenever buffers may have come free (the host's pump submits them).
   static std::shared_ptr<StreamSession> Create(const std::wstring& memoryName, std::uint32_t slots,
-                                               std::uint64_t slotBytes);
+                                               std::uint64_t slotBytes, HANDLE wake);
   ~StreamSession();
   StreamSession(const StreamSession&) = delete;
   StreamSession& operator=(const StreamSession&) = delete;
@@ -29,20 +34,18 @@ class StreamSession : public std::enable_shared_from_this<StreamSession> {
   const std::wstring& MemoryName() const { return name_; }
   std::uint32_t Slots() const { return slots_; }
   std::uint64_t SlotBytes() const { return slotBytes_; }
+  // Set by the client when it gave frames back and the host had asked to be told.
+  HANDLE GivenEvent() const { return given_; }
 
   // While running, free buffers go to the driver.
   void SetRunning(bool running);
-  // Read requests for every free buffer of a running, live stream; each is marked as with the
-  // driver. The caller submits them with Completion as their completion.
+  // Takes the buffers the client gave back, then answers read requests for every free buffer
+  // of a running, live stream; each is marked as with the driver. The caller submits them with
+  // the paired completion. A client count that breaks the ring's rules ends the stream.
   std::vector<std::pair<std::shared_ptr<kernel::stream::StreamRequestBlock>, std::function<void(kernel::stream::StreamRequestBlock&)>>>
   TakeFreeSlots();
 
-  // Waits for the next delivered frame, giving `release` back first. STATUS_TIMEOUT when none
-  // came in time (the reply then names no frame), the end status once the stream ended.
-  // Empty or failed reads go back to the free buffers.
-  kernel::NTSTATUS WaitFrame(std::uint32_t release, std::chrono::milliseconds timeout, protocol::FrameReply& frame);
-  void Release(std::uint32_t slot);
-  // Ends delivery: every waiter returns `status` at once, and so will later waits.
+  // Ends delivery: the client sees `status` once it looks, and its wait ends at once.
   void End(kernel::NTSTATUS status);
   // Waits until the driver holds none of the buffers; false when it still does after `limit`.
   bool WaitDriverDone(std::chrono::milliseconds limit);
@@ -51,31 +54,35 @@ class StreamSession : public std::enable_shared_from_this<StreamSession> {
   std::uint64_t FramesCompleted();
 
  private:
-  enum class SlotState { Free, WithDriver, Filled, Held };
+  enum class SlotState { Free, WithDriver, Published };
   struct Slot {
     SlotState state = SlotState::Free;
     kernel::stream::StreamHeader header;
-    kernel::NTSTATUS status = kernel::STATUS_SUCCESS;
   };
+  struct Handles;
 
-  StreamSession(std::wstring name, HANDLE mapping, std::uint8_t* view, std::uint32_t slots, std::uint64_t slotBytes);
+  StreamSession(std::wstring name, Handles handles, std::uint32_t slots, std::uint64_t slotBytes, HANDLE wake);
   void Completed(std::uint32_t slot, const kernel::stream::StreamRequestBlock& srb);
-  void ReleaseLocked(std::uint32_t slot);
+  void ReclaimLocked();
+  void EndLocked(kernel::NTSTATUS status);
 
   const std::wstring name_;
-  HANDLE mapping_;
+  HANDLE mapping_;             // the host page and the slots
   std::uint8_t* view_;
+  HANDLE clientMapping_;       // the client's page
+  std::uint8_t* clientView_;
+  HANDLE published_;           // set for every frame published and at the end
+  HANDLE given_;
+  HANDLE wake_;                // the host's, not closed here
   const std::uint32_t slots_;
   const std::uint64_t slotBytes_;
 
   std::mutex mutex_;
-  std::condition_variable changed_;      // a read completed or the stream ended
+  std::condition_variable changed_;      // a read completed
   std::vector<Slot> slot_;               // mutex_
-  std::deque<std::uint32_t> filled_;     // mutex_: completed reads in completion order
+  std::optional<ring::Producer> ring_;   // mutex_
   bool running_ = false;                 // mutex_
   bool ended_ = false;                   // mutex_
-  kernel::NTSTATUS endStatus_ = kernel::STATUS_SUCCESS;  // mutex_
-  std::uint64_t delivered_ = 0;          // mutex_
   std::uint64_t completed_ = 0;          // mutex_
 };
 

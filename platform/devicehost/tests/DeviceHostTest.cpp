@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/devicehost/client/DeviceClient.h"
+#include "platform/devicehost/codec/frame_ring.h"
 #include "platform/devicehost/codec/host_protocol.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/HostFixture.h"
@@ -202,6 +205,87 @@ TEST_F(DeviceHostTest, AClientDyingMidStreamLeavesTheHostUsable) {
   Frame frame;
   ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
   EXPECT_EQ(frame.dataUsed, kVgaBytes);
+}
+
+// The stream's ring as a faulty or hostile peer might write it: a wild give-back count in the
+// client's page ends that stream in the host, a broken host page makes the client count the host
+// as lost; in both cases nothing is read outside the stream's memory and the host streams again.
+TEST_F(DeviceHostTest, ARingPageThatBreaksTheRulesEndsOnlyItsStream) {
+  struct Case {
+    const char* what;
+    std::u16string_view suffix;  // the page written: the client's, or the host's memory itself
+    std::size_t at;
+    std::uint64_t value;
+    Status seen;  // what the stream's client then sees
+  };
+  const Case cases[] = {
+      {"client gives back more than it was given", ring::kClientPageSuffix, offsetof(ring::ClientPage, given),
+       std::uint64_t{1} << 40, STATUS_DEVICE_DATA_ERROR},
+      {"host ends with a success", u"", offsetof(ring::HostPage, endStatus), 1, STATUS_DEVICE_NOT_CONNECTED},
+  };
+  std::uint32_t streams = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeviceClient reader;
+    ASSERT_EQ(reader.Open(host.DevicePath()), STATUS_SUCCESS);
+    ASSERT_EQ(reader.OpenStream(VgaFormat(reader)), STATUS_SUCCESS);
+    ASSERT_EQ(reader.SetState(StreamState::Run), STATUS_SUCCESS);
+    Frame frame;
+    ASSERT_EQ(NextFrame(reader, frame), STATUS_SUCCESS);
+    // The host names each stream's memory after its camera, its process and the stream's number.
+    const std::wstring name = L"Local\\Zentra3Host." + std::to_wstring(kCamera) + L"." +
+                              std::to_wstring(host.ProcessId()) + L"." + std::to_wstring(++streams) +
+                              std::wstring(c.suffix.begin(), c.suffix.end());
+    HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name.c_str());
+    ASSERT_NE(mapping, nullptr);
+    auto* page = static_cast<std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 4096));
+    ASSERT_NE(page, nullptr);
+    if (c.at == offsetof(ring::HostPage, endStatus)) {
+      const std::int32_t value = static_cast<std::int32_t>(c.value);
+      std::memcpy(page + c.at, &value, sizeof value);
+    } else {
+      std::memcpy(page + c.at, &c.value, sizeof c.value);
+    }
+    // The host reads the client's page at its next completion or poll.
+    Sleep(500);
+    Status status = STATUS_SUCCESS;
+    for (int i = 0; i < 40 && (status == STATUS_SUCCESS || status == STATUS_TIMEOUT); ++i) {
+      status = reader.WaitFrame(frame, 500);
+    }
+    EXPECT_EQ(status, c.seen);
+    UnmapViewOfFile(page);
+    CloseHandle(mapping);
+    reader.Close();
+    // The host gives the stream to the next client, whose frames are sound.
+    ASSERT_EQ(client.OpenStream(VgaFormat(client)), STATUS_SUCCESS);
+    ++streams;
+    ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+    ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+    EXPECT_EQ(protocol::FrameChecksum({frame.data, frame.dataUsed}), frame.checksum);
+    ASSERT_EQ(client.CloseStream(), STATUS_SUCCESS);
+  }
+}
+
+// Slots go back to the driver as the client gives them, also when it holds the stream's only
+// buffer for a while: the host, holding no read, asks to be told of the give-back.
+TEST_F(DeviceHostTest, GivenBackSlotsAreReusedAsTheClientReleasesThem) {
+  ASSERT_EQ(client.OpenStream(VgaFormat(client), 1), STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  std::int64_t previous = -1;
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    Frame frame;
+    ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+    EXPECT_EQ(protocol::FrameChecksum({frame.data, frame.dataUsed}), frame.checksum);
+    EXPECT_GT(frame.pictureNumber, previous);
+    previous = frame.pictureNumber;
+    // Held a while, the stream's one buffer leaves the driver without a read until it comes back.
+    Sleep(300);
+    client.ReleaseFrame();
+  }
+  HostStatus status;
+  ASSERT_EQ(client.QueryHostStatus(status), STATUS_SUCCESS);
+  EXPECT_GE(status.framesDelivered, 5u);
 }
 
 TEST_F(DeviceHostTest, UnplugEndsDeliveryAtOnceAndARePlugStreamsAgain) {

@@ -46,8 +46,6 @@ TEST(HostProtocolTest, RequestsRoundTrip) {
       {Kind::DataIntersection, IntersectionRequest{Bytes(296, 1), 4}},
       {Kind::OpenStream, OpenStreamRequest{Bytes(152, 2), 3}},
       {Kind::SetState, StateRequest{3}},
-      {Kind::WaitFrame, WaitFrameRequest{2, 500}},
-      {Kind::ReleaseFrame, ReleaseRequest{1}},
       {Kind::CloseStream, EmptyRequest{}},
       {Kind::Ping, EmptyRequest{}},
       {Kind::HostStatus, EmptyRequest{}},
@@ -68,7 +66,6 @@ TEST(HostProtocolTest, RequestsRoundTrip) {
 TEST(HostProtocolTest, RepliesRoundTrip) {
   WireSet set{kernel::ks::PROPSETID_VIDCAP_VIDEOPROCAMP,
               {{0, true, true, 40, 40, true, 0, 99, 1, true, 13}, {7, true, false, 40, 40, false, 0, 0, 0, false, 0}}};
-  FrameReply frame{2, 921600, 921600, 12345, 500000, 0x180, 0, 7, 1, 0x1122334455667788ull};
   const std::vector<Reply> replies = {
       {Kind::Hello, 0, HelloReply{3, 1, 0x0301, true}},
       {Kind::GetProperty, 0, PropertyReply{40, Bytes(40, 9)}},
@@ -78,7 +75,6 @@ TEST(HostProtocolTest, RepliesRoundTrip) {
       {Kind::DataIntersection, 0, IntersectionReply{152, Bytes(152, 3)}},
       {Kind::DataIntersection, 0, IntersectionReply{4, Bytes{152, 0, 0, 0}}},
       {Kind::OpenStream, 0, OpenStreamReply{u"Local\\Zentra3Host.1.frames.4", 3, 921600}},
-      {Kind::WaitFrame, 0, frame},
       {Kind::HostStatus, 0, HostStatusReply{true, true, Bytes(152, 4), 10, 11, 99999}},
       {Kind::SetState, 0, EmptyReply{}},
       // A failure carries its status alone, but a property request keeps the count it needs.
@@ -94,12 +90,13 @@ TEST(HostProtocolTest, RepliesRoundTrip) {
     EXPECT_EQ(decoded->status, reply.status);
     EXPECT_EQ(EncodeReply(*decoded), message);
   }
-  // The frame's fields in particular.
-  const auto decoded = DecodeReply(*EncodeReply({Kind::WaitFrame, 0, frame}), Kind::WaitFrame);
-  const auto& f = std::get<FrameReply>(decoded->body);
-  EXPECT_EQ(f.slot, 2u);
-  EXPECT_EQ(f.presentationTime, 12345);
-  EXPECT_EQ(f.checksum, 0x1122334455667788ull);
+  // The stream's fields in particular.
+  const auto decoded = DecodeReply(*EncodeReply({Kind::OpenStream, 0, OpenStreamReply{u"frames.4", 3, 921600}}),
+                                   Kind::OpenStream);
+  const auto& open = std::get<OpenStreamReply>(decoded->body);
+  EXPECT_EQ(open.memoryName, u"frames.4");
+  EXPECT_EQ(open.slotCount, 3u);
+  EXPECT_EQ(open.slotBytes, 921600u);
 }
 
 // What the sending side refuses to put on the wire.
@@ -118,8 +115,7 @@ TEST(HostProtocolTest, EncodingRefusesWhatBreaksALimit) {
       {"too many buffers", {Kind::OpenStream, OpenStreamRequest{Bytes(152), kMaxSlots + 1}}},
       {"short format", {Kind::OpenStream, OpenStreamRequest{Bytes(63), 2}}},
       {"state 4", {Kind::SetState, StateRequest{4}}},
-      {"slot beyond the limit", {Kind::WaitFrame, WaitFrameRequest{kMaxSlots, 10}}},
-      {"wait too long", {Kind::WaitFrame, WaitFrameRequest{kNoSlot, kMaxWaitMs + 1}}},
+      {"kind of the first version", {static_cast<Kind>(10), EmptyRequest{}}},
       {"command 0", {Kind::Command, CommandRequest{0}}},
       {"command 8", {Kind::Command, CommandRequest{8}}},
       {"unknown kind", {static_cast<Kind>(16), EmptyRequest{}}},
@@ -139,7 +135,6 @@ TEST(HostProtocolTest, EncodingRefusesWhatBreaksALimit) {
       {"memory beyond its limit", {Kind::OpenStream, 0, OpenStreamReply{u"x", kMaxSlots, kMaxSlotBytes}}},
       {"no name", {Kind::OpenStream, 0, OpenStreamReply{u"", 1, 1}}},
       {"name with a nul", {Kind::OpenStream, 0, OpenStreamReply{std::u16string(u"a\0b", 3), 1, 1}}},
-      {"data beyond what the frame holds", {Kind::WaitFrame, 0, FrameReply{0, 11, 10}}},
       {"data and count disagree", {Kind::GetProperty, 0, PropertyReply{40, Bytes(39)}}},
       {"too many formats", {Kind::OfferedFormats, 0, FormatsReply{std::vector<kernel::ks::KsDataRangeVideo>(kMaxFormats + 1, Range(1, 1))}}},
       {"format of another size", {Kind::OfferedFormats, 0, FormatsReply{{kernel::ks::KsDataRangeVideo{}}}}},
@@ -164,7 +159,7 @@ TEST(HostProtocolTest, DecodingRefusesMalformedRequests) {
       {"header only", [](Bytes& m) { m.resize(kHeaderSize); }},
       {"short header", [](Bytes& m) { m.resize(kHeaderSize - 1); }},
       {"wrong magic", [](Bytes& m) { m[0] ^= 1; }},
-      {"wrong version", [](Bytes& m) { m[4] = 2; }},
+      {"first version", [](Bytes& m) { m[4] = 1; }},
       {"unknown kind", [](Bytes& m) { m[6] = 99; }},
       {"reply bit on a request", [](Bytes& m) { m[7] |= 0x80; }},
       {"reserved set", [](Bytes& m) { m[12] = 1; }},
@@ -203,15 +198,14 @@ TEST(HostProtocolTest, DecodingRefusesMalformedRequests) {
   };
   EXPECT_TRUE(DecodeRequest(message(Kind::SetState, {3})));
   EXPECT_FALSE(DecodeRequest(message(Kind::SetState, {4})));
-  EXPECT_TRUE(DecodeRequest(message(Kind::WaitFrame, {kNoSlot, 100})));
-  EXPECT_FALSE(DecodeRequest(message(Kind::WaitFrame, {kMaxSlots, 100})));
-  EXPECT_FALSE(DecodeRequest(message(Kind::ReleaseFrame, {kNoSlot})));
+  // The first version's frame wait and give-back are no kinds of this one.
+  EXPECT_FALSE(DecodeRequest(message(static_cast<Kind>(10), {0xFFFFFFFF, 100})));
+  EXPECT_FALSE(DecodeRequest(message(static_cast<Kind>(11), {0})));
   EXPECT_FALSE(DecodeRequest(message(Kind::Command, {9})));
   EXPECT_FALSE(DecodeRequest(message(Kind::Ping, {0})));  // a body where none belongs
 }
 
 TEST(HostProtocolTest, DecodingRefusesMalformedReplies) {
-  const Bytes frame = *EncodeReply({Kind::WaitFrame, 0, FrameReply{1, 100, 200}});
   const Bytes open = *EncodeReply({Kind::OpenStream, 0, OpenStreamReply{u"name", 3, 1000}});
   const Bytes sets = *EncodeReply({Kind::PropertySets, 0, PropertySetsReply{{{kernel::ks::Guid{}, {WireItem{}}}}}});
   struct Case {
@@ -222,15 +216,9 @@ TEST(HostProtocolTest, DecodingRefusesMalformedReplies) {
   };
   const std::size_t body = kHeaderSize + 4;  // after the status
   const std::vector<Case> cases = {
-      {"answers another request", &frame, Kind::Ping, [](Bytes&) {}},
-      {"request bit missing", &frame, Kind::WaitFrame, [](Bytes& m) { m[7] &= 0x7F; }},
-      {"slot beyond the limit", &frame, Kind::WaitFrame, [&](Bytes& m) { Poke32(m, body, kMaxSlots); }},
-      {"data beyond the extent", &frame, Kind::WaitFrame, [&](Bytes& m) { Poke32(m, body + 4, 201); }},
-      {"extent beyond the limit", &frame, Kind::WaitFrame, [&](Bytes& m) {
-         Poke32(m, body + 4, 0xFFFFFFFF);
-         Poke32(m, body + 8, 0xFFFFFFFF);
-       }},
-      {"failure with a body", &frame, Kind::WaitFrame, [](Bytes& m) { Poke32(m, kHeaderSize, 0xC000009D); }},
+      {"answers another request", &open, Kind::Ping, [](Bytes&) {}},
+      {"request bit missing", &open, Kind::OpenStream, [](Bytes& m) { m[7] &= 0x7F; }},
+      {"failure with a body", &open, Kind::OpenStream, [](Bytes& m) { Poke32(m, kHeaderSize, 0xC000009D); }},
       {"name longer than the body", &open, Kind::OpenStream, [&](Bytes& m) { Poke32(m, body, 1000); }},
       {"name beyond its limit", &open, Kind::OpenStream, [&](Bytes& m) { Poke32(m, body, kMaxNameChars + 1); }},
       {"name with a nul", &open, Kind::OpenStream, [&](Bytes& m) { m[body + 4] = 0; m[body + 5] = 0; }},
@@ -243,14 +231,14 @@ TEST(HostProtocolTest, DecodingRefusesMalformedReplies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes message = *c.base;
-    ASSERT_TRUE(DecodeReply(message, c.base == &frame ? Kind::WaitFrame : c.base == &open ? Kind::OpenStream : Kind::PropertySets));
+    ASSERT_TRUE(DecodeReply(message, c.base == &open ? Kind::OpenStream : Kind::PropertySets));
     c.spoil(message);
     EXPECT_FALSE(DecodeReply(message, c.expected));
   }
 }
 
 TEST(HostProtocolTest, BodySizeComesFromAValidHeaderOnly) {
-  const Bytes message = *EncodeReply({Kind::WaitFrame, 0, FrameReply{1, 100, 200}});
+  const Bytes message = *EncodeReply({Kind::OpenStream, 0, OpenStreamReply{u"name", 3, 1000}});
   EXPECT_EQ(BodySizeOf(std::span(message).first(kHeaderSize)), message.size() - kHeaderSize);
   Bytes huge = message;
   Poke32(huge, 8, static_cast<std::uint32_t>(kMaxBodyBytes + 1));
