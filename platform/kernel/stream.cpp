@@ -149,9 +149,16 @@ void Adapter::SubmitData(StreamObject* stream, const std::shared_ptr<StreamReque
     outstanding_.push_back(srb);
   }
   srb->ClassCompletion = [this, done = std::move(done)](StreamRequestBlock& finished) {
+    // The list may hold the request's last reference: it is kept until `done` has read it.
+    std::shared_ptr<StreamRequestBlock> keep;
     {
       std::lock_guard<std::mutex> guard(mutex_);
-      std::erase_if(outstanding_, [&](const auto& s) { return s.get() == &finished; });
+      const auto it = std::find_if(outstanding_.begin(), outstanding_.end(),
+                                   [&](const auto& s) { return s.get() == &finished; });
+      if (it != outstanding_.end()) {
+        keep = std::move(*it);
+        outstanding_.erase(it);
+      }
     }
     if (done) done(finished);
   };

@@ -91,6 +91,15 @@ class StreamClassTest : public ::testing::Test {
     TinyDriver::held.clear();
     TinyDriver::Entry(driver_);
   }
+  // Starts the adapter and opens its stream 0 for the data request tests.
+  StreamObject* StartedStream(Adapter& adapter) {
+    EXPECT_EQ(adapter.Start(), STATUS_SUCCESS);
+    ks::KsDataFormat format{};
+    StreamObject* stream = nullptr;
+    EXPECT_EQ(adapter.OpenStream(0, {reinterpret_cast<const std::uint8_t*>(&format), sizeof format}, stream),
+              STATUS_SUCCESS);
+    return stream;
+  }
   ManualClock clock_;
   ScopedClock scope_{clock_};
   DriverObject driver_;
@@ -138,11 +147,8 @@ TEST_F(StreamClassTest, OpenRefusalsLeaveNoStreamAndControlsReachTheDriver) {
 
 TEST_F(StreamClassTest, DataRequestsCompleteOnceAndTheirTimeOutGoesToTheDriverEachPeriod) {
   Adapter adapter(driver_, &stack_);
-  ASSERT_EQ(adapter.Start(), STATUS_SUCCESS);
-  ks::KsDataFormat format{};
-  StreamObject* stream = nullptr;
-  ASSERT_EQ(adapter.OpenStream(0, {reinterpret_cast<const std::uint8_t*>(&format), sizeof format}, stream),
-            STATUS_SUCCESS);
+  StreamObject* stream = StartedStream(adapter);
+  ASSERT_NE(stream, nullptr);
   auto read = std::make_shared<StreamRequestBlock>();
   read->Command = SrbCommand::Read;
   read->TimeoutCounter = 2;
@@ -161,6 +167,24 @@ TEST_F(StreamClassTest, DataRequestsCompleteOnceAndTheirTimeOutGoesToTheDriverEa
   StreamClassStreamNotification(StreamNotification::StreamRequestComplete, stream, read.get());
   StreamClassStreamNotification(StreamNotification::StreamRequestComplete, stream, read.get());
   EXPECT_EQ(completions, 1);
+  EXPECT_EQ(adapter.OutstandingData(), 0u);
+}
+
+// A submitter may let go of its request once the driver has it: the class's reference keeps it
+// alive until its completion has read it.
+TEST_F(StreamClassTest, ARequestTheSubmitterLetGoOfLivesThroughItsCompletion) {
+  Adapter adapter(driver_, &stack_);
+  StreamObject* stream = StartedStream(adapter);
+  ASSERT_NE(stream, nullptr);
+  auto read = std::make_shared<StreamRequestBlock>();
+  read->Command = SrbCommand::Read;
+  NTSTATUS seen = STATUS_PENDING;
+  adapter.SubmitData(stream, read, [&](StreamRequestBlock& r) { seen = r.Status; });
+  read.reset();
+  ASSERT_EQ(TinyDriver::held.size(), 1u);
+  TinyDriver::held[0]->Status = STATUS_DEVICE_DATA_ERROR;
+  StreamClassStreamNotification(StreamNotification::StreamRequestComplete, stream, TinyDriver::held[0]);
+  EXPECT_EQ(seen, STATUS_DEVICE_DATA_ERROR);
   EXPECT_EQ(adapter.OutstandingData(), 0u);
 }
 
