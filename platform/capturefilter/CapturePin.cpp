@@ -155,7 +155,7 @@ HRESULT CCapturePin::FillBuffer(IMediaSample* sample) {
   devicehost::DeviceClient& client = owner_->Client();
   devicehost::Frame frame;
   for (;;) {
-    if (WaitForSingleObject(StopEvent(), 0) == WAIT_OBJECT_0) return S_FALSE;
+    if (Stopping()) return S_FALSE;
     const devicehost::Status status = client.WaitFrame(frame, kFrameWaitSliceMs);
     if (status == kernel::STATUS_TIMEOUT) continue;
     if (!kernel::NT_SUCCESS(status)) {

@@ -15,6 +15,7 @@ HRESULT CLiveSourceStream::Active() {
   HRESULT hr = CBaseOutputPin::Active();
   if (FAILED(hr)) return hr;
   ResetEvent(stop_);
+  stopping_.store(false, std::memory_order_release);
   thread_ = CreateThread(nullptr, 0, &CLiveSourceStream::ThreadEntry, this, 0, nullptr);
   if (!thread_) {
     CBaseOutputPin::Inactive();
@@ -24,6 +25,7 @@ HRESULT CLiveSourceStream::Active() {
 }
 
 HRESULT CLiveSourceStream::Inactive() {
+  stopping_.store(true, std::memory_order_release);
   SetEvent(stop_);
   // Decommitting wakes a thread that waits for a buffer.
   const HRESULT hr = CBaseOutputPin::Inactive();
@@ -43,19 +45,19 @@ DWORD WINAPI CLiveSourceStream::ThreadEntry(void* self) {
 }
 
 void CLiveSourceStream::Stream() {
-  while (WaitForSingleObject(stop_, 0) != WAIT_OBJECT_0) {
+  while (!Stopping()) {
     IMediaSample* sample = nullptr;
     HRESULT hr = GetDeliveryBuffer(&sample);
     if (FAILED(hr)) {
       // A decommitted allocator is the filter stopping, not a fault of the stream.
-      if (WaitForSingleObject(stop_, 0) != WAIT_OBJECT_0) OnStreamEnd(hr);
+      if (!Stopping()) OnStreamEnd(hr);
       return;
     }
     hr = FillBuffer(sample);
     if (hr == S_OK) hr = Deliver(sample);
     sample->Release();
     if (FAILED(hr)) {
-      if (WaitForSingleObject(stop_, 0) != WAIT_OBJECT_0) OnStreamEnd(hr);
+      if (!Stopping()) OnStreamEnd(hr);
       return;
     }
   }

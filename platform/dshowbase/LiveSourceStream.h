@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <dshow.h>
 
+#include <atomic>
+
 #include "platform/dshowbase/BaseOutputPin.h"
 
 namespace dshowbase {
@@ -27,12 +29,15 @@ class CLiveSourceStream : public CBaseOutputPin {
 
   // Set while the thread is told to leave; FillBuffer waits on it beside its frame.
   HANDLE StopEvent() const { return stop_; }
+  // The same, read without a system call (the thread asks it for every frame).
+  bool Stopping() const { return stopping_.load(std::memory_order_acquire); }
 
  private:
   static DWORD WINAPI ThreadEntry(void* self);
   void Stream();
 
   HANDLE stop_ = nullptr;    // manual reset
+  std::atomic<bool> stopping_{false};  // set with stop_
   HANDLE thread_ = nullptr;  // filter lock
 };
 
