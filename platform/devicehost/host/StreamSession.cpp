@@ -189,8 +189,10 @@ void StreamSession::Completed(std::uint32_t index, const StreamRequestBlock& srb
     }
     changed_.notify_all();
   }
-  // A buffer that came back empty goes out again, and the client may have given some back.
-  SetEvent(wake_);
+  // The client may have given buffers back, and one that came back empty goes out again. A
+  // failed read waits for the pump's next round instead: a driver that fails every read at
+  // once would otherwise keep the pump spinning.
+  if (NT_SUCCESS(status)) SetEvent(wake_);
 }
 
 void StreamSession::End(NTSTATUS status) {
