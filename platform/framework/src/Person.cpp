@@ -117,8 +117,13 @@ BOOL CPersonRecorder::GetFileName(OPENFILENAMEW* pOfn, BOOL bOpenFileDialog) {
                                          FilterText(pOfn->lpstrFilter), CString(pOfn->lpstrDefExt),
                                          CString(pOfn->lpstrFile), pOfn->Flags});
   if (m_nNextFileName >= m_fileNames.size()) return FALSE;
-  const CString& strPath = m_fileNames[m_nNextFileName++];
+  CString strPath = m_fileNames[m_nNextFileName++];
   if (strPath.IsEmpty()) return FALSE;
+  // As the Save As dialog does: a name typed without an extension gets the default one.
+  if (!bOpenFileDialog && pOfn->lpstrDefExt != nullptr && pOfn->lpstrDefExt[0] != L'\0' &&
+      strPath.ReverseFind(L'.') <= strPath.ReverseFind(L'\\')) {
+    strPath += CString(L".") + pOfn->lpstrDefExt;
+  }
   // As the dialog does: a name too long for the caller's buffer is refused.
   if (pOfn->lpstrFile == nullptr || static_cast<DWORD>(strPath.GetLength()) >= pOfn->nMaxFile) return FALSE;
   ::lstrcpynW(pOfn->lpstrFile, strPath, static_cast<int>(pOfn->nMaxFile));

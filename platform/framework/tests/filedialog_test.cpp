@@ -34,6 +34,29 @@ TEST(FileDialog, AsksThePersonSeamWithTitleFilterAndFlags) {
   EXPECT_EQ(CString(L"Image Files(.bmp.jpg)|*.bmp;*.jpg|"), person.GetFileQuestions()[1].strFilter);
 }
 
+TEST(FileDialog, SaveAsGivesANameWithoutExtensionTheDefaultOne) {
+  struct Case {
+    BOOL bOpen;
+    const wchar_t* defExt;
+    const wchar_t* answer;
+    const wchar_t* path;
+  } cases[] = {
+      {FALSE, L"bmp", L"C:\\shots\\still", L"C:\\shots\\still.bmp"},
+      {FALSE, L"bmp", L"C:\\shots.old\\still", L"C:\\shots.old\\still.bmp"},
+      {FALSE, L"bmp", L"C:\\shots\\still.jpg", L"C:\\shots\\still.jpg"},
+      {FALSE, nullptr, L"C:\\shots\\still", L"C:\\shots\\still"},
+      {TRUE, L"bmp", L"C:\\shots\\still", L"C:\\shots\\still"},
+  };
+  for (const Case& c : cases) {
+    CPersonRecorder person;
+    person.QueueFileName(c.answer);
+    CFileDialog dialog(c.bOpen, c.defExt, nullptr, OFN_HIDEREADONLY, L"BMP Files(*.bmp)|*.bmp||");
+    ASSERT_EQ(IDOK, dialog.DoModal()) << c.answer;
+    EXPECT_EQ(CString(c.path), dialog.GetPathName()) << c.answer;
+    EXPECT_EQ(CString(c.path).Mid(CString(c.path).ReverseFind(L'\\') + 1), dialog.GetFileName());
+  }
+}
+
 TEST(FileDialog, FolderBrowserGivesTheChosenFolderOrNothing) {
   wchar_t temp[MAX_PATH] = {};
   ::GetTempPathW(MAX_PATH, temp);

@@ -51,7 +51,8 @@ FRAMEWORK_API PIDLIST_ABSOLUTE AfxBrowseForFolder(BROWSEINFOW* pbi);
 // dialog too (template and caption) and answers with the queued dialog results in order,
 // unshown; kRunDialog, or no queued result, lets the dialog run for real. File dialogs and the
 // folder browser are noted and answered with the queued paths in order (an empty path:
-// Cancel); with nothing queued they are cancelled.
+// Cancel; a Save As answer without an extension gets the dialog's default extension, as the
+// system's dialog gives it); with nothing queued they are cancelled.
 class FRAMEWORK_API CPersonRecorder : public CPersonSeam {
 public:
   struct Prompt {
