@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "FileInformation.h"
+#include "testsupport/PlainSql.h"
 
 
 namespace larkspire_test {
@@ -149,40 +150,10 @@ void LensmateDatabase::TearDown() {
   ::DeleteFileW(m_strDatabase);
 }
 
-void LensmateDatabase::Execute(const CString& strSQL) {
-  HSTMT hstmt = SQL_NULL_HSTMT;
-  ASSERT_TRUE(SQL_SUCCEEDED(::SQLAllocHandle(SQL_HANDLE_STMT, m_db.m_hdbc, &hstmt)));
-  std::wstring sql(strSQL.GetString());
-  const SQLRETURN rc = ::SQLExecDirectW(hstmt, sql.data(), SQL_NTS);
-  ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
-  // A change that meets no row is SQL_NO_DATA, not a failure.
-  ASSERT_TRUE(SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) << "statement failed: " << AfxWideToNarrow(strSQL, strSQL.GetLength());
-}
+void LensmateDatabase::Execute(const CString& strSQL) { ASSERT_TRUE(testsupport::ExecuteSql(m_db, strSQL)); }
 
 std::vector<std::vector<CString>> LensmateDatabase::Query(const CString& strSQL) {
-  std::vector<std::vector<CString>> rows;
-  HSTMT hstmt = SQL_NULL_HSTMT;
-  ::SQLAllocHandle(SQL_HANDLE_STMT, m_db.m_hdbc, &hstmt);
-  std::wstring sql(strSQL.GetString());
-  if (!SQL_SUCCEEDED(::SQLExecDirectW(hstmt, sql.data(), SQL_NTS))) {
-    ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
-    ADD_FAILURE() << "query failed: " << AfxWideToNarrow(strSQL, strSQL.GetLength());
-    return rows;
-  }
-  SQLSMALLINT nColumns = 0;
-  ::SQLNumResultCols(hstmt, &nColumns);
-  while (SQL_SUCCEEDED(::SQLFetch(hstmt))) {
-    std::vector<CString> row;
-    for (SQLUSMALLINT c = 1; c <= nColumns; ++c) {
-      SQLWCHAR text[600] = {};
-      SQLLEN nLength = 0;
-      ::SQLGetData(hstmt, c, SQL_C_WCHAR, text, sizeof(text), &nLength);
-      row.push_back(nLength == SQL_NULL_DATA ? CString(L"<null>") : CString(reinterpret_cast<LPCWSTR>(text)));
-    }
-    rows.push_back(row);
-  }
-  ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
-  return rows;
+  return testsupport::QuerySqlRows(m_db, strSQL);
 }
 
 }  // namespace larkspire_test

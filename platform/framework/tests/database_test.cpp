@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "testsupport/PlainSql.h"
 
 namespace {
 
@@ -42,41 +43,10 @@ class RawConnection {
 public:
   explicit RawConnection(const CString& strConnect) { m_db.OpenEx(strConnect); }
 
-  void Execute(LPCWSTR lpszSQL) {
-    HSTMT hstmt = SQL_NULL_HSTMT;
-    ASSERT_TRUE(SQL_SUCCEEDED(::SQLAllocHandle(SQL_HANDLE_STMT, m_db.m_hdbc, &hstmt)));
-    std::wstring sql(lpszSQL);
-    const SQLRETURN rc = ::SQLExecDirectW(hstmt, sql.data(), SQL_NTS);
-    ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
-    ASSERT_TRUE(SQL_SUCCEEDED(rc)) << "statement failed";
-  }
+  void Execute(LPCWSTR lpszSQL) { ASSERT_TRUE(testsupport::ExecuteSql(m_db, lpszSQL)); }
 
   // Every row, every column as text ("<null>" for NULL).
-  std::vector<std::vector<CString>> Query(LPCWSTR lpszSQL) {
-    std::vector<std::vector<CString>> rows;
-    HSTMT hstmt = SQL_NULL_HSTMT;
-    ::SQLAllocHandle(SQL_HANDLE_STMT, m_db.m_hdbc, &hstmt);
-    std::wstring sql(lpszSQL);
-    if (!SQL_SUCCEEDED(::SQLExecDirectW(hstmt, sql.data(), SQL_NTS))) {
-      ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
-      ADD_FAILURE() << "query failed";
-      return rows;
-    }
-    SQLSMALLINT nColumns = 0;
-    ::SQLNumResultCols(hstmt, &nColumns);
-    while (SQL_SUCCEEDED(::SQLFetch(hstmt))) {
-      std::vector<CString> row;
-      for (SQLUSMALLINT c = 1; c <= nColumns; ++c) {
-        SQLWCHAR text[600] = {};
-        SQLLEN nLength = 0;
-        ::SQLGetData(hstmt, c, SQL_C_WCHAR, text, sizeof(text), &nLength);
-        row.push_back(nLength == SQL_NULL_DATA ? CString(L"<null>") : CString(reinterpret_cast<LPCWSTR>(text)));
-      }
-      rows.push_back(row);
-    }
-    ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
-    return rows;
-  }
+  std::vector<std::vector<CString>> Query(LPCWSTR lpszSQL) { return testsupport::QuerySqlRows(m_db, lpszSQL); }
 
   CDatabase m_db;
 };

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "testsupport/PlainSql.h"
 
 namespace {
 
@@ -26,17 +26,7 @@ VideoConfigTable::~VideoConfigTable() {
   SetRows(m_saved);
 }
 
-bool VideoConfigTable::Execute(const CString& sql) {
-  HSTMT hstmt = SQL_NULL_HSTMT;
-  if (!SQL_SUCCEEDED(::SQLAllocHandle(SQL_HANDLE_STMT, m_db.m_hdbc, &hstmt))) return false;
-  std::wstring text(sql.GetString());
-  const SQLRETURN rc = ::SQLExecDirectW(hstmt, text.data(), SQL_NTS);
-  ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
-  // A DELETE of no rows answers SQL_NO_DATA.
-  const bool ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
-  EXPECT_TRUE(ok) << "statement failed";
-  return ok;
-}
+bool VideoConfigTable::Execute(const CString& sql) { return testsupport::ExecuteSql(m_db, sql); }
 
 void VideoConfigTable::SetRows(const std::vector<CString>& names) {
   Execute(L"DELETE FROM VideoManager");
@@ -44,22 +34,11 @@ void VideoConfigTable::SetRows(const std::vector<CString>& names) {
 }
 
 std::vector<CString> VideoConfigTable::Rows() {
-  std::vector<CString> rows;
-  HSTMT hstmt = SQL_NULL_HSTMT;
-  ::SQLAllocHandle(SQL_HANDLE_STMT, m_db.m_hdbc, &hstmt);
-  std::wstring sql(L"SELECT strVideoName FROM VideoManager ORDER BY nID");
-  if (SQL_SUCCEEDED(::SQLExecDirectW(hstmt, sql.data(), SQL_NTS))) {
-    while (SQL_SUCCEEDED(::SQLFetch(hstmt))) {
-      SQLWCHAR text[300] = {};
-      SQLLEN nLength = 0;
-      ::SQLGetData(hstmt, 1, SQL_C_WCHAR, text, sizeof(text), &nLength);
-      rows.emplace_back(nLength == SQL_NULL_DATA ? L"<null>" : reinterpret_cast<LPCWSTR>(text));
-    }
-  } else {
-    ADD_FAILURE() << "table VideoManager cannot be read";
+  std::vector<CString> names;
+  for (const std::vector<CString>& row : testsupport::QuerySqlRows(m_db, L"SELECT strVideoName FROM VideoManager ORDER BY nID")) {
+    names.push_back(row.at(0));
   }
-  ::SQLFreeHandle(SQL_HANDLE_STMT, hstmt);
-  return rows;
+  return names;
 }
 
 void VideoConfigTable::Hide() {
