@@ -1,7 +1,7 @@
 // The main frame on real windows: its bars and library toolbars in place, the library menus,
 // tooltips of library commands, Grainlyze's commands, the floating bars after a move or
-// resize, the activation order and the obstacles, the close that a document refuses, and the
-// menus destroyed once each.
+// resize, the activation order and the obstacles, the close that a document refuses, the menus
+// destroyed once each, and the tooltips of the floating bars' controls.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +12,7 @@
 #include "app/resources/MainFrameResource.h"
 #include "platform/standins/grainlyze/GrainlyzeApi.h"
 #include "startup/SaveSettings.h"
+#include "testsupport/ToolTips.h"
 
 #include <commctrl.h>
 
@@ -252,6 +253,34 @@ TEST_F(MainFrameTest, ADocumentThatRefusesToCloseKeepsTheProgramOpen) {
   ASSERT_TRUE(::IsMenu(videoMenu));
   EXPECT_EQ(MenuTitles(imageMenu), (std::vector<CString>{L"Files"}));
   EXPECT_EQ(MenuTitles(videoMenu), (std::vector<CString>{L"Files"}));
+}
+
+TEST_F(MainFrameTest, TheFloatingBarsControlsCarryTooltips) {
+  const struct {
+    CDialogBar* pBar;
+    std::vector<int> controls;
+  } cases[] = {
+      {&m_pFrame->m_wndBarResult,
+       {IDC_RESULT_BAR_UNIT, IDC_RESULT_BAR_MAGNIFICATION, IDC_RESULT_BAR_OBJECTS, IDC_RESULT_BAR_SELECT_ALL,
+        IDC_RESULT_BAR_VALUES, IDC_RESULT_BAR_DELETE, IDC_RESULT_BAR_DELETE_ALL}},
+      {&m_pFrame->m_wndBarImage, {IDC_IMAGE_BAR_FOLDER, IDC_BUTTON_BROWSE, IDC_IMAGE_BAR_LIST}},
+      {&m_pFrame->m_wndBarAppend, {IDC_IMAGE_WIDTH_SLIDER}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pBar->GetDlgCtrlID());
+    ASSERT_TRUE(c.pBar->IsFloating());
+    HWND hTip = testsupport::ToolTipOf(c.pBar->GetSafeHwnd());
+    ASSERT_NE(hTip, nullptr);
+    // One tool per control with an id: the labels have none.
+    EXPECT_EQ(::SendMessageW(hTip, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(c.controls.size()));
+    for (int nID : c.controls) {
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof(tool);
+      tool.hwnd = c.pBar->GetSafeHwnd();
+      tool.uId = reinterpret_cast<UINT_PTR>(c.pBar->GetDlgItem(nID)->GetSafeHwnd());
+      EXPECT_TRUE(::SendMessageW(hTip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) << nID;
+    }
+  }
 }
 
 TEST_F(MainFrameTest, TheImageWidthSliderStaysWithinFourToHundred) {

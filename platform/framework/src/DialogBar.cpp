@@ -15,9 +15,10 @@ IMPLEMENT_DYNAMIC(CDialogBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CDialogBar, CControlBar)
   ON_MESSAGE(WM_INITDIALOG, &CDialogBar::HandleInitDialog)
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CDialogBar::CDialogBar() : m_nIDTemplate(0) {}
+CDialogBar::CDialogBar() : m_nIDTemplate(0), m_hWndToolTip(nullptr) {}
 
 CDialogBar::~CDialogBar() = default;
 
@@ -59,9 +60,39 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
   CRect rect;
   GetWindowRect(&rect);
   m_sizeDefault = rect.Size();
+  if (m_dwStyle & CBRS_TOOLTIPS) AddControlToolTips();
   // Shown at once; its place comes with the frame's next layout.
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   return TRUE;
+}
+
+void CDialogBar::AddControlToolTips() {
+  m_hWndToolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                    AfxGetInstanceHandle(), nullptr);
+  if (m_hWndToolTip == nullptr) return;
+  for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild != nullptr; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+    // Labels (IDC_STATIC) have no command id and so no text.
+    const int nID = static_cast<int>(static_cast<WORD>(::GetDlgCtrlID(hChild)));
+    if (nID == 0 || nID == 0xFFFF) continue;
+    // The tool is the control itself, watched through its messages; the text is asked of the
+    // bar, which passes the request to its owner.
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = m_hWnd;
+    info.uId = reinterpret_cast<UINT_PTR>(hChild);
+    info.lpszText = LPSTR_TEXTCALLBACKW;
+    ::SendMessageW(m_hWndToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  }
+}
+
+void CDialogBar::OnDestroy() {
+  if (m_hWndToolTip != nullptr) {
+    ::DestroyWindow(m_hWndToolTip);
+    m_hWndToolTip = nullptr;
+  }
+  CControlBar::OnDestroy();
 }
 
 INT_PTR CALLBACK CDialogBar::DialogBarProc(HWND, UINT, WPARAM, LPARAM) {

@@ -1,6 +1,8 @@
 // CWnd: the handle map of windows, the one window procedure and message dispatch.
 #include "framework/Wnd.h"
 
+#include <commctrl.h>
+
 #include <cwchar>
 #include <mutex>
 #include <new>
@@ -445,7 +447,13 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
   NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
   AFX_NOTIFY notify = {pResult, pNMHDR};
-  return OnCmdMsg(static_cast<UINT>(pNMHDR->idFrom), MAKELONG(pNMHDR->code, WM_NOTIFY), &notify, nullptr);
+  UINT nID = static_cast<UINT>(pNMHDR->idFrom);
+  if (pNMHDR->code == TTN_NEEDTEXTW &&
+      (reinterpret_cast<const NMTTDISPINFOW*>(pNMHDR)->uFlags & TTF_IDISHWND)) {
+    // A control's tooltip names the control by its window: its entries are by its id.
+    nID = static_cast<UINT>(static_cast<WORD>(::GetDlgCtrlID(reinterpret_cast<HWND>(pNMHDR->idFrom))));
+  }
+  return OnCmdMsg(nID, MAKELONG(pNMHDR->code, WM_NOTIFY), &notify, nullptr);
 }
 
 namespace {

@@ -1,11 +1,12 @@
 // Control bars in a real frame: the layout of a status bar and a bar docked at a side, before
 // and after the frame is resized; rows of a dock bar; floating frames at a point, moved on a
 // second float, shown and hidden with their bars and the frame; the status bar's panes and
-// prompts; a dialog bar's controls enabled by the frame's command handlers at idle time, and
-// their commands reaching the frame.
+// prompts; a dialog bar's controls enabled by the frame's command handlers at idle time, their
+// commands reaching the frame, and their tooltips and prompts.
 #include <gtest/gtest.h>
 
 #include <testsupport/DialogDriver.h>
+#include <testsupport/ToolTips.h>
 
 #include "TestSupport.h"
 #include "test_resources.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using testsupport::PumpMessages;
+using testsupport::ToolTipOf;
+using testsupport::ToolTipText;
 
 int g_nBarHandledClicks = 0;
 
@@ -276,6 +279,60 @@ TEST_F(BarFrameTest, DialogBarSliderKeepsItsRange) {
     m_side.m_slider.SetPos(nSet);
     EXPECT_EQ(m_side.m_slider.GetPos(), nExpected) << nSet;
   }
+}
+
+// The tooltip text of control nID of bar, as the tooltip control has it asked for.
+CString ControlTip(HWND hTip, const CWnd& bar, int nID) {
+  return ToolTipText(hTip, bar.GetSafeHwnd(), reinterpret_cast<UINT_PTR>(bar.GetDlgItem(nID)->GetSafeHwnd()));
+}
+
+TEST_F(BarFrameTest, DialogBarControlsHaveTheFramesTooltipsWithTooltipStyleOnly) {
+  HWND hTip = ToolTipOf(m_side.GetSafeHwnd());
+  ASSERT_NE(hTip, nullptr);
+  // Every control of the template has an id, and each is a tool.
+  EXPECT_EQ(::SendMessageW(hTip, TTM_GETTOOLCOUNT, 0, 0), 5);
+  EXPECT_EQ(ControlTip(hTip, m_side, IDC_BAR_HANDLED), CString(L"Handled tip"));
+  EXPECT_EQ(ControlTip(hTip, m_side, IDC_BAR_UNHANDLED), CString());  // no string, no tip
+  CDialogBar plain;
+  ASSERT_TRUE(plain.Create(m_pFrame, IDD_TEST_BAR, CBRS_LEFT, ID_TEST_BAR_FLOAT));
+  EXPECT_EQ(ToolTipOf(plain.GetSafeHwnd()), nullptr);
+  // The tooltip control goes with its bar.
+  m_side.DestroyWindow();
+  EXPECT_FALSE(::IsWindow(hTip));
+}
+
+TEST_F(BarFrameTest, MouseOverADialogBarControlShowsItsTooltipAndPrompt) {
+  m_pFrame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  m_pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+  ::SetForegroundWindow(m_hFrame);
+  PumpMessages(50);
+  HWND hTip = ToolTipOf(m_side.GetSafeHwnd());
+  ASSERT_NE(hTip, nullptr);
+  CRect rect;
+  m_side.GetDlgItem(IDC_BAR_HANDLED)->GetWindowRect(&rect);
+  ::SetCursorPos(rect.left + rect.Width() / 2, rect.top + rect.Height() / 2);
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  for (int dx : {1, -1}) {
+    input.mi.dx = dx;
+    ::SendInput(1, &input, sizeof(input));
+  }
+  bool bShown = false;
+  for (int i = 0; i < 40 && !bShown; ++i) {
+    PumpMessages(50);
+    bShown = ::IsWindowVisible(hTip) != FALSE;
+  }
+  EXPECT_TRUE(bShown);
+  EXPECT_EQ(m_status.GetPaneText(0), CString(L"Handled prompt"));
+  TTTOOLINFOW current{};
+  current.cbSize = sizeof(current);
+  ASSERT_TRUE(::SendMessageW(hTip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&current)));
+  EXPECT_EQ(current.uId, reinterpret_cast<UINT_PTR>(m_side.GetDlgItem(IDC_BAR_HANDLED)->GetSafeHwnd()));
+  ::SetCursorPos(5, 5);
+  input.mi.dx = 1;
+  ::SendInput(1, &input, sizeof(input));
+  for (int i = 0; i < 20 && m_status.GetPaneText(0) != L"Ready"; ++i) PumpMessages(50);
 }
 
 TEST_F(BarFrameTest, IdleUpdateOfTheFrameReachesFloatingBarsAndDelayedLayouts) {
