@@ -86,11 +86,16 @@ BOOL DibCanvas::Save(const wchar_t* path) const {
   return ok;
 }
 
-std::vector<uint32_t> BitmapResourcePixels(UINT nID, int& width, int& height) {
-  HBITMAP hbm = static_cast<HBITMAP>(
-      ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+namespace {
+
+// The pixels of a bitmap, which is deleted; an empty picture when there is none.
+std::vector<uint32_t> PixelsOfBitmap(HBITMAP hbm, int& width, int& height) {
   BITMAP bm = {};
-  ::GetObjectW(hbm, sizeof(bm), &bm);
+  if (hbm == nullptr || ::GetObjectW(hbm, sizeof(bm), &bm) == 0) {
+    if (hbm != nullptr) ::DeleteObject(hbm);
+    width = height = 0;
+    return {};
+  }
   width = bm.bmWidth;
   height = bm.bmHeight;
   DibCanvas canvas(width, height);
@@ -101,6 +106,20 @@ std::vector<uint32_t> BitmapResourcePixels(UINT nID, int& width, int& height) {
   ::DeleteDC(hMem);
   ::DeleteObject(hbm);
   return canvas.Pixels();
+}
+
+}  // namespace
+
+std::vector<uint32_t> BitmapResourcePixels(UINT nID, int& width, int& height) {
+  return PixelsOfBitmap(static_cast<HBITMAP>(::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nID), IMAGE_BITMAP,
+                                                          0, 0, LR_CREATEDIBSECTION)),
+                        width, height);
+}
+
+std::vector<uint32_t> BitmapFilePixels(LPCWSTR lpszPath, int& width, int& height) {
+  return PixelsOfBitmap(
+      static_cast<HBITMAP>(::LoadImageW(nullptr, lpszPath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)),
+      width, height);
 }
 
 std::vector<uint32_t> ScreenPixels(const RECT& rect) {

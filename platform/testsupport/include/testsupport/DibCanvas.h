@@ -42,6 +42,8 @@ class DibCanvas {
 
 // The pixels (0x00RRGGBB, rows top down) of bitmap resource nID of the current resources.
 std::vector<uint32_t> BitmapResourcePixels(UINT nID, int& width, int& height);
+// The pixels of a .bmp file, as above; none (0 by 0) when it cannot be read.
+std::vector<uint32_t> BitmapFilePixels(LPCWSTR lpszPath, int& width, int& height);
 // The pixels of the screen under rect (screen coordinates), as Pixels() gives them.
 std::vector<uint32_t> ScreenPixels(const RECT& rect);
 // Whether cell nCell (cx by cy) of a horizontal strip sw pixels wide shows somewhere within a
