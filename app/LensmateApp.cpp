@@ -19,6 +19,7 @@
 
 #include "platform/standins/grainlyze/GrainlyzeApi.h"
 #include "tools/api/ToolDllApi.h"
+#include "utils/ImageConverterModule.h"
 #include "video/manager/Feedwright.h"
 
 namespace {
@@ -67,6 +68,9 @@ BOOL CLensmateApp::InitInstance() {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
   CWinApp::InitInstance();
+  // The capture reads each still back through the converter; ExitInstance, which runs after a
+  // failed start too, stops it.
+  ImageConverterModuleStartup();
 
   if (!AfxOleInit()) {
     AfxMessageBox(IDS_OLE_INIT_FAILED);
@@ -146,6 +150,7 @@ int CLensmateApp::ExitInstance() {
   // A start that ended before the settings were read (OLE failed) has no folder to keep: writing
   // its empty text would lose the stored one.
   if (!m_bStartFailed && !g_strSaveDirectory.IsEmpty()) StoreSaveSettings();
+  ImageConverterModuleShutdown();
   return CWinApp::ExitInstance();
 }
 
@@ -198,12 +203,4 @@ void CLensmateApp::OnSaveSettings() {
 
 void CLensmateApp::OnDeviceManagement() { QV_VideoManager_VideoManagerConfig(); }
 
-void CLensmateApp::OnCaptureRequest() {
-  if (m_pVideoTemplate == nullptr) return;
-  POSITION pos = m_pVideoTemplate->GetFirstDocPosition();
-  if (pos == nullptr) return;
-  CDocument* pDoc = m_pVideoTemplate->GetNextDoc(pos);
-  POSITION viewPos = pDoc->GetFirstViewPosition();
-  CView* pView = viewPos != nullptr ? pDoc->GetNextView(viewPos) : nullptr;
-  if (pView != nullptr) pView->SendMessage(WM_COMMAND, ID_VIDEO_CAPTURE, 0);
-}
+void CLensmateApp::OnCaptureRequest() { SendCaptureToFirstVideoView(m_pVideoTemplate); }

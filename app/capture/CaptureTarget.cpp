@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "MainFrameResource.h"
 #include "capture/CapturePipe.h"
 
 namespace {
@@ -41,4 +42,14 @@ BOOL AttachCaptureTarget(HWND hFrame, CCapturePipe* pPipe, std::function<void()>
   }
   pPipe->SetTarget(hFrame);
   return TRUE;
+}
+
+void SendCaptureToFirstVideoView(CDocTemplate* pVideoTemplate) {
+  if (pVideoTemplate == nullptr) return;
+  POSITION pos = pVideoTemplate->GetFirstDocPosition();
+  if (pos == nullptr) return;
+  CDocument* pDoc = pVideoTemplate->GetNextDoc(pos);
+  POSITION viewPos = pDoc->GetFirstViewPosition();
+  CView* pView = viewPos != nullptr ? pDoc->GetNextView(viewPos) : nullptr;
+  if (pView != nullptr) pView->SendMessage(WM_COMMAND, ID_VIDEO_CAPTURE, 0);
 }

@@ -13,8 +13,10 @@
 
 namespace {
 
+using larkspire_test::ConnectOnce;
 using larkspire_test::ReadWholeFile;
 using larkspire_test::TemporaryFolder;
+using larkspire_test::WaitUntilServing;
 
 // A window of the test thread that counts the requests it is sent.
 class RequestCounter {
@@ -55,20 +57,6 @@ private:
   static inline std::atomic<int> s_nRequests{0};
   HWND m_hWnd;
 };
-
-// What the capture relay does: wait briefly for the pipe, connect, close at once.
-bool ConnectOnce(DWORD nWaitMilliseconds = 2000) {
-  if (!::WaitNamedPipeW(kCapturePipeName, nWaitMilliseconds)) return false;
-  HANDLE hPipe = ::CreateFileW(kCapturePipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (hPipe == INVALID_HANDLE_VALUE) return false;
-  ::CloseHandle(hPipe);
-  return true;
-}
-
-bool WaitUntilServing(const CCapturePipe& pipe) {
-  for (int i = 0; i < 500 && !pipe.IsServing(); ++i) ::Sleep(10);
-  return pipe.IsServing();
-}
 
 class CapturePipe : public ::testing::Test {
 protected:

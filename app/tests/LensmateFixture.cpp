@@ -156,4 +156,17 @@ std::vector<std::vector<CString>> LensmateDatabase::Query(const CString& strSQL)
   return testsupport::QuerySqlRows(m_db, strSQL);
 }
 
+bool ConnectOnce(DWORD nWaitMilliseconds) {
+  if (!::WaitNamedPipeW(kCapturePipeName, nWaitMilliseconds)) return false;
+  HANDLE hPipe = ::CreateFileW(kCapturePipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (hPipe == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(hPipe);
+  return true;
+}
+
+bool WaitUntilServing(const CCapturePipe& pipe) {
+  for (int i = 0; i < 500 && !pipe.IsServing(); ++i) ::Sleep(10);
+  return pipe.IsServing();
+}
+
 }  // namespace larkspire_test

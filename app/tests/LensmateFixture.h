@@ -9,6 +9,8 @@
 
 #include <framework/framework.h>
 
+#include "capture/CapturePipe.h"
+
 #include <string>
 #include <vector>
 
@@ -36,6 +38,11 @@ public:
 private:
   CString m_strPath;
 };
+
+// What the capture relay does: wait briefly for the pipe, connect, close at once.
+bool ConnectOnce(DWORD nWaitMilliseconds = 2000);
+// Waits at most five seconds for the pipe's thread to serve.
+bool WaitUntilServing(const CCapturePipe& pipe);
 
 class LensmateDatabase : public ::testing::Test {
 protected:
