@@ -1,5 +1,6 @@
 #pragma once
-// The frame of a live-video document's view.
+// The frame of a live-video document's view. When it moves, its view hears of it too, so that
+// the view's overlay window follows the picture.
 
 #include <framework/framework.h>
 
@@ -8,4 +9,9 @@ class CVideoChildFrame : public CMDIChildWnd {
 public:
   CVideoChildFrame();
   ~CVideoChildFrame() override;
+
+protected:
+  afx_msg void OnMove(int x, int y);
+
+  DECLARE_MESSAGE_MAP()
 };

@@ -1,18 +1,574 @@
 #include "documents/VideoView.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "MainFrameResource.h"
+#include "app/mainframe/MainFrame.h"
+#include "documents/ToolPicture.h"
+#include "documents/VideoDoc.h"
+#include "settings/LengthUnits.h"
+#include "settings/SettingsStore.h"
+#include "tools/api/DrawToolApi.h"
+#include "tools/api/ResultListApi.h"
+#include "tools/api/ToolDllApi.h"
+#include "tools/api/ToolsManagerApi.h"
+#include "video/manager/Feedwright.h"
+
+namespace {
+
+constexpr COLORREF kRulerColour = RGB(255, 0, 125);
+constexpr int kRulerStart = 200;
+constexpr int kDefaultAppendValue = 10;
+constexpr int kMaxClientWidth = 640;
+constexpr int kMaxClientHeight = 480;
+// The view's client area is this much larger than the zoomed picture when it fits.
+constexpr int kClientMargin = 3;
+
+CMainFrame* VideoMainFrame() {
+  CWnd* pMain = AfxGetMainWnd();
+  if (pMain == nullptr || !pMain->IsKindOf(RUNTIME_CLASS(CMainFrame))) return nullptr;
+  return static_cast<CMainFrame*>(pMain);
+}
+
+// The main frame's image-width slider position; 0 without the slider.
+int ImageWidthSliderPosition() {
+  CMainFrame* pMain = VideoMainFrame();
+  if (pMain == nullptr || pMain->m_wndBarAppend.m_sliderWidth.GetSafeHwnd() == nullptr) return 0;
+  return pMain->m_wndBarAppend.m_sliderWidth.GetPos();
+}
+
+}  // namespace
+
 IMPLEMENT_DYNCREATE(CVideoView, CScrollView)
 
-CVideoView::CVideoView() = default;
+BEGIN_MESSAGE_MAP(CVideoView, CScrollView)
+  ON_WM_DESTROY()
+  ON_WM_MOVE()
+  ON_WM_SIZE()
+  ON_WM_TIMER()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
+  ON_COMMAND(ID_VIDEO_START, &CVideoView::OnVideoStart)
+  ON_UPDATE_COMMAND_UI(ID_VIDEO_START, &CVideoView::OnUpdateVideoStart)
+  ON_COMMAND(ID_VIDEO_PAUSE, &CVideoView::OnVideoPause)
+  ON_UPDATE_COMMAND_UI(ID_VIDEO_PAUSE, &CVideoView::OnUpdateVideoPause)
+  ON_COMMAND(ID_VIDEO_STOP, &CVideoView::OnVideoStop)
+  ON_UPDATE_COMMAND_UI(ID_VIDEO_STOP, &CVideoView::OnUpdateVideoStop)
+  ON_COMMAND(ID_FULLSCREEN, &CVideoView::OnFullScreen)
+  ON_UPDATE_COMMAND_UI(ID_FULLSCREEN, &CVideoView::OnUpdateFullScreen)
+  ON_COMMAND(ID_VIDEO_SETTINGS, &CVideoView::OnVideoSettings)
+  ON_COMMAND(ID_UNDO, &CVideoView::OnUndo)
+  ON_COMMAND(ID_PROCESS, &CVideoView::OnProcessCommand)
+  ON_COMMAND(ID_RULER, &CVideoView::OnRuler)
+  ON_UPDATE_COMMAND_UI(ID_RULER, &CVideoView::OnUpdateRuler)
+  ON_COMMAND_RUNTIME_RANGE(&CVideoView::VideoToolRange, &CVideoView::OnToolCommand)
+  ON_UPDATE_COMMAND_UI_RUNTIME_RANGE(&CVideoView::VideoToolRange, &CVideoView::OnUpdateToolCommand)
+  ON_NOTIFY(NM_CUSTOMDRAW, IDC_IMAGE_WIDTH_SLIDER, &CVideoView::OnSliderCustomDraw)
+END_MESSAGE_MAP()
 
-CVideoView::~CVideoView() = default;
+CVideoView::CVideoView()
+    : m_hToolsManager(QV_ToolDll_CreateToolsManagerVideo()),
+      m_hCalibTool(QV_ToolDll_CreateCalibTool()),
+      m_crPrimary(S_ToolColours().cPrimary),
+      m_crExtend(S_ToolColours().cExtend),
+      m_nAppendValue(kDefaultAppendValue),
+      m_bButtonDown(FALSE),
+      m_pVideo(nullptr),
+      m_bCalibrating(FALSE),
+      m_bRedrawn(FALSE),
+      m_nMaxClientWidth(kMaxClientWidth),
+      m_nMaxClientHeight(kMaxClientHeight),
+      m_imageData{1, nullptr, 0, 0},
+      m_bRuler(FALSE) {
+  try {
+    const S_ToolColours colours = ReadToolColours();
+    m_crPrimary = colours.cPrimary;
+    m_crExtend = colours.cExtend;
+  } catch (CDBException&) {
+    // The program does not start without its settings; a view made without them keeps the
+    // colours of a new installation.
+  }
+  m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
+  m_shapeCross.m_crColor = kRulerColour;
+  m_shapeCross.m_nX = kRulerStart;
+  m_shapeCross.m_nY = kRulerStart;
+  m_shapeCross.m_dScaleX = 1.0;
+  m_shapeCross.m_dScaleY = 1.0;
+  m_shapeCross.m_dZoom = 1.0;
+}
+
+CVideoView::~CVideoView() {
+  FreePicture();
+  QV_ToolDll_DeleteObject(m_hToolsManager);
+  QV_ToolDll_DeleteObject(m_hCalibTool);
+}
+
+CVideoDoc* CVideoView::GetDocument() const { return static_cast<CVideoDoc*>(m_pDocument); }
+
+BOOL CVideoView::PreCreateWindow(CREATESTRUCTW& cs) {
+  if (!CScrollView::PreCreateWindow(cs)) return FALSE;
+  cs.lpszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, static_cast<HBRUSH>(m_brBackground.GetSafeHandle()),
+                                     nullptr);
+  return TRUE;
+}
+
+void CVideoView::OnInitialUpdate() {
+  CScrollView::OnInitialUpdate();
+  SetScrollSizes(MM_TEXT, CSize(100, 100));
+  CVideoDoc* pDoc = GetDocument();
+  m_pVideo = pDoc != nullptr ? pDoc->m_pVideo : nullptr;
+  QV_ToolsManager_Init(m_hToolsManager, this, 1, pDoc != nullptr ? pDoc->m_hResultList : HTOOLOBJECT{});
+  QV_DrawTool_Init(m_hCalibTool, this, 1, 0, HTOOLOBJECT{}, 1);
+  FetchPictureFor(kEventSetUp);
+  m_nAppendValue = ImageWidthSliderPosition();
+  SetInfo();
+  StartVideo();
+  const int nMode = QV_Video_GetPanintMode(m_pVideo);
+  if (nMode == VIDEO_PAINT_OVERLAY) {
+    m_wndDraw.CreateOver(this);
+    m_wndDraw.m_pfnPaint = &CVideoView::DrawOverlayCallback;
+    m_wndDraw.m_pPaintUser = this;
+    KillTimer(kOverlayTimer);
+    SetTimer(kOverlayTimer, kOverlayTimerMilliseconds);
+  } else if (nMode == VIDEO_PAINT_CALLBACK) {
+    QV_Video_SetPaintCallback(m_pVideo, &CVideoView::DrawOverlayCallback, this);
+  }
+  m_shapeCross.m_pOwner = this;
+  GetClientRect(&m_shapeCross.m_rcClient);
+  m_shapeCross.m_nX = m_shapeCross.m_rcClient.CenterPoint().x;
+  m_shapeCross.m_nY = m_shapeCross.m_rcClient.CenterPoint().y;
+  UpdateOverlay();
+}
+
+double CVideoView::VideoZoom() const {
+  const double dZoom = QV_Video_GetTimes(m_pVideo);
+  // The tools and the ruler divide by the zoom.
+  return std::isfinite(dZoom) && dZoom > 0.0 ? dZoom : 1.0;
+}
+
+CSize CVideoView::ZoomedVideoSize() const {
+  const double dZoom = VideoZoom();
+  const auto zoomed = [dZoom](int nSide) {
+    const double d = dZoom * std::max(0, nSide) + 0.5;
+    return static_cast<int>(std::min(d, static_cast<double>(INT_MAX / 2)));
+  };
+  return CSize(zoomed(QV_Video_GetWidth(m_pVideo)), zoomed(QV_Video_GetHeight(m_pVideo)));
+}
+
+void CVideoView::FitFrameToVideo() {
+  const CSize size = ZoomedVideoSize();
+  CFrameWnd* pFrame = GetParentFrame();
+  if (pFrame != nullptr) {
+    CRect rcFrame, rcClient;
+    pFrame->GetWindowRect(&rcFrame);
+    GetClientRect(&rcClient);
+    const int cx = std::min(static_cast<int>(size.cx) + kClientMargin, m_nMaxClientWidth);
+    const int cy = std::min(static_cast<int>(size.cy) + kClientMargin, m_nMaxClientHeight);
+    pFrame->SetWindowPos(nullptr, 0, 0, rcFrame.Width() + cx - rcClient.Width(), rcFrame.Height() + cy - rcClient.Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SetScrollSizes(MM_TEXT, size);
+  SetZoom(VideoZoom());
+}
+
+void CVideoView::StartVideo() {
+  SetScrollSizes(MM_TEXT, CSize(10, 10));
+  FitFrameToVideo();
+  QV_Video_Start(m_pVideo, this, 1);
+  // The back end may have learnt the video's size only now.
+  FitFrameToVideo();
+  // Nothing may erase the live picture.
+  ::SetClassLongPtrW(m_hWnd, GCLP_HBRBACKGROUND, 0);
+  if (HWND hPicture = ::GetWindow(m_hWnd, GW_CHILD)) ::SetClassLongPtrW(hPicture, GCLP_HBRBACKGROUND, 0);
+  UpdateOverlay();
+}
+
+void CVideoView::PassScaleToTools() {
+  CVideoDoc* pDoc = GetDocument();
+  S_CalibData calib{CString(), 1.0, 1.0};
+  long nUnit = 0;
+  if (pDoc != nullptr) {
+    if (!pDoc->FindCalibration(pDoc->m_strScaleName, calib)) {
+      calib.dX = 1.0;
+      calib.dY = 1.0;
+    }
+    nUnit = pDoc->m_nUnit;
+  }
+  const double dX = FromMicrometres(calib.dX, nUnit);
+  const double dY = FromMicrometres(calib.dY, nUnit);
+  m_shapeCross.m_dScaleX = dX;
+  m_shapeCross.m_dScaleY = dY;
+  const CString strUnit = UnitText(nUnit);
+  QV_ToolsManager_SetInfo(m_hToolsManager, m_crPrimary, m_crExtend, m_nAppendValue, dX, dY, strUnit);
+  QV_DrawTool_SetInfo(m_hCalibTool, m_crPrimary, m_crExtend, m_nAppendValue, dX, dY, strUnit);
+}
+
+void CVideoView::SetInfo() {
+  PassScaleToTools();
+  SetZoom(VideoZoom());
+}
+
+void CVideoView::SetZoom(double dZoom) {
+  QV_ToolsManager_SetTimes(m_hToolsManager, dZoom);
+  QV_DrawTool_SetTimes(m_hCalibTool, dZoom);
+  m_shapeCross.m_dZoom = dZoom;
+  UpdateOverlay();
+}
+
+void CVideoView::UpdateOverlay() {
+  const int nMode = QV_Video_GetPanintMode(m_pVideo);
+  if (nMode == VIDEO_PAINT_COLORKEY && m_hWnd != nullptr) {
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    const CSize total = GetTotalSize();
+    dc.FillSolidRect(0, 0, total.cx, total.cy, QV_Video_GetColorKey(m_pVideo));
+    DrawOverlay(&dc);
+  } else if (nMode == VIDEO_PAINT_OVERLAY && m_wndDraw.GetSafeHwnd() != nullptr) {
+    if (CMainFrame* pMain = VideoMainFrame()) {
+      pMain->CollectOverlayObstacles(GetParentFrame());
+      m_wndDraw.m_pObstacles = &pMain->m_arrObstacles;
+    }
+    m_wndDraw.Invalidate(FALSE);
+  }
+  m_bRedrawn = TRUE;
+}
+
+void CVideoView::DrawSelectedResults(CDC* pDC) {
+  CVideoDoc* pDoc = GetDocument();
+  if (pDoc == nullptr) return;
+  const int nCount = QV_ResultList_GetSize(pDoc->m_hResultList);
+  for (int i = 0; i < nCount; ++i) {
+    CObjectResult* pResult = QV_ResultList_GetAt(pDoc->m_hResultList, i);
+    if (pResult == nullptr || !pResult->m_bSelected) continue;
+    QV_ToolsManager_DrawObjectResult(m_hToolsManager, pDC, pResult);
+    QV_DrawTool_DrawObjectResult(m_hCalibTool, pDC, pResult);
+  }
+}
+
+void CVideoView::DrawOverlay(CDC* pDC) {
+  const int nMode = QV_Video_GetPanintMode(m_pVideo);
+  int nRedrawn = 0;
+  if (nMode == VIDEO_PAINT_OVERLAY || nMode == VIDEO_PAINT_COLORKEY) nRedrawn = m_bRedrawn;
+  else if (nMode == VIDEO_PAINT_CALLBACK) nRedrawn = 1;
+  QV_ToolsManager_OnDraw(m_hToolsManager, pDC);
+  QV_DrawTool_OnDraw(m_hCalibTool, pDC);
+  QV_ToolsManager_MouseMoveRefresh(m_hToolsManager, pDC, nRedrawn);
+  QV_DrawTool_MouseMoveRefresh(m_hCalibTool, pDC, nRedrawn);
+  if (m_bRuler) m_shapeCross.Draw(pDC);
+  DrawSelectedResults(pDC);
+}
+
+void CALLBACK CVideoView::DrawOverlayCallback(CDC* pDC, void* pContext) {
+  if (pDC != nullptr && pContext != nullptr) static_cast<CVideoView*>(pContext)->DrawOverlay(pDC);
+}
+
+void CVideoView::OnDraw(CDC* pDC) {
+  UpdateOverlay();
+  CRect rcClient;
+  GetClientRect(&rcClient);
+  pDC->DPtoLP(&rcClient);
+  const CSize total = GetTotalSize();
+  if (rcClient.right > total.cx) {
+    pDC->FillSolidRect(CRect(total.cx, rcClient.top, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
+  }
+  if (rcClient.bottom > total.cy) {
+    pDC->FillSolidRect(CRect(rcClient.left, total.cy, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
+  }
+}
+
+BOOL CVideoView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
+  const CPoint ptScroll = GetScrollPosition();
+  QV_Video_VedeoScroll(m_pVideo, ptScroll.x, ptScroll.y);
+  return CScrollView::OnScrollBy(sizeScroll, bDoScroll);
+}
+
+void CVideoView::FreePicture() {
+  for (const HTOOLOBJECT& hTool : m_picturedTools) QV_DrawTool_DetachImage(hTool);
+  m_picturedTools.clear();
+  m_pictureBits.clear();
+  m_pictureBits.shrink_to_fit();
+  m_imageData = S_ImageData{1, nullptr, 0, 0};
+}
+
+void CVideoView::FetchPictureFor(int nEvent) {
+  // The library refills its array with every call: copy it before asking anything else.
+  std::vector<HTOOLOBJECT> asking;
+  if (CToolHandleArray* pTools = QV_ToolsManager_IsNeedImage(m_hToolsManager, nEvent)) {
+    for (INT_PTR i = 0; i < pTools->GetSize(); ++i) asking.push_back(pTools->GetAt(i));
+  }
+  if (QV_DrawTool_IsNeedImage(m_hCalibTool, nEvent)) asking.push_back(m_hCalibTool);
+  if (asking.empty()) return;
+  // A tool keeps only a reference: none may keep the one about to be freed.
+  FreePicture();
+  const int nWidth = QV_Video_GetWidth(m_pVideo);
+  const int nHeight = QV_Video_GetHeight(m_pVideo);
+  std::vector<BYTE> frame(VideoFrameBytes(nWidth, nHeight));
+  if (frame.empty()) return;
+  QV_Video_GetImage(m_pVideo, frame.data());
+  m_pictureBits = FrameToToolPixels(frame.data(), nWidth, nHeight);
+  m_imageData = S_ImageData{1, m_pictureBits.data(), nWidth, nHeight};
+  for (const HTOOLOBJECT& hTool : asking) QV_DrawTool_AttachImage(hTool, m_imageData);
+  m_picturedTools = std::move(asking);
+}
+
+CPoint CVideoView::ToLogical(CPoint point) {
+  CClientDC dc(this);
+  OnPrepareDC(&dc);
+  dc.DPtoLP(&point);
+  return point;
+}
+
+void CVideoView::OnMouseMove(UINT, CPoint point) {
+  const CPoint pt = ToLogical(point);
+  if (m_bRuler) {
+    if (m_shapeCross.OnMouseMove(pt.x, pt.y)) {
+      QV_ToolsManager_HangTools(m_hToolsManager);
+    } else if (!m_bCalibrating) {
+      // A calibration run keeps the tools suspended until it ends.
+      QV_ToolsManager_ActiveTools(m_hToolsManager);
+    }
+  }
+  const bool bOverlay = QV_Video_GetPanintMode(m_pVideo) == VIDEO_PAINT_OVERLAY && m_wndDraw.GetSafeHwnd() != nullptr;
+  CClientDC dc(bOverlay ? static_cast<CWnd*>(&m_wndDraw) : this);
+  if (bOverlay) {
+    // The overlay shows its picture from the scroll position on.
+    const CPoint ptScroll = GetDeviceScrollPosition();
+    dc.SetViewportOrg(-ptScroll.x, -ptScroll.y);
+  } else {
+    OnPrepareDC(&dc);
+  }
+  QV_ToolsManager_MouseMoveRefresh(m_hToolsManager, &dc, m_bRedrawn);
+  QV_DrawTool_MouseMoveRefresh(m_hCalibTool, &dc, m_bRedrawn);
+  QV_ToolsManager_OnMouseMove(m_hToolsManager, &dc, pt.x, pt.y, m_bRedrawn);
+  QV_DrawTool_OnMouseMove(m_hCalibTool, &dc, pt.x, pt.y, m_bRedrawn);
+  m_bRedrawn = FALSE;
+  Default();
+}
+
+void CVideoView::OnLButtonDown(UINT, CPoint point) {
+  if (m_bButtonDown) return;
+  m_bButtonDown = TRUE;
+  SetCapture();
+  FetchPictureFor(kEventButtonDown);
+  const CPoint pt = ToLogical(point);
+  QV_ToolsManager_OnLButtonDown(m_hToolsManager, pt);
+  QV_DrawTool_OnLButtonDown(m_hCalibTool, pt);
+  if (m_bRuler) m_shapeCross.OnLButtonDown(pt.x, pt.y);
+  UpdateOverlay();
+  if (CFrameWnd* pFrame = GetParentFrame()) pFrame->BringWindowToTop();
+  Default();
+}
+
+void CVideoView::OnLButtonUp(UINT, CPoint point) {
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  FetchPictureFor(kEventButtonUp);
+  const CPoint pt = ToLogical(point);
+  QV_ToolsManager_OnLButtonUp(m_hToolsManager, pt);
+  QV_DrawTool_OnLButtonUp(m_hCalibTool, pt);
+  if (m_bRuler) m_shapeCross.OnLButtonUp(pt.x, pt.y);
+  UpdateOverlay();
+  m_bButtonDown = FALSE;
+  Default();
+}
+
+void CVideoView::OnLButtonDblClk(UINT, CPoint) {
+  OnFullScreen();
+  Default();
+}
+
+void CVideoView::OnRButtonDown(UINT, CPoint) {
+  OnProcess();
+  Default();
+}
+
+void CVideoView::OnProcess() {
+  if (m_bCalibrating) SetZoom(VideoZoom());
+  FetchPictureFor(kEventProcess);
+  QV_ToolsManager_Process(m_hToolsManager);
+  QV_DrawTool_Process(m_hCalibTool);
+  UpdateOverlay();
+}
+
+void CVideoView::OnProcessCommand() { OnProcess(); }
+
+void CVideoView::OnDestroy() {
+  KillTimer(kOverlayTimer);
+  // The back end must not call into a view that is gone.
+  if (QV_Video_GetPanintMode(m_pVideo) == VIDEO_PAINT_CALLBACK) QV_Video_SetPaintCallback(m_pVideo, nullptr, nullptr);
+  if (m_wndDraw.GetSafeHwnd() != nullptr) m_wndDraw.DestroyWindow();
+  Default();
+}
+
+void CVideoView::OnMove(int, int) {
+  Default();
+  m_wndDraw.Realign();
+}
+
+void CVideoView::OnSize(UINT nType, int cx, int cy) {
+  CScrollView::OnSize(nType, cx, cy);
+  m_wndDraw.Realign();
+}
+
+void CVideoView::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kOverlayTimer) {
+    OnOverlayTimer();
+    return;
+  }
+  Default();
+}
+
+void CVideoView::OnOverlayTimer() {
+  CWnd* pMain = AfxGetMainWnd();
+  if (pMain != nullptr && pMain->GetSafeHwnd() != nullptr && ::IsIconic(pMain->GetSafeHwnd())) return;
+  m_wndDraw.Realign();
+  UpdateOverlay();
+  CFrameWnd* pFrame = GetParentFrame();
+  if (m_wndDraw.GetSafeHwnd() == nullptr || pFrame == nullptr) return;
+  CRect rcView, rcFrame;
+  GetWindowRect(&rcView);
+  pFrame->GetWindowRect(&rcFrame);
+  if (rcView.top == rcFrame.top) {
+    if (m_wndDraw.IsWindowVisible()) m_wndDraw.ShowWindow(SW_HIDE);
+  } else if (!m_wndDraw.IsWindowVisible()) {
+    m_wndDraw.ShowWindow(SW_SHOW);
+    if (pMain != nullptr && pMain->GetSafeHwnd() != nullptr && pMain->IsWindowVisible()) pMain->SetFocus();
+  }
+}
+
+void CVideoView::OnVideoStart() {
+  if (!QV_Video_IsStart(m_pVideo)) {
+    StartVideo();
+  } else if (QV_Video_IsPause(m_pVideo)) {
+    QV_Video_Pause(m_pVideo, FALSE);
+  }
+}
+
+void CVideoView::OnUpdateVideoStart(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck(QV_Video_IsStart(m_pVideo) && !QV_Video_IsPause(m_pVideo));
+}
+
+void CVideoView::OnVideoPause() { QV_Video_Pause(m_pVideo, TRUE); }
+
+void CVideoView::OnUpdateVideoPause(CCmdUI* pCmdUI) { pCmdUI->SetCheck(QV_Video_IsPause(m_pVideo)); }
+
+void CVideoView::OnVideoStop() {
+  if (QV_Video_IsStart(m_pVideo)) QV_Video_Stop(m_pVideo);
+}
+
+void CVideoView::OnUpdateVideoStop(CCmdUI* pCmdUI) { pCmdUI->SetCheck(!QV_Video_IsStart(m_pVideo)); }
+
+void CVideoView::OnFullScreen() { QV_Video_FullScreen(m_pVideo, !QV_Video_IsFullScreen(m_pVideo)); }
+
+void CVideoView::OnUpdateFullScreen(CCmdUI* pCmdUI) { pCmdUI->SetCheck(QV_Video_IsFullScreen(m_pVideo)); }
+
+void CVideoView::OnVideoSettings() {
+  QV_Video_VideoSetting(m_pVideo);
+  SetZoom(VideoZoom());
+  SetScrollSizes(MM_TEXT, ZoomedVideoSize());
+}
+
+void CVideoView::OnUndo() {
+  QV_ToolsManager_UnDo(m_hToolsManager);
+  QV_DrawTool_UnDo(m_hCalibTool);
+  UpdateOverlay();
+}
+
+void CVideoView::OnRuler() {
+  m_bRuler = !m_bRuler;
+  Invalidate();
+}
+
+void CVideoView::OnUpdateRuler(CCmdUI* pCmdUI) { pCmdUI->SetRadio(m_bRuler); }
+
+void CVideoView::VideoToolRange(UINT& nFirst, UINT& nLast) {
+  // Asked of the library once, when the message map is first used.
+  static const UINT nBegin = QV_ToolDll_GetVideoBeginCommandID() & 0xFFFF;
+  static const UINT nEnd = QV_ToolDll_GetVideoEndCommandID() & 0xFFFF;
+  nFirst = nBegin;
+  nLast = nEnd;
+}
+
+void CVideoView::OnToolCommand(UINT nID) { QV_ToolsManager_OnCommand(m_hToolsManager, nID); }
+
+void CVideoView::OnUpdateToolCommand(CCmdUI* pCmdUI) { QV_ToolsManager_OnCommandUpdate(m_hToolsManager, pCmdUI); }
+
+void CVideoView::OnSliderCustomDraw(NMHDR*, LRESULT* pResult) {
+  OnSliderChange();
+  *pResult = 0;
+}
+
+void CVideoView::OnSliderChange() {
+  const int nPosition = ImageWidthSliderPosition();
+  if (nPosition == m_nAppendValue) return;
+  m_nAppendValue = nPosition;
+  PassScaleToTools();
+  Invalidate();
+}
 
 BOOL CVideoView::ComposePicture(int& nWidth, int& nHeight, std::vector<BYTE>& bits) {
   nWidth = 0;
   nHeight = 0;
   bits.clear();
-  return FALSE;
+  const int nVideoWidth = QV_Video_GetWidth(m_pVideo);
+  const int nVideoHeight = QV_Video_GetHeight(m_pVideo);
+  const std::size_t nBytes = VideoFrameBytes(nVideoWidth, nVideoHeight);
+  if (nBytes == 0) return FALSE;
+  bits.assign(nBytes, 0);
+  if (!QV_Video_GetImage(m_pVideo, bits.data())) {
+    bits.clear();
+    return FALSE;
+  }
+
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = nVideoWidth;
+  info.bmiHeader.biHeight = nVideoHeight;  // bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+
+  HDC hScreen = ::GetDC(nullptr);
+  HDC hMemory = ::CreateCompatibleDC(hScreen);
+  HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, nVideoWidth, nVideoHeight);
+  ::ReleaseDC(nullptr, hScreen);
+  if (hMemory == nullptr || hBitmap == nullptr) {
+    if (hBitmap != nullptr) ::DeleteObject(hBitmap);
+    if (hMemory != nullptr) ::DeleteDC(hMemory);
+    bits.clear();
+    return FALSE;
+  }
+  HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+  ::SetDIBitsToDevice(hMemory, 0, 0, nVideoWidth, nVideoHeight, 0, 0, 0, nVideoHeight, bits.data(), &info,
+                      DIB_RGB_COLORS);
+  {
+    CDC dc;
+    dc.Attach(hMemory);
+    QV_ToolsManager_SetTimes(m_hToolsManager, 1.0);
+    QV_DrawTool_SetTimes(m_hCalibTool, 1.0);
+    QV_ToolsManager_OnDraw(m_hToolsManager, &dc);
+    QV_DrawTool_OnDraw(m_hCalibTool, &dc);
+    DrawSelectedResults(&dc);
+    dc.Detach();
+  }
+  const double dZoom = VideoZoom();
+  QV_ToolsManager_SetTimes(m_hToolsManager, dZoom);
+  QV_DrawTool_SetTimes(m_hCalibTool, dZoom);
+  m_shapeCross.m_dZoom = dZoom;
+  UpdateOverlay();
+
+  ::SelectObject(hMemory, hOld);
+  const int nRows = ::GetDIBits(hMemory, hBitmap, 0, static_cast<UINT>(nVideoHeight), bits.data(), &info, DIB_RGB_COLORS);
+  ::DeleteObject(hBitmap);
+  ::DeleteDC(hMemory);
+  if (nRows != nVideoHeight) {
+    bits.clear();
+    return FALSE;
+  }
+  nWidth = nVideoWidth;
+  nHeight = nVideoHeight;
+  return TRUE;
 }
-
-void CVideoView::SetInfo() {}
-
-void CVideoView::OnDraw(CDC*) {}

@@ -1,0 +1,473 @@
+// The video view on real windows inside the real main frame, over a test video behind the
+// video wrappers: the frame sized for the video at its start, the paint modes, the commands
+// that start, pause and stop the video, the image-width slider reaching the tools, the ruler
+// keeping the mouse from the tools while one of its lines is dragged, and the composed
+// picture; and the frame's pixels as the tools get them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "LensmateFixture.h"
+#include "MainFrameResource.h"
+#include "app/mainframe/MainFrame.h"
+#include "documents/ImageChildFrame.h"
+#include "documents/ImageDoc.h"
+#include "documents/ImageView.h"
+#include "documents/ToolPicture.h"
+#include "documents/VideoApp.h"
+#include "documents/VideoChildFrame.h"
+#include "documents/VideoDoc.h"
+#include "documents/VideoView.h"
+#include "tools/api/ResultListApi.h"
+#include "tools/api/ToolsManagerApi.h"
+#include "tools/resources/resource.h"
+#include "video/interface/tests/RecordingVideo.h"
+
+namespace videoviewtest {
+
+// A video whose frame is a known pattern without any pure red, whose paint mode the test
+// chooses, and which may learn another size when it starts.
+class CPatternVideo : public CRecordingVideo {
+public:
+  CPatternVideo(int nWidth, int nHeight) : CRecordingVideo(L"Pattern camera", nWidth, nHeight) {}
+
+  BOOL GetImage(BYTE* pBuffer) override {
+    CRecordingVideo::GetImage(pBuffer);
+    if (!m_bGivesFrames) return FALSE;
+    const size_t stride = VideoFrameBuffer::Stride(m_nWidth);
+    for (int row = 0; row < m_nHeight; ++row) {
+      for (int x = 0; x < m_nWidth; ++x) {
+        BYTE* p = pBuffer + stride * row + x * 3;
+        const COLORREF c = PatternAt(x, m_nHeight - 1 - row);
+        p[0] = GetBValue(c);
+        p[1] = GetGValue(c);
+        p[2] = GetRValue(c);
+      }
+    }
+    return TRUE;
+  }
+  int GetPanintMode() override {
+    CRecordingVideo::GetPanintMode();
+    return m_nPaintMode;
+  }
+  BOOL Start(CWnd* pView, int nMode) override {
+    if (m_sizeAtStart.cx > 0) {
+      m_nWidth = m_sizeAtStart.cx;
+      m_nHeight = m_sizeAtStart.cy;
+    }
+    return CRecordingVideo::Start(pView, nMode);
+  }
+
+  // The colour of the frame's pixel (x, y), y counted from the top.
+  static COLORREF PatternAt(int x, int y) { return RGB(x % 200, 40 + y % 150, (x + y) % 256); }
+
+  int Count(const std::wstring& call) const {
+    int n = 0;
+    for (const std::wstring& c : m_calls) n += c.rfind(call, 0) == 0 ? 1 : 0;
+    return n;
+  }
+
+  int m_nPaintMode = VIDEO_PAINT_OVERLAY;
+  BOOL m_bGivesFrames = TRUE;
+  CSize m_sizeAtStart;  // cx 0: the size does not change at the start
+};
+
+class CViewTestApp : public CVideoApp {
+public:
+  CViewTestApp() : CVideoApp(L"VideoViewTest") {}
+};
+
+void PumpMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) continue;
+    if (!AfxPreTranslateMessage(&msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+}
+
+// A command's state as its update handlers give it.
+class CStateProbe : public CCmdUI {
+public:
+  void SetCheck(int nCheck) override { m_nCheck = nCheck; }
+  void SetRadio(BOOL bOn) override { m_nCheck = bOn ? 1 : 0; }
+  void Enable(BOOL) override {}
+  void SetText(LPCWSTR) override {}
+  int m_nCheck = -1;
+};
+
+int CheckOf(CCmdTarget* pTarget, UINT nID) {
+  CStateProbe probe;
+  probe.m_nID = nID;
+  probe.DoUpdate(pTarget, FALSE);
+  return probe.m_nCheck;
+}
+
+class VideoViewTest : public larkspire_test::LensmateDatabase {
+protected:
+  void SetUp() override {
+    LensmateDatabase::SetUp();
+    m_pVideoTemplate = new CMultiDocTemplate(IDR_VIDEOTYPE, RUNTIME_CLASS(CVideoDoc), RUNTIME_CLASS(CVideoChildFrame),
+                                             RUNTIME_CLASS(CVideoView));
+    m_pImageTemplate = new CMultiDocTemplate(IDR_IMAGETYPE, RUNTIME_CLASS(CImageDoc), RUNTIME_CLASS(CImageChildFrame),
+                                             RUNTIME_CLASS(CImageView));
+    m_app.AddDocTemplate(m_pVideoTemplate);
+    m_app.AddDocTemplate(m_pImageTemplate);
+    m_pFrame = new CMainFrame;
+    m_pFrame->SetDocumentTemplates(m_pVideoTemplate, m_pImageTemplate);
+    ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
+    m_app.m_pMainWnd = m_pFrame;
+    m_hFrame = m_pFrame->GetSafeHwnd();
+    m_pFrame->MoveWindow(20, 20, 1100, 800);
+    m_pFrame->ShowWindow(SW_SHOW);
+    PumpMessages();
+  }
+
+  void TearDown() override {
+    // Nothing to save: the close asks no question.
+    if (m_pDoc != nullptr) m_pDoc->m_bResultsChanged = FALSE;
+    if (::IsWindow(m_hFrame)) ::SendMessageW(m_hFrame, WM_CLOSE, 0, 0);
+    PumpMessages();
+    m_app.m_pMainWnd = nullptr;
+    LensmateDatabase::TearDown();
+  }
+
+  // A video that outlives every document of the test.
+  CPatternVideo& NewVideo(int nWidth, int nHeight) {
+    m_videos.push_back(std::make_unique<CPatternVideo>(nWidth, nHeight));
+    return *m_videos.back();
+  }
+
+  // A video document over the video, with its view set up.
+  CVideoView* Open(CPatternVideo& video) {
+    m_app.m_pCurrentVideo = &video;
+    m_pDoc = static_cast<CVideoDoc*>(m_pVideoTemplate->OpenDocumentFile(nullptr));
+    PumpMessages();
+    if (m_pDoc == nullptr) return nullptr;
+    POSITION pos = m_pDoc->GetFirstViewPosition();
+    return static_cast<CVideoView*>(m_pDoc->GetNextView(pos));
+  }
+  void Close() {
+    if (m_pDoc == nullptr) return;
+    m_pDoc->m_bResultsChanged = FALSE;
+    m_pDoc->OnCloseDocument();
+    m_pDoc = nullptr;
+    PumpMessages();
+  }
+
+  // A command as the menu gives it: through the frame to the active view.
+  void Command(UINT nID) {
+    m_pFrame->SendMessage(WM_COMMAND, nID, 0);
+    PumpMessages();
+  }
+  static void Mouse(CVideoView* pView, UINT nMessage, CPoint pt) {
+    pView->SendMessage(nMessage, nMessage == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+  }
+  static void Drag(CVideoView* pView, CPoint from, CPoint to) {
+    Mouse(pView, WM_LBUTTONDOWN, from);
+    Mouse(pView, WM_MOUSEMOVE, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+    Mouse(pView, WM_MOUSEMOVE, to);
+    Mouse(pView, WM_LBUTTONUP, to);
+  }
+  int ResultCount() const { return QV_ResultList_GetSize(m_pDoc->m_hResultList); }
+
+  CViewTestApp m_app;
+  CMultiDocTemplate* m_pVideoTemplate = nullptr;
+  CMultiDocTemplate* m_pImageTemplate = nullptr;
+  CMainFrame* m_pFrame = nullptr;
+  HWND m_hFrame = nullptr;
+  CVideoDoc* m_pDoc = nullptr;
+  std::vector<std::unique_ptr<CPatternVideo>> m_videos;  // after the frame: destroyed once it is closed
+};
+
+CSize ClientSize(CWnd* pWnd) {
+  CRect rect;
+  pWnd->GetClientRect(&rect);
+  return rect.Size();
+}
+
+bool BarShown(CWnd* pWnd, int nBar) {
+  SCROLLBARINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!::GetScrollBarInfo(pWnd->GetSafeHwnd(), nBar == SB_HORZ ? OBJID_HSCROLL : OBJID_VSCROLL, &info)) return false;
+  return (info.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+}
+
+TEST_F(VideoViewTest, StartGivesTheClientTheVideoSizePlusThreeUpTo640By480AtTheMdiClientsTopLeft) {
+  struct Case {
+    CSize video;
+    CSize client;
+    bool bars;
+  } cases[] = {
+      {CSize(1280, 1024), CSize(640, 480), true},
+      {CSize(320, 240), CSize(323, 243), false},
+      // Too wide only: the first sizing leaves both bars, the second one gives the bars their
+      // room, and then the height fits without a vertical bar.
+      {CSize(700, 200), CSize(657, 203), true},
+  };
+  for (const Case& c : cases) {
+    CPatternVideo& video = NewVideo(c.video.cx, c.video.cy);
+    CVideoView* pView = Open(video);
+    ASSERT_NE(nullptr, pView) << c.video.cx;
+    EXPECT_EQ(c.client, ClientSize(pView)) << c.video.cx;
+    EXPECT_EQ(c.bars, BarShown(pView, SB_HORZ)) << c.video.cx;
+    EXPECT_EQ(c.video, pView->GetTotalSize());
+    CRect rcFrame;
+    pView->GetParentFrame()->GetWindowRect(&rcFrame);
+    ::MapWindowPoints(nullptr, m_pFrame->m_hWndMDIClient, reinterpret_cast<POINT*>(&rcFrame), 2);
+    EXPECT_EQ(CPoint(0, 0), rcFrame.TopLeft());
+    EXPECT_EQ(1, video.Count(L"Start "));
+    EXPECT_TRUE(video.m_pView == pView);
+    EXPECT_EQ(1, video.m_nMode);
+    // Nothing erases the live picture.
+    EXPECT_EQ(0, ::GetClassLongPtrW(pView->GetSafeHwnd(), GCLP_HBRBACKGROUND));
+    Close();
+  }
+}
+
+TEST_F(VideoViewTest, EachPaintModeReachesTheScreenItsOwnWay) {
+  struct Case {
+    int mode;
+    bool overlay;
+    bool callback;
+  } cases[] = {
+      {VIDEO_PAINT_OVERLAY, true, false},
+      {VIDEO_PAINT_COLORKEY, false, false},
+      {VIDEO_PAINT_CALLBACK, false, true},
+  };
+  for (const Case& c : cases) {
+    CPatternVideo& video = NewVideo(320, 240);
+    video.m_nPaintMode = c.mode;
+    CVideoView* pView = Open(video);
+    ASSERT_NE(nullptr, pView);
+    EXPECT_EQ(c.overlay, pView->m_wndDraw.GetSafeHwnd() != nullptr) << c.mode;
+    EXPECT_EQ(c.callback, video.m_pfnPaint == &CVideoView::DrawOverlayCallback) << c.mode;
+    EXPECT_EQ(c.callback, video.m_pPaintContext == pView) << c.mode;
+    if (c.mode == VIDEO_PAINT_COLORKEY) {
+      // The picture area is the colour key, over which the overlays are drawn.
+      pView->UpdateOverlay();
+      CClientDC dc(pView);
+      EXPECT_EQ(video.GetColorKey(), dc.GetPixel(100, 100));
+    }
+    if (c.mode == VIDEO_PAINT_OVERLAY) {
+      // The overlay timer lays the overlay over the picture, inside the view's border.
+      for (const ULONGLONG end = ::GetTickCount64() + 400; ::GetTickCount64() < end;) {
+        PumpMessages();
+        ::Sleep(20);
+      }
+      CRect rcView, rcOverlay;
+      pView->GetWindowRect(&rcView);
+      pView->m_wndDraw.GetWindowRect(&rcOverlay);
+      rcView.DeflateRect(2, 2);
+      EXPECT_EQ(rcView, rcOverlay);
+    }
+    Close();
+    // The back end is not left calling into a view that is gone.
+    EXPECT_TRUE(video.m_pfnPaint == nullptr) << c.mode;
+  }
+}
+
+TEST_F(VideoViewTest, PauseThenStartResumesAndStopThenStartRestartsAndResizes) {
+  CPatternVideo& video = NewVideo(640, 400);
+  CVideoView* pView = Open(video);
+  ASSERT_NE(nullptr, pView);
+  EXPECT_EQ(1, CheckOf(pView, ID_VIDEO_START));
+  EXPECT_EQ(0, CheckOf(pView, ID_VIDEO_PAUSE));
+  EXPECT_EQ(0, CheckOf(pView, ID_VIDEO_STOP));
+
+  Command(ID_VIDEO_PAUSE);
+  EXPECT_EQ(1, video.Count(L"Pause 1"));
+  EXPECT_EQ(0, CheckOf(pView, ID_VIDEO_START));
+  EXPECT_EQ(1, CheckOf(pView, ID_VIDEO_PAUSE));
+  Command(ID_VIDEO_START);
+  EXPECT_EQ(1, video.Count(L"Start "));
+  EXPECT_EQ(1, video.Count(L"Pause 0"));
+  EXPECT_EQ(1, CheckOf(pView, ID_VIDEO_START));
+
+  Command(ID_VIDEO_STOP);
+  EXPECT_EQ(1, video.Count(L"Stop"));
+  EXPECT_EQ(1, CheckOf(pView, ID_VIDEO_STOP));
+  EXPECT_EQ(0, CheckOf(pView, ID_VIDEO_START));
+  // The source comes back at another size.
+  video.m_sizeAtStart = CSize(320, 240);
+  Command(ID_VIDEO_START);
+  EXPECT_EQ(2, video.Count(L"Start "));
+  EXPECT_EQ(CSize(323, 243), ClientSize(pView));
+  EXPECT_EQ(CSize(320, 240), pView->GetTotalSize());
+  // Stop on a stopped video asks nothing of the back end.
+  Command(ID_VIDEO_STOP);
+  Command(ID_VIDEO_STOP);
+  EXPECT_EQ(2, video.Count(L"Stop"));
+}
+
+TEST_F(VideoViewTest, TheSliderAt37GivesTheToolsItsValueAtOnce) {
+  CPatternVideo& video = NewVideo(320, 240);
+  CVideoView* pView = Open(video);
+  ASSERT_NE(nullptr, pView);
+  Command(ID_TOOL_LINE);
+  CSliderCtrl& slider = m_pFrame->m_wndBarAppend.m_sliderWidth;
+  ASSERT_NE(nullptr, slider.GetSafeHwnd());
+  EXPECT_EQ(slider.GetPos(), pView->m_nAppendValue);
+  m_pFrame->ShowControlBar(&m_pFrame->m_wndBarAppend, TRUE, FALSE);
+  slider.SetPos(37);
+  // Its repaint is what tells the view.
+  slider.UpdateWindow();
+  EXPECT_EQ(37, pView->m_nAppendValue);
+  EXPECT_EQ(37, QV_ToolsManager_GetAppendValue(pView->m_hToolsManager));
+}
+
+TEST_F(VideoViewTest, WhileARulerLineIsDraggedTheToolsIgnoreTheMouse) {
+  CPatternVideo& video = NewVideo(400, 300);
+  CVideoView* pView = Open(video);
+  ASSERT_NE(nullptr, pView);
+  Command(ID_TOOL_LINE);
+  Command(ID_RULER);
+  ASSERT_TRUE(pView->m_bRuler);
+  EXPECT_EQ(1, CheckOf(pView, ID_RULER));
+  const CPoint centre(pView->m_shapeCross.m_nX, pView->m_shapeCross.m_nY);
+  EXPECT_EQ(CPoint(403 / 2, 303 / 2), centre);
+
+  // The vertical line dragged 100 pixels to the right, far from the horizontal one.
+  Mouse(pView, WM_LBUTTONDOWN, CPoint(centre.x, 40));
+  Mouse(pView, WM_MOUSEMOVE, CPoint(centre.x + 50, 40));
+  EXPECT_EQ(0, CheckOf(pView, ID_TOOL_LINE));  // suspended
+  Mouse(pView, WM_MOUSEMOVE, CPoint(centre.x + 100, 40));
+  Mouse(pView, WM_LBUTTONUP, CPoint(centre.x + 100, 40));
+  EXPECT_EQ(centre.x + 100, pView->m_shapeCross.m_nX);
+  EXPECT_EQ(0, ResultCount());
+
+  // Away from the lines the tools take the mouse again.
+  Mouse(pView, WM_MOUSEMOVE, CPoint(20, 250));
+  EXPECT_EQ(1, CheckOf(pView, ID_TOOL_LINE));
+  Drag(pView, CPoint(20, 250), CPoint(120, 250));
+  ASSERT_EQ(1, ResultCount());
+  const CObjectResult* pResult = QV_ResultList_GetAt(m_pDoc->m_hResultList, 0);
+  ASSERT_EQ(1, pResult->m_arrLines.GetSize());
+  EXPECT_EQ(CPoint(20, 250), pResult->m_arrLines[0].ptStart);
+  EXPECT_EQ(CPoint(120, 250), pResult->m_arrLines[0].ptEnd);
+}
+
+// Pixels of the composed picture's row y (from the top) that have the colour.
+int CountInRow(const std::vector<BYTE>& bits, int nWidth, int nHeight, int y, COLORREF colour) {
+  const size_t stride = VideoFrameBuffer::Stride(nWidth);
+  const BYTE* row = bits.data() + stride * (nHeight - 1 - y);
+  int n = 0;
+  for (int x = 0; x < nWidth; ++x) {
+    n += RGB(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]) == colour ? 1 : 0;
+  }
+  return n;
+}
+
+COLORREF PixelOf(const std::vector<BYTE>& bits, int nWidth, int nHeight, int x, int y) {
+  const BYTE* p = bits.data() + VideoFrameBuffer::Stride(nWidth) * (nHeight - 1 - y) + x * 3;
+  return RGB(p[2], p[1], p[0]);
+}
+
+TEST_F(VideoViewTest, ComposePictureDrawsTheSelectedResultsOverTheFrameAtFullSize) {
+  // Shown at half size: the picture is composed at the frame's own size all the same.
+  CPatternVideo& video = NewVideo(322, 240);  // rows of 966 bytes padded to 968
+  video.m_dTimes = 0.5;
+  CVideoView* pView = Open(video);
+  ASSERT_NE(nullptr, pView);
+  EXPECT_EQ(CSize(161, 120), pView->GetTotalSize());
+  Command(ID_TOOL_LINE);
+  Drag(pView, CPoint(10, 20), CPoint(70, 20));  // the picture's (20, 40) to (140, 40)
+  Command(ID_TOOL_LINE);                          // the tool off: only the record remains
+  ASSERT_EQ(1, ResultCount());
+  CObjectResult* pResult = QV_ResultList_GetAt(m_pDoc->m_hResultList, 0);
+  ASSERT_EQ(CPoint(140, 40), pResult->m_arrLines[0].ptEnd);
+  const COLORREF line = pResult->m_arrColors[0];
+
+  struct Case {
+    BOOL selected;
+    bool drawn;
+  } cases[] = {{TRUE, true}, {FALSE, false}};
+  for (const Case& c : cases) {
+    QV_ResultList_SetSelected(m_pDoc->m_hResultList, pResult->m_nID, c.selected);
+    int nWidth = 0, nHeight = 0;
+    std::vector<BYTE> bits;
+    ASSERT_TRUE(pView->ComposePicture(nWidth, nHeight, bits));
+    ASSERT_EQ(322, nWidth);
+    ASSERT_EQ(240, nHeight);
+    ASSERT_EQ(size_t{968} * 240, bits.size());
+    if (c.drawn) {
+      EXPECT_GE(CountInRow(bits, nWidth, nHeight, 40, line), 100);
+    } else {
+      EXPECT_EQ(0, CountInRow(bits, nWidth, nHeight, 40, line));
+    }
+    // Away from the line, the frame itself.
+    for (CPoint pt : {CPoint(0, 0), CPoint(300, 200), CPoint(321, 239), CPoint(80, 120)}) {
+      EXPECT_EQ(CPatternVideo::PatternAt(pt.x, pt.y), PixelOf(bits, nWidth, nHeight, pt.x, pt.y)) << pt.x;
+    }
+  }
+  // The view's zoom is back.
+  EXPECT_DOUBLE_EQ(0.5, pView->m_shapeCross.m_dZoom);
+  Drag(pView, CPoint(10, 60), CPoint(70, 60));
+  ASSERT_EQ(1, ResultCount());  // the tool is off
+  Command(ID_TOOL_LINE);
+  Drag(pView, CPoint(10, 60), CPoint(70, 60));
+  ASSERT_EQ(2, ResultCount());
+  EXPECT_EQ(CPoint(140, 120), QV_ResultList_GetAt(m_pDoc->m_hResultList, 1)->m_arrLines[0].ptEnd);
+
+  // A video that gives no frame composes nothing.
+  video.m_bGivesFrames = FALSE;
+  int nWidth = -1, nHeight = -1;
+  std::vector<BYTE> bits(3, 1);
+  EXPECT_FALSE(pView->ComposePicture(nWidth, nHeight, bits));
+  EXPECT_EQ(0, nWidth);
+  EXPECT_TRUE(bits.empty());
+}
+
+TEST_F(VideoViewTest, NoToolAsksForThePictureSoTheFrameIsNeverRead) {
+  CPatternVideo& video = NewVideo(320, 240);
+  CVideoView* pView = Open(video);
+  ASSERT_NE(nullptr, pView);
+  Command(ID_TOOL_LINE);
+  Drag(pView, CPoint(10, 20), CPoint(70, 20));
+  pView->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 30));  // Process
+  Command(ID_PROCESS);
+  EXPECT_EQ(0, video.Count(L"GetImage"));
+  EXPECT_EQ(nullptr, pView->m_imageData.pData);
+}
+
+TEST(ToolPictureTest, FrameRowsBecomeUnpaddedThirtyTwoBitPixelsInTheFramesOrder) {
+  struct Case {
+    int width, height;
+    size_t frameBytes;
+  } cases[] = {{1, 2, 8}, {2, 2, 16}, {3, 1, 12}, {4, 3, 36}, {5, 1, 16}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.frameBytes, VideoFrameBytes(c.width, c.height)) << c.width;
+    std::vector<BYTE> frame(c.frameBytes, 0xEE);  // the pads carry 0xEE
+    const size_t stride = c.frameBytes / c.height;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        BYTE* p = frame.data() + stride * y + x * 3;
+        p[0] = static_cast<BYTE>(10 * y + x);   // blue
+        p[1] = static_cast<BYTE>(100 + x);      // green
+        p[2] = static_cast<BYTE>(200 + y);      // red
+      }
+    }
+    const std::vector<BYTE> pixels = FrameToToolPixels(frame.data(), c.width, c.height);
+    ASSERT_EQ(size_t(c.width) * c.height * 4, pixels.size()) << c.width;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const BYTE* p = pixels.data() + (size_t(y) * c.width + x) * 4;
+        EXPECT_EQ(10 * y + x, p[0]);
+        EXPECT_EQ(100 + x, p[1]);
+        EXPECT_EQ(200 + y, p[2]);
+        EXPECT_EQ(0, p[3]);
+      }
+    }
+  }
+  // Sizes that hold no picture, or more than memory could.
+  for (CSize size : {CSize(0, 5), CSize(5, 0), CSize(-1, 4), CSize(0x7FFFFFFF, 0x7FFFFFFF)}) {
+    EXPECT_EQ(0u, VideoFrameBytes(size.cx, size.cy)) << size.cx;
+    BYTE one = 0;
+    EXPECT_TRUE(FrameToToolPixels(&one, size.cx, size.cy).empty());
+  }
+}
+
+}  // namespace videoviewtest
