@@ -4,6 +4,7 @@
 // keeping the mouse from the tools while one of its lines is dragged, and the composed
 // picture; and the frame's pixels as the tools get them.
 #include <gtest/gtest.h>
+#include <testsupport/DialogDriver.h>
 
 #include <memory>
 #include <vector>
@@ -78,16 +79,7 @@ public:
   CViewTestApp() : CVideoApp(L"VideoViewTest") {}
 };
 
-void PumpMessages() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) continue;
-    if (!AfxPreTranslateMessage(&msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
-}
+void PumpMessages() { testsupport::PumpMessages(0); }
 
 // A command's state as its update handlers give it.
 class CStateProbe : public CCmdUI {
@@ -254,10 +246,7 @@ TEST_F(VideoViewTest, EachPaintModeReachesTheScreenItsOwnWay) {
     }
     if (c.mode == VIDEO_PAINT_OVERLAY) {
       // The overlay timer lays the overlay over the picture, inside the view's border.
-      for (const ULONGLONG end = ::GetTickCount64() + 400; ::GetTickCount64() < end;) {
-        PumpMessages();
-        ::Sleep(20);
-      }
+      testsupport::PumpMessages(400);
       CRect rcView, rcOverlay;
       pView->GetWindowRect(&rcView);
       pView->m_wndDraw.GetWindowRect(&rcOverlay);
