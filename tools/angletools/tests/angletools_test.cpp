@@ -381,7 +381,7 @@ TEST_F(AngleToolsTest, FourPointBandIsTheWholeLineThroughTheMouse) {
 
 // The Chinese build names the rows in its own texts.
 TEST(AngleToolsChineseBuildTest, RowsOfBothAngleTools) {
-  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
+  const tooltest::LoadedToolsBuild ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
   ch.Command(ID_TOOL_ANGLE);
   for (CPoint p : {CPoint(200, 100), CPoint(200, 0), CPoint(100, 100)}) ch.Click(p);

@@ -360,7 +360,7 @@ TEST_F(AreaToolsTest, NonSquarePixelsAtZoomTwo) {
 
 // The Chinese build names the rows in its own texts.
 TEST(AreaToolsChineseBuildTest, RowsOfRectangleAndPolygon) {
-  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
+  const tooltest::LoadedToolsBuild ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
   ch.Command(ID_TOOL_RECT);
   ch.Down(CPoint(0, 0));

@@ -5,6 +5,7 @@
 
 #include "CalibHost.h"
 #include "api/ToolDllApi.h"
+#include "testsupport/LoadedLibrary.h"
 
 namespace calibtest {
 namespace {
@@ -36,23 +37,6 @@ const Texts kBuilds[] = {
      L"different directions)."},
 };
 
-// The calibration exports of a build loaded by name.
-class Build {
- public:
-  explicit Build(const wchar_t* dll) : module_(LoadLibraryW(dll)) {}
-  ~Build() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  template <class F>
-  F Get(const char* name) const {
-    return module_ ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
-  }
-  bool Loaded() const { return module_ != nullptr; }
-
- private:
-  HMODULE module_;
-};
-
 CString ColumnHeading(HWND list, int column) {
   wchar_t text[128] = {};
   LVCOLUMNW lvc = {};
@@ -68,17 +52,17 @@ using CalibTextsTest = CalibHostTest;
 TEST_F(CalibTextsTest, EachBuildSpeaksItsLanguage) {
   for (const Texts& t : kBuilds) {
     SCOPED_TRACE(testing::Message() << (t.suffix[0] == L'C' ? "CH" : "EN"));
-    const Build build(t.dll);
+    const testsupport::LoadedLibrary build(t.dll);
     ASSERT_TRUE(build.Loaded());
-    auto create = build.Get<decltype(&QV_ToolDll_CreateCalibTool)>("QV_ToolDll_CreateCalibTool");
-    auto destroy = build.Get<decltype(&QV_ToolDll_DeleteObject)>("QV_ToolDll_DeleteObject");
-    auto init = build.Get<decltype(&QV_DrawTool_Init)>("QV_DrawTool_Init");
-    auto setType = build.Get<decltype(&QV_DrawTool_SetTypeFlag)>("QV_DrawTool_SetTypeFlag");
-    auto down = build.Get<decltype(&QV_DrawTool_OnLButtonDown)>("QV_DrawTool_OnLButtonDown");
-    auto up = build.Get<decltype(&QV_DrawTool_OnLButtonUp)>("QV_DrawTool_OnLButtonUp");
-    auto process = build.Get<decltype(&QV_DrawTool_Process)>("QV_DrawTool_Process");
-    auto record = build.Get<decltype(&QV_DrawTool_GetObjectResult)>("QV_DrawTool_GetObjectResult");
-    auto openDlg = build.Get<decltype(&QV_CalibTool_CreateCalibDlg)>("QV_CalibTool_CreateCalibDlg");
+    auto* create = build.Get<decltype(QV_ToolDll_CreateCalibTool)>("QV_ToolDll_CreateCalibTool");
+    auto* destroy = build.Get<decltype(QV_ToolDll_DeleteObject)>("QV_ToolDll_DeleteObject");
+    auto* init = build.Get<decltype(QV_DrawTool_Init)>("QV_DrawTool_Init");
+    auto* setType = build.Get<decltype(QV_DrawTool_SetTypeFlag)>("QV_DrawTool_SetTypeFlag");
+    auto* down = build.Get<decltype(QV_DrawTool_OnLButtonDown)>("QV_DrawTool_OnLButtonDown");
+    auto* up = build.Get<decltype(QV_DrawTool_OnLButtonUp)>("QV_DrawTool_OnLButtonUp");
+    auto* process = build.Get<decltype(QV_DrawTool_Process)>("QV_DrawTool_Process");
+    auto* record = build.Get<decltype(QV_DrawTool_GetObjectResult)>("QV_DrawTool_GetObjectResult");
+    auto* openDlg = build.Get<decltype(QV_CalibTool_CreateCalibDlg)>("QV_CalibTool_CreateCalibDlg");
     ASSERT_TRUE(create && destroy && init && setType && down && up && process && record && openDlg);
 
     HTOOLOBJECT tool = create();

@@ -414,7 +414,7 @@ TEST_F(CircleToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
 
 // The Chinese build names the rows in its own texts; the arc's unit row is fixed.
 TEST(CircleToolsChineseTest, RowsOfTheThreeTools) {
-  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"mm");
+  const tooltest::LoadedToolsBuild ch(L"Measurix_CH.dll", L"mm");
   ASSERT_TRUE(ch.Complete());
   ch.Command(ID_TOOL_CIRCLE);
   ch.Down(CPoint(0, 0));

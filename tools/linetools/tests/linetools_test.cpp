@@ -307,7 +307,7 @@ TEST_F(LineToolsTest, RecordsAreDrawnOnlyByTheirOwnTool) {
 
 // The Chinese build names the rows in its own texts.
 TEST(ChineseBuildTest, RowsOfTheThreeTools) {
-  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
+  const tooltest::LoadedToolsBuild ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
   ch.Command(ID_TOOL_LINE);
   ch.Down(CPoint(0, 0));

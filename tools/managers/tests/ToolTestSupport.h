@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HostView.h"
+#include "testsupport/LoadedLibrary.h"
 #include "tools/tests/ToolColours.h"
 
 namespace tooltest {
@@ -64,38 +65,36 @@ inline CString Three(double v) {
 // width 10, square pixels of one `unit`. The manager works on `host` when one is given (tools
 // that open windows of their own need it), on no window otherwise. Both objects are deleted
 // with it, also when an assertion ends the test early.
-class LoadedLibrary {
+class LoadedToolsBuild {
  public:
-  LoadedLibrary(const wchar_t* dll, const wchar_t* unit, CWnd* host = nullptr)
-      : module_(LoadLibraryW(dll)) {
-    createManager = Get<decltype(&QV_ToolDll_CreateToolsManagerImage)>(
+  LoadedToolsBuild(const wchar_t* dll, const wchar_t* unit, CWnd* host = nullptr) : library_(dll) {
+    createManager = library_.Get<decltype(QV_ToolDll_CreateToolsManagerImage)>(
         "QV_ToolDll_CreateToolsManagerImage");
-    createList = Get<decltype(&QV_ToolDll_CreateResultList)>("QV_ToolDll_CreateResultList");
-    deleteObject = Get<decltype(&QV_ToolDll_DeleteObject)>("QV_ToolDll_DeleteObject");
-    init = Get<decltype(&QV_ToolsManager_Init)>("QV_ToolsManager_Init");
-    setInfo = Get<decltype(&QV_ToolsManager_SetInfo)>("QV_ToolsManager_SetInfo");
-    command = Get<decltype(&QV_ToolsManager_OnCommand)>("QV_ToolsManager_OnCommand");
-    down = Get<decltype(&QV_ToolsManager_OnLButtonDown)>("QV_ToolsManager_OnLButtonDown");
-    up = Get<decltype(&QV_ToolsManager_OnLButtonUp)>("QV_ToolsManager_OnLButtonUp");
-    process = Get<decltype(&QV_ToolsManager_Process)>("QV_ToolsManager_Process");
-    getAt = Get<decltype(&QV_ResultList_GetAt)>("QV_ResultList_GetAt");
-    getSize = Get<decltype(&QV_ResultList_GetSize)>("QV_ResultList_GetSize");
-    reset = Get<decltype(&QV_ToolsManager_Reset)>("QV_ToolsManager_Reset");
+    createList = library_.Get<decltype(QV_ToolDll_CreateResultList)>("QV_ToolDll_CreateResultList");
+    deleteObject = library_.Get<decltype(QV_ToolDll_DeleteObject)>("QV_ToolDll_DeleteObject");
+    init = library_.Get<decltype(QV_ToolsManager_Init)>("QV_ToolsManager_Init");
+    setInfo = library_.Get<decltype(QV_ToolsManager_SetInfo)>("QV_ToolsManager_SetInfo");
+    command = library_.Get<decltype(QV_ToolsManager_OnCommand)>("QV_ToolsManager_OnCommand");
+    down = library_.Get<decltype(QV_ToolsManager_OnLButtonDown)>("QV_ToolsManager_OnLButtonDown");
+    up = library_.Get<decltype(QV_ToolsManager_OnLButtonUp)>("QV_ToolsManager_OnLButtonUp");
+    process = library_.Get<decltype(QV_ToolsManager_Process)>("QV_ToolsManager_Process");
+    getAt = library_.Get<decltype(QV_ResultList_GetAt)>("QV_ResultList_GetAt");
+    getSize = library_.Get<decltype(QV_ResultList_GetSize)>("QV_ResultList_GetSize");
+    reset = library_.Get<decltype(QV_ToolsManager_Reset)>("QV_ToolsManager_Reset");
     drawObjectResult =
-        Get<decltype(&QV_ToolsManager_DrawObjectResult)>("QV_ToolsManager_DrawObjectResult");
+        library_.Get<decltype(QV_ToolsManager_DrawObjectResult)>("QV_ToolsManager_DrawObjectResult");
     if (!HasExports()) return;
     manager_ = createManager();
     list_ = createList();
     init(manager_, host, 0, list_);
     setInfo(manager_, kRed, kGreen, 10, 1.0, 1.0, CString(unit));
   }
-  ~LoadedLibrary() {
+  ~LoadedToolsBuild() {
     if (manager_.pObject != nullptr) deleteObject(manager_);
     if (list_.pObject != nullptr) deleteObject(list_);
-    if (module_ != nullptr) FreeLibrary(module_);
   }
-  LoadedLibrary(const LoadedLibrary&) = delete;
-  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+  LoadedToolsBuild(const LoadedToolsBuild&) = delete;
+  LoadedToolsBuild& operator=(const LoadedToolsBuild&) = delete;
 
   // Every export was found and the manager and list were made.
   bool Complete() const {
@@ -119,17 +118,10 @@ class LoadedLibrary {
 
  private:
   bool HasExports() const {
-    return module_ && createManager && createList && deleteObject && init && setInfo &&
+    return library_.Loaded() && createManager && createList && deleteObject && init && setInfo &&
            command && down && up && process && getAt && getSize && reset && drawObjectResult;
   }
-  // Through void*: an export's address is a plain pointer until its type is given back.
-  template <class F>
-  F Get(const char* name) const {
-    if (module_ == nullptr) return nullptr;
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
-  }
-
-  HMODULE module_;
+  testsupport::LoadedLibrary library_;
   decltype(&QV_ToolDll_CreateToolsManagerImage) createManager = nullptr;
   decltype(&QV_ToolDll_CreateResultList) createList = nullptr;
   decltype(&QV_ToolDll_DeleteObject) deleteObject = nullptr;

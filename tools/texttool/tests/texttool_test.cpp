@@ -362,7 +362,7 @@ TEST(ChineseBuildTest, TextAndMarkRecords) {
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, L"中文", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300,
                             nullptr, nullptr));
-  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"微米", &host);
+  const tooltest::LoadedToolsBuild ch(L"Measurix_CH.dll", L"微米", &host);
   ASSERT_TRUE(ch.Complete());
 
   ch.Command(ID_TOOL_TEXT);

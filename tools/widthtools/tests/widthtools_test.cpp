@@ -304,7 +304,7 @@ TEST_F(WidthToolsTest, ValuesThatAreNoNumbersAreNeverStored) {
 
 // The Chinese build names the rows in its own texts.
 TEST(WidthToolsChineseTest, RowsOfBothTools) {
-  const tooltest::LoadedLibrary ch(L"Measurix_CH.dll", L"um");
+  const tooltest::LoadedToolsBuild ch(L"Measurix_CH.dll", L"um");
   ASSERT_TRUE(ch.Complete());
   ch.Command(ID_TOOL_HAND_WIDE);
   ch.Down(CPoint(0, 0));

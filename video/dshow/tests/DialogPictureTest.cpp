@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
 #include <testsupport/DialogPicture.h>
+#include <testsupport/LoadedLibrary.h>
 
 #include <framework/framework.h>
 
@@ -18,24 +19,6 @@
 using namespace dshowtest;
 
 namespace {
-
-class PicturedBuild {
- public:
-  explicit PicturedBuild(const wchar_t* dll) : module_(::LoadLibraryW(dll)) {}
-  ~PicturedBuild() {
-    if (module_ != nullptr) ::FreeLibrary(module_);
-  }
-  PicturedBuild(const PicturedBuild&) = delete;
-  PicturedBuild& operator=(const PicturedBuild&) = delete;
-
-  template <class Fn>
-  Fn* Get(const char* name) const {
-    return module_ ? reinterpret_cast<Fn*>(reinterpret_cast<void*>(::GetProcAddress(module_, name))) : nullptr;
-  }
-
- private:
-  HMODULE module_;
-};
 
 struct PicturedDialog {
   UINT id;
@@ -68,7 +51,7 @@ TEST(DialogPictureTest, DialogsOfEachBuildShowTheirTextsWhole) {
   };
   for (const PicturedBuildCase& build : builds) {
     SCOPED_TRACE(testing::Message() << build.dll);
-    PicturedBuild library(build.dll);
+    testsupport::LoadedLibrary library(build.dll);
     auto* create = library.Get<CVideoArray*()>("QV_Graphlet_CreateManager");
     auto* destroy = library.Get<void(CVideoArray*)>("QV_Graphlet_Delete");
     auto* getVideo = library.Get<CVideoInterface*(CVideoArray*)>("QV_Graphlet_GetVideo");

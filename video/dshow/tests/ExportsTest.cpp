@@ -1,5 +1,6 @@
 // Both language builds loaded as the video manager loads them, through their exports only.
 #include <gtest/gtest.h>
+#include <testsupport/LoadedLibrary.h>
 
 #include <framework/framework.h>
 
@@ -8,25 +9,6 @@
 #include "video/interface/tests/RecordingVideo.h"
 
 namespace {
-
-class GraphletLibrary {
- public:
-  explicit GraphletLibrary(const wchar_t* name) : module_(::LoadLibraryW(name)) {}
-  ~GraphletLibrary() {
-    if (module_ != nullptr) ::FreeLibrary(module_);
-  }
-  GraphletLibrary(const GraphletLibrary&) = delete;
-  GraphletLibrary& operator=(const GraphletLibrary&) = delete;
-
-  bool Loaded() const { return module_ != nullptr; }
-  template <class Fn>
-  Fn* Get(const char* name) const {
-    return reinterpret_cast<Fn*>(reinterpret_cast<void*>(::GetProcAddress(module_, name)));
-  }
-
- private:
-  HMODULE module_;
-};
 
 using GetModuleNamesFn = CStringArray*();
 using CreateManagerFn = CVideoArray*();
@@ -41,7 +23,7 @@ TEST(ExportsTest, ModuleNamesNameEachBuildOnceAfterEveryCall) {
   } cases[] = {{L"Graphlet_CH.dll", L"Graphlet_CH 1.4.0.1"}, {L"Graphlet_EN.dll", L"Graphlet_EN 1.4.0.1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dll);
-    GraphletLibrary library(c.dll);
+    testsupport::LoadedLibrary library(c.dll);
     ASSERT_TRUE(library.Loaded());
     auto* getNames = library.Get<GetModuleNamesFn>("QV_DShowVideo_GetModuleNames");
     ASSERT_NE(getNames, nullptr);
@@ -55,7 +37,7 @@ TEST(ExportsTest, ModuleNamesNameEachBuildOnceAfterEveryCall) {
 }
 
 TEST(ExportsTest, ManagerIsMadeNamedAndDeleted) {
-  GraphletLibrary library(L"Graphlet_EN.dll");
+  testsupport::LoadedLibrary library(L"Graphlet_EN.dll");
   ASSERT_TRUE(library.Loaded());
   auto* create = library.Get<CreateManagerFn>("QV_Graphlet_CreateManager");
   auto* destroy = library.Get<DeleteFn>("QV_Graphlet_Delete");
@@ -82,7 +64,7 @@ TEST(ExportsTest, GetVideoWithoutADeviceTellsThePersonInTheBuildsLanguage) {
   } cases[] = {{L"Graphlet_CH.dll", L"找不到设备！"}, {L"Graphlet_EN.dll", L"Can't Find Devices!"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dll);
-    GraphletLibrary library(c.dll);
+    testsupport::LoadedLibrary library(c.dll);
     ASSERT_TRUE(library.Loaded());
     auto* create = library.Get<CreateManagerFn>("QV_Graphlet_CreateManager");
     auto* destroy = library.Get<DeleteFn>("QV_Graphlet_Delete");
@@ -112,7 +94,7 @@ class OrderedVideo : public CRecordingVideo {
 };
 
 TEST(ExportsTest, DeleteDeletesTheVideosInArrayOrder) {
-  GraphletLibrary library(L"Graphlet_CH.dll");
+  testsupport::LoadedLibrary library(L"Graphlet_CH.dll");
   ASSERT_TRUE(library.Loaded());
   auto* create = library.Get<CreateManagerFn>("QV_Graphlet_CreateManager");
   auto* destroy = library.Get<DeleteFn>("QV_Graphlet_Delete");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
 #include <testsupport/DialogPicture.h>
+#include <testsupport/LoadedLibrary.h>
 
 #include <string>
 #include <vector>
@@ -18,37 +19,25 @@ namespace {
 
 using testsupport::DialogDriver;
 using testsupport::DialogHands;
+using testsupport::LoadedLibrary;
 
-class FeedwrightLibrary {
-public:
-  explicit FeedwrightLibrary(const wchar_t* name) : module_(::LoadLibraryW(name)) {}
-  ~FeedwrightLibrary() {
-    if (module_ != nullptr) ::FreeLibrary(module_);
-  }
-  FeedwrightLibrary(const FeedwrightLibrary&) = delete;
-  FeedwrightLibrary& operator=(const FeedwrightLibrary&) = delete;
-
-  bool Loaded() const { return module_ != nullptr; }
-  template <class Fn>
-  Fn* Get(const char* name) const {
-    auto* fn = reinterpret_cast<Fn*>(reinterpret_cast<void*>(::GetProcAddress(module_, name)));
-    EXPECT_NE(nullptr, fn) << name;
-    return fn;
-  }
-
-private:
-  HMODULE module_;
-};
+// An export every build has: a missing one fails the test.
+template <class Fn>
+Fn* RequiredExport(const LoadedLibrary& library, const char* name) {
+  Fn* fn = library.Get<Fn>(name);
+  EXPECT_NE(nullptr, fn) << name;
+  return fn;
+}
 
 // The manager exports of one build.
 struct ManagerExports {
-  explicit ManagerExports(const FeedwrightLibrary& library)
-      : Init(library.Get<void()>("QV_VideoManager_InitVideoManager")),
-        Release(library.Get<void()>("QV_VideoManager_ReleaseVideoManager")),
-        GetModuleNames(library.Get<CStringArray*()>("QV_VideoManager_GetModuleNames")),
-        GetVideo(library.Get<CVideoInterface*()>("QV_VideoManager_GetVideo")),
-        GetUsableVideoNum(library.Get<int()>("QV_VideoManager_GetUsableVideoNum")),
-        Config(library.Get<void()>("QV_VideoManager_VideoManagerConfig")) {}
+  explicit ManagerExports(const LoadedLibrary& library)
+      : Init(RequiredExport<void()>(library, "QV_VideoManager_InitVideoManager")),
+        Release(RequiredExport<void()>(library, "QV_VideoManager_ReleaseVideoManager")),
+        GetModuleNames(RequiredExport<CStringArray*()>(library, "QV_VideoManager_GetModuleNames")),
+        GetVideo(RequiredExport<CVideoInterface*()>(library, "QV_VideoManager_GetVideo")),
+        GetUsableVideoNum(RequiredExport<int()>(library, "QV_VideoManager_GetUsableVideoNum")),
+        Config(RequiredExport<void()>(library, "QV_VideoManager_VideoManagerConfig")) {}
   void (*Init)();
   void (*Release)();
   CStringArray* (*GetModuleNames)();
@@ -60,8 +49,8 @@ struct ManagerExports {
 // The wrappers of one build, called as the shared table of wrapper cases calls them.
 #define FEEDWRIGHT_WRAPPER(Name, Result, ...) Result (*p##Name)(CVideoInterface*, ##__VA_ARGS__) = nullptr;
 struct FeedwrightCalls {
-  explicit FeedwrightCalls(const FeedwrightLibrary& library) {
-#define GET(Name) p##Name = library.Get<std::remove_pointer_t<decltype(p##Name)>>("QV_Video_" #Name)
+  explicit FeedwrightCalls(const LoadedLibrary& library) {
+#define GET(Name) p##Name = RequiredExport<std::remove_pointer_t<decltype(p##Name)>>(library, "QV_Video_" #Name)
     GET(Init); GET(Start); GET(Stop); GET(GetImage); GET(Release); GET(SaveBMPFile); GET(SaveJPGFile);
     GET(Pause); GET(FullScreen); GET(VideoSetting); GET(GetPanintMode); GET(VedeoScroll); GET(GetColorKey);
     GET(SaveVideo); GET(StopSave); GET(GetDeviceName); GET(GetWidth); GET(GetHeight); GET(IsInit);
@@ -154,7 +143,7 @@ TEST_F(FeedwrightExportsTest, ManagerLivesFromInitToReleaseAndNamesItsBuild) {
   for (const Build& build : kBuilds) {
     SCOPED_TRACE(testing::Message() << build.dll);
     table_.SetRows({});
-    FeedwrightLibrary library(build.dll);
+    LoadedLibrary library(build.dll);
     ASSERT_TRUE(library.Loaded());
     ManagerExports manager(library);
     // Without a manager every export gives its neutral value and shows nothing.
@@ -191,7 +180,7 @@ TEST_F(FeedwrightExportsTest, EnabledBackEndsFollowEachBuildsOwnNames) {
   const int expected[] = {0, 2};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(testing::Message() << kBuilds[i].dll);
-    FeedwrightLibrary library(kBuilds[i].dll);
+    LoadedLibrary library(kBuilds[i].dll);
     ManagerExports manager(library);
     manager.Init();
     EXPECT_EQ(expected[i], manager.GetUsableVideoNum());
@@ -205,7 +194,7 @@ TEST_F(FeedwrightExportsTest, WrappersGiveTheNeutralResultForHandlesNotHandedOut
   table_.SetRows({L"Framelet_EN 1.3.0.1"});
   for (const Build& build : kBuilds) {
     SCOPED_TRACE(testing::Message() << build.dll);
-    FeedwrightLibrary library(build.dll);
+    LoadedLibrary library(build.dll);
     ManagerExports manager(library);
     const FeedwrightCalls calls(library);
     CRecordingVideo stranger;
@@ -226,7 +215,7 @@ TEST_F(FeedwrightExportsTest, WrappersGiveTheNeutralResultForHandlesNotHandedOut
 
 TEST_F(FeedwrightExportsTest, MissingTableIsReportedOnceAndNothingIsEnabled) {
   table_.Hide();
-  FeedwrightLibrary library(L"Feedwright_EN.dll");
+  LoadedLibrary library(L"Feedwright_EN.dll");
   ManagerExports manager(library);
   CPersonRecorder person;
   manager.Init();
@@ -241,7 +230,7 @@ TEST_F(FeedwrightExportsTest, DialogsShowEachBuildsTexts) {
   for (const Build& build : kBuilds) {
     SCOPED_TRACE(testing::Message() << build.dll);
     table_.SetRows({build.frameletName, build.graphletName});
-    FeedwrightLibrary library(build.dll);
+    LoadedLibrary library(build.dll);
     ManagerExports manager(library);
     manager.Init();
     ASSERT_EQ(2, manager.GetUsableVideoNum());

@@ -4,26 +4,9 @@
 
 #include "testsupport/DialogDriver.h"
 #include "testsupport/DialogPicture.h"
+#include "testsupport/LoadedLibrary.h"
 
 namespace {
-
-class FrameletBuild {
- public:
-  explicit FrameletBuild(const wchar_t* dll) : module_(LoadLibraryW(dll)) {}
-  ~FrameletBuild() {
-    if (module_) FreeLibrary(module_);
-  }
-  FrameletBuild(const FrameletBuild&) = delete;
-  FrameletBuild& operator=(const FrameletBuild&) = delete;
-
-  template <class Fn>
-  Fn* Get(const char* name) const {
-    return module_ ? reinterpret_cast<Fn*>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
-  }
-
- private:
-  HMODULE module_;
-};
 
 struct DialogTexts {
   UINT id;
@@ -52,7 +35,7 @@ TEST_F(FrameletTest, DialogsOfEachBuildShowTheirTextsWhole) {
   };
   for (const BuildCase& build : builds) {
     SCOPED_TRACE(testing::Message() << build.dll);
-    FrameletBuild library(build.dll);
+    testsupport::LoadedLibrary library(build.dll);
     auto* names = library.Get<CStringArray*()>("QV_VFWVideo_GetModuleNames");
     auto* create = library.Get<CVideoArray*()>("QV_VFWVideo_CreateManager");
     auto* destroy = library.Get<void(CVideoArray*)>("QV_VFWVideo_Delete");

@@ -4,12 +4,14 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/standins/grainlyze/GrainlyzeApi.h"
 #include "platform/standins/grainlyze/resource.h"
+#include "testsupport/LoadedLibrary.h"
 #include "testsupport/ProgramFolder.h"
 
 namespace {
@@ -67,35 +69,31 @@ class LoadedGrainlyze {
       ::CopyFileW(testsupport::BesideThisProgram(L"fakemosaicor\\Mosaicor_EN.dll").c_str(),
                   (folder_ + L"Mosaicor_EN.dll").c_str(), FALSE);
     }
-    module_ = ::LoadLibraryW(library.c_str());
+    library_ = std::make_unique<testsupport::LoadedLibrary>(library.c_str());
   }
   ~LoadedGrainlyze() {
-    if (module_ != nullptr) ::FreeLibrary(module_);
+    library_.reset();
     ::SetEnvironmentVariableW(L"GRAINLYZE_LOG", nullptr);
   }
 
-  HMODULE Module() const { return module_; }
+  HMODULE Module() const { return library_->Module(); }
   const std::wstring& Folder() const { return folder_; }
-  template <typename F>
-  F Export(const char* name) const {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module_, name)));
-  }
   CStringArray* GetModuleNames() const {
-    return Export<CStringArray* (*)()>("QV_ImageAnalysis_GetModuleNames")();
+    return library_->Get<CStringArray*()>("QV_ImageAnalysis_GetModuleNames")();
   }
   CMenuDescriptionArray* GetMenu() const {
-    return Export<CMenuDescriptionArray* (*)()>("QV_ImageAnalysis_GetMenu")();
+    return library_->Get<CMenuDescriptionArray*()>("QV_ImageAnalysis_GetMenu")();
   }
   CToolBarDescriptionArray* GetToolBar() const {
-    return Export<CToolBarDescriptionArray* (*)()>("QV_ImageAnalysis_GetToolBar")();
+    return library_->Get<CToolBarDescriptionArray*()>("QV_ImageAnalysis_GetToolBar")();
   }
-  void DescribeMenu(CMenu* menu) const { Export<void (*)(CMenu*)>("QV_ImageAnalysis_DescribeMenu")(menu); }
-  UINT Begin() const { return Export<UINT (*)()>("QV_ImageAnalysis_GetBeginCommandID")(); }
-  UINT End() const { return Export<UINT (*)()>("QV_ImageAnalysis_GetEndCommandID")(); }
-  void SetDir(const CString& dir) const { Export<void (*)(CString)>("QV_ImageAnalysis_SetDir")(dir); }
-  void OnCommand(UINT id) const { Export<void (*)(UINT)>("QV_ImageAnalysis_OnCommand")(id); }
+  void DescribeMenu(CMenu* menu) const { library_->Get<void(CMenu*)>("QV_ImageAnalysis_DescribeMenu")(menu); }
+  UINT Begin() const { return library_->Get<UINT()>("QV_ImageAnalysis_GetBeginCommandID")(); }
+  UINT End() const { return library_->Get<UINT()>("QV_ImageAnalysis_GetEndCommandID")(); }
+  void SetDir(const CString& dir) const { library_->Get<void(CString)>("QV_ImageAnalysis_SetDir")(dir); }
+  void OnCommand(UINT id) const { library_->Get<void(UINT)>("QV_ImageAnalysis_OnCommand")(id); }
   void OnCommandUpdate(CCmdUI* cmdUI) const {
-    Export<void (*)(CCmdUI*)>("QV_ImageAnalysis_OnCommandUpdate")(cmdUI);
+    library_->Get<void(CCmdUI*)>("QV_ImageAnalysis_OnCommandUpdate")(cmdUI);
   }
 
   // The lines logged so far.
@@ -112,7 +110,7 @@ class LoadedGrainlyze {
  private:
   std::wstring folder_;
   std::wstring log_;
-  HMODULE module_ = nullptr;
+  std::unique_ptr<testsupport::LoadedLibrary> library_;
 };
 
 TEST(GrainlyzeLibraryTest, ExportsExactlyTheNineFunctionsItsHostCalls) {
