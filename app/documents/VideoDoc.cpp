@@ -8,6 +8,7 @@
 #include "documents/StillNumber.h"
 #include "documents/VideoApp.h"
 #include "documents/VideoView.h"
+#include "app/mainframe/MainFrame.h"
 #include "settings/LengthUnits.h"
 #include "settings/SettingsStore.h"
 #include "startup/SaveSettings.h"
@@ -67,6 +68,8 @@ BOOL CVideoDoc::OnNewDocument() {
   if (m_pVideo == nullptr) return FALSE;
   QV_Video_SetCapture(m_pVideo, TRUE);
   SetTitle(QV_Video_GetDeviceName(m_pVideo));
+  CWnd* pMain = AfxGetMainWnd();
+  if (pMain != nullptr && pMain->IsKindOf(RUNTIME_CLASS(CMainFrame))) static_cast<CMainFrame*>(pMain)->BindResultBar(this);
   return TRUE;
 }
 

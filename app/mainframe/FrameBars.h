@@ -1,6 +1,7 @@
 #pragma once
-// The main frame's dialog bars: the image-width bar (dialog 132) with its slider, and the
-// image-folder (136) and result (135) bars, which carry the controls of their dialogs.
+// The main frame's dialog bars: the image-width bar (dialog 132) with its slider and the
+// image-folder bar (136), which carries the controls of its dialog. The result bar (135) is
+// CDBarResult of app/documents/ResultBar.h.
 #include <framework/framework.h>
 
 #include "app/resources/MainFrameResource.h"
@@ -21,5 +22,3 @@ protected:
 };
 
 class CDBarImage : public CDialogBar {};
-
-class CDBarResult : public CDialogBar {};

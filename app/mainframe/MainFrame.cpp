@@ -8,6 +8,8 @@
 
 #include "app/mainframe/BarPlacement.h"
 #include "app/mainframe/LibraryCommands.h"
+#include "documents/VideoDoc.h"
+#include "tools/api/ResultListApi.h"
 #include "startup/SaveSettings.h"
 #include "platform/standins/grainlyze/GrainlyzeApi.h"
 
@@ -288,10 +290,17 @@ void CMainFrame::SetImageWidthSlider(int nWidth) {
   m_wndBarAppend.m_sliderWidth.SetPos(std::clamp(nWidth, kImageWidthMin, kImageWidthMax));
 }
 
+void CMainFrame::BindResultBar(CDocument* pDocument) {
+  if (pDocument == nullptr || !pDocument->IsKindOf(RUNTIME_CLASS(CVideoDoc))) return;
+  const HTOOLOBJECT hList = static_cast<CVideoDoc*>(pDocument)->m_hResultList;
+  if (hList.pObject == nullptr) return;
+  QV_ResultList_AddEventHandleFun(hList, &CDBarResult::OnResultListEvent, &m_wndBarResult);
+}
+
 void CMainFrame::RefreshActiveChild() {
   CMDIChildWnd* pChild = MDIGetActive();
-  if (pChild == nullptr) return;
-  CDocument* pDocument = pChild->GetActiveDocument();
+  CDocument* pDocument = pChild != nullptr ? pChild->GetActiveDocument() : nullptr;
+  if (m_wndBarResult.GetSafeHwnd() != nullptr) m_wndBarResult.SetDocument(pDocument);
   if (pDocument == nullptr || pDocument->GetFirstViewPosition() == nullptr) return;
   NoteActivation(m_arrChildFrames, pChild);
 }

@@ -6,6 +6,7 @@
 // document windows were activated, from which a video view's overlay learns what covers it.
 #include <framework/framework.h>
 
+#include "app/documents/ResultBar.h"
 #include "app/mainframe/FrameBars.h"
 #include "app/mainframe/FrameObstacles.h"
 #include "app/mainframe/LibraryMenus.h"
@@ -24,6 +25,9 @@ public:
   // application before the frame is loaded).
   void SetDocumentTemplates(CDocTemplate* pVideoTemplate, CDocTemplate* pImageTemplate);
 
+  // Registers the result bar's callback with the result list of a video or image document;
+  // other documents, and a document without a list, are left alone.
+  void BindResultBar(CDocument* pDocument);
   // Gives the active child's document to the result bar and notes that child as the most
   // recently activated.
   void RefreshActiveChild();
