@@ -13,7 +13,8 @@
 
 #include <atomic>
 
-constexpr wchar_t kCapturePipeName[] = L"\\\\.\\pipe\\CapturePipe";
+#include "capture/CapturePipeName.h"
+
 // Sent to the target window for each request; wParam and lParam are 0.
 constexpr UINT kCaptureRequestMessage = WM_APP + 0x141;
 // How long the exit waits for the pipe thread (a capture being handed over included).

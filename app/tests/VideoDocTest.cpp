@@ -1,7 +1,8 @@
 // The video document over a video that stores real stills: the still's number and files, the
 // ratios and the calibration in the result file (checked byte for byte against a file put
 // together from the formats' tables), the close question, a still or result file that cannot be
-// written, Record's always-on-top, and capture requests through the pipe.
+// written, Record's always-on-top, and capture requests through the pipe, also from the capture
+// relay started as the device monitor starts it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "documents/VideoDoc.h"
 #include "documents/VideoView.h"
 #include "startup/SaveSettings.h"
+#include "testsupport/ProgramFolder.h"
 #include "tools/api/ResultListApi.h"
 #include "utils/ImageConverterModule.h"
 
@@ -346,6 +348,51 @@ TEST_F(VideoDocument, PipeRequestsCaptureConsecutiveStillsInTheEarliestDocument)
   };
   EXPECT_EQ(Stills(first), (std::vector<std::wstring>{L"0.bmp", L"1.bmp"}));
   EXPECT_TRUE(Stills(second).empty());
+}
+
+// The capture relay, started as the device monitor starts a snapshot program, captures exactly
+// one still per start and ends with 0.
+TEST_F(VideoDocument, EachStartOfTheCaptureRelayCapturesOneStill) {
+  CStillVideo& video = NewVideo(L"Relay");
+  ASSERT_NE(OpenVideo(&video), nullptr);
+  TemporaryFolder windows(L"relaydocwin");
+  TemporaryFolder program(L"relaydocprog");
+  ASSERT_TRUE(AttachCaptureTarget(m_hFrame, &m_pipe, [this] { SendCaptureToFirstVideoView(m_pTemplate); }));
+  ASSERT_TRUE(m_pipe.Start(windows.Path(), program.Path() + L"\\"));
+  ASSERT_TRUE(larkspire_test::WaitUntilServing(m_pipe));
+  auto StillCount = [&video] {
+    size_t nStills = 0;
+    for (const std::wstring& call : video.m_calls) nStills += call.rfind(L"SaveBMPFile ", 0) == 0 ? 1 : 0;
+    return nStills;
+  };
+  for (size_t nStart = 1; nStart <= 3; ++nStart) {
+    SCOPED_TRACE(nStart);
+    std::wstring commandLine = L"\"" + testsupport::BesideThisProgram(L"SnapRelay.exe") + L"\"";
+    STARTUPINFOW si{sizeof(si)};
+    PROCESS_INFORMATION relay{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &relay));
+    // The pipe thread hands the request over with SendMessage: this thread pumps meanwhile.
+    DWORD nExitCode = STILL_ACTIVE;
+    for (int i = 0; i < 1000 && nExitCode == STILL_ACTIVE; ++i) {
+      ::MsgWaitForMultipleObjects(1, &relay.hProcess, FALSE, 20, QS_ALLINPUT);
+      PumpDocMessages();
+      ::GetExitCodeProcess(relay.hProcess, &nExitCode);
+    }
+    ::CloseHandle(relay.hThread);
+    ::CloseHandle(relay.hProcess);
+    EXPECT_EQ(nExitCode, 0u);
+    for (int i = 0; i < 500 && StillCount() < nStart; ++i) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      PumpDocMessages();
+    }
+    // A second request of the same start would have arrived by now.
+    for (int i = 0; i < 10; ++i) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      PumpDocMessages();
+    }
+    EXPECT_EQ(StillCount(), nStart);
+  }
+  EXPECT_TRUE(m_pipe.Stop(kStopWaitMilliseconds));
 }
 
 }  // namespace
