@@ -8,6 +8,8 @@ if(WIN32)
   set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
   add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
   add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+  # A precompiled header the compiler cannot use is said in the output (see PrecompiledHeaders.cmake).
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
   # No "lib" prefix on DLLs: the deliverables have their own names.
   set(CMAKE_SHARED_LIBRARY_PREFIX "")
   set(CMAKE_IMPORT_LIBRARY_PREFIX "")
