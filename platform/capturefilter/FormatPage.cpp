@@ -1,6 +1,7 @@
 #include "platform/capturefilter/FormatPage.h"
 
-#include <cwchar>
+#include <strsafe.h>
+
 #include <new>
 #include <string>
 
@@ -16,7 +17,7 @@ constexpr double kUnitsPerSecond = 10000000.0;
 std::wstring RateText(REFERENCE_TIME interval) {
   if (interval <= 0) return L"";
   wchar_t text[32];
-  swprintf(text, 32, L"%.3f", kUnitsPerSecond / static_cast<double>(interval));
+  StringCchPrintfW(text, 32, L"%.3f", kUnitsPerSecond / static_cast<double>(interval));
   return text;
 }
 
@@ -64,8 +65,8 @@ HRESULT CFormatPage::OnActivate() {
     const VIDEOINFOHEADER* info = VideoInfoOf(choice.type);
     if (!info) continue;
     wchar_t text[64];
-    swprintf(text, 64, L"%ld x %ld", static_cast<long>(info->bmiHeader.biWidth),
-             static_cast<long>(info->bmiHeader.biHeight));
+    StringCchPrintfW(text, 64, L"%ld x %ld", static_cast<long>(info->bmiHeader.biWidth),
+                     static_cast<long>(info->bmiHeader.biHeight));
     SendMessageW(sizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (currentInfo && currentInfo->bmiHeader.biWidth == info->bmiHeader.biWidth &&
         currentInfo->bmiHeader.biHeight == info->bmiHeader.biHeight)
