@@ -4,8 +4,11 @@
 # the Windows build, so each is parsed once per build: a few small targets make a precompiled
 # header each, and every target of the Windows folders reuses the one that fits what it links.
 #   - programs and libraries on the framework: windows.h, the framework and the standard library
-#   - their tests (those linking GoogleTest): the same and GoogleTest
-#   - other Windows code: windows.h and the standard library
+#   - their tests (test code linking GoogleTest): the same and GoogleTest, made with the test
+#     code's lighter options (test_code in ProjectTargets.cmake), as a header is only used by
+#     sources compiled like it; other code linking GoogleTest (a benchmark on the test support)
+#     takes the header without it
+#   - other Windows code: windows.h and the standard library, and GoogleTest for its tests
 #   - the portable cores: the standard library only, and GoogleTest for their tests; no
 #     windows.h, so that they compile as they do natively
 # The framework makes its own, since its build exports what the others import. A precompiled header that does
@@ -70,6 +73,10 @@ function(windows_precompiled_headers)
                     <gtest/gtest.h> ${PCH_STANDARD_HEADERS})
   windows_pch_donor(pch_portable "" ${PCH_STANDARD_HEADERS})
   windows_pch_donor(pch_portable_tests GTest::gtest <gtest/gtest.h> ${PCH_STANDARD_HEADERS})
+  windows_pch_donor(pch_windows_tests GTest::gtest <windows.h> <gtest/gtest.h> ${PCH_STANDARD_HEADERS})
+  test_code(pch_windows_tests)
+  test_code(pch_framework_tests)
+  test_code(pch_portable_tests)
   target_precompile_headers(Framework PRIVATE <windows.h> <framework/framework.h> ${PCH_STANDARD_HEADERS})
 
   foreach(kind PORTABLE WINDOWS)
@@ -90,18 +97,25 @@ function(windows_precompiled_headers)
           continue()
         endif()
         pch_used_targets(${target} used)
+        get_target_property(test_code ${target} PROJECT_TEST_CODE)
+        if(test_code AND NOT "gtest" IN_LIST used)
+          # Test code on other options than any header's: it parses its headers itself.
+          continue()
+        endif()
         if(kind STREQUAL "PORTABLE")
-          if("gtest" IN_LIST used)
+          if(test_code)
             set(donor pch_portable_tests)
           else()
             set(donor pch_portable)
           endif()
         elseif("Framework" IN_LIST used)
-          if("gtest" IN_LIST used)
+          if(test_code)
             set(donor pch_framework_tests)
           else()
             set(donor pch_framework)
           endif()
+        elseif(test_code)
+          set(donor pch_windows_tests)
         else()
           set(donor pch_windows)
         endif()

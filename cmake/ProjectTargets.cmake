@@ -36,6 +36,23 @@ else()
   endif()
 endif()
 
+# test_code(<target>)
+# Test programs (and the test support that only they link) build lighter than the shipped
+# binaries in the Windows build: at -O2 -g nearly all the time of compiling a test unit goes to
+# optimising it, and the tests check behaviour, not speed (the benchmarks measure that, at
+# -O2). -Og -g1 keeps a debuggable program at about a third of the compile time; NDEBUG stays as
+# it is. The native builds are unoptimised already. The precompiled headers of test code are
+# made with the same options (PrecompiledHeaders.cmake), so that the compiler can use them.
+if(WIN32)
+  set(TEST_CODE_COMPILE_OPTIONS $<$<COMPILE_LANGUAGE:C,CXX>:-Og> $<$<COMPILE_LANGUAGE:C,CXX>:-g1>)
+else()
+  set(TEST_CODE_COMPILE_OPTIONS "")
+endif()
+function(test_code target)
+  target_compile_options(${target} PRIVATE ${TEST_CODE_COMPILE_OPTIONS})
+  set_property(TARGET ${target} PROPERTY PROJECT_TEST_CODE ON)
+endfunction()
+
 # unity_sources(<name> <result> <sources>...)
 # A test program's sources share the heaviest headers (GoogleTest, windows.h, the framework), and
 # parsing them once per file is most of the time of compiling the program. So its C++ sources
@@ -98,6 +115,7 @@ function(project_test name)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  test_code(${name})
   if(WIN32)
     set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
     file(GENERATE OUTPUT ${suites_file} CONTENT
