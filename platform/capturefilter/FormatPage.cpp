@@ -15,7 +15,7 @@ namespace {
 constexpr double kUnitsPerSecond = 10000000.0;
 
 std::wstring RateText(REFERENCE_TIME interval) {
-  if (interval <= 0) return L"";
+  if (interval <= 0) return {};
   wchar_t text[32];
   StringCchPrintfW(text, 32, L"%.3f", kUnitsPerSecond / static_cast<double>(interval));
   return text;
