@@ -21,6 +21,9 @@ foreach(line IN LISTS lines)
     set(locks)
     if(gui)
       list(APPEND locks virtual_display)
+      # The suites on the one display run one after another and are the longest chain of the
+      # test run: they start first, and the others fill the remaining jobs beside them.
+      set_tests_properties("${prefix}:${suite}" PROPERTIES COST 1000)
     endif()
     if(lock)
       list(APPEND locks ${lock})
