@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/mainframe/LibraryMenus.h"
+#include "app/mainframe/tests/MenuTitles.h"
 #include "app/resources/MainFrameResource.h"
 #include "platform/standins/grainlyze/GrainlyzeApi.h"
 
@@ -26,15 +27,7 @@ struct ProgramMenus {
   HMENU frame, image, video;
 };
 
-std::vector<CString> Titles(HMENU menu) {
-  std::vector<CString> titles;
-  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-    wchar_t text[64] = {};
-    ::GetMenuStringW(menu, i, text, 64, MF_BYPOSITION);
-    titles.push_back(text);
-  }
-  return titles;
-}
+using mainframetest::MenuTitles;
 
 HMODULE Module(const wchar_t* name) { return ::GetModuleHandleW(name); }
 
@@ -55,9 +48,9 @@ TEST(LibraryMenusTest, PositionsCountThePopupsAlreadyInsertedIntoEachMenu) {
   const CString analysis = QV_ImageAnalysis_GetMenu()->GetAt(0)->strTitle;
   // Measurix: targets 0 and 1 at position 2 (past the end of the one-popup menus, so last);
   // Grainlyze: target 2 at position 1, plus the one popup already inserted into each document menu.
-  EXPECT_EQ(Titles(menus.frame), (std::vector<CString>{L"Files", analysis}));
-  EXPECT_EQ(Titles(menus.image), (std::vector<CString>{L"Files", tools, analysis}));
-  EXPECT_EQ(Titles(menus.video), (std::vector<CString>{L"Files", tools, analysis}));
+  EXPECT_EQ(MenuTitles(menus.frame), (std::vector<CString>{L"Files", analysis}));
+  EXPECT_EQ(MenuTitles(menus.image), (std::vector<CString>{L"Files", tools, analysis}));
+  EXPECT_EQ(MenuTitles(menus.video), (std::vector<CString>{L"Files", tools, analysis}));
   // One Grainlyze popup stands in all three menus, decorated by its library.
   HMENU shared = ::GetSubMenu(menus.frame, 1);
   EXPECT_EQ(::GetSubMenu(menus.image, 2), shared);
@@ -106,9 +99,9 @@ TEST(LibraryMenusTest, UnknownTargetsAndMissingMenusInsertNothing) {
   CLibraryMenus library;
   library.Insert(menus.frame, menus.image, menus.video, {{&descriptions, Module(L"Grainlyze_EN.dll")}}, {});
   EXPECT_EQ(library.GetCount(), 2);  // the unknown target's popup is loaded and kept, not shown
-  EXPECT_EQ(Titles(menus.frame), (std::vector<CString>{L"Files"}));
-  EXPECT_EQ(Titles(menus.image), (std::vector<CString>{L"Image only", L"Files"}));
-  EXPECT_EQ(Titles(menus.video), (std::vector<CString>{L"Files"}));
+  EXPECT_EQ(MenuTitles(menus.frame), (std::vector<CString>{L"Files"}));
+  EXPECT_EQ(MenuTitles(menus.image), (std::vector<CString>{L"Image only", L"Files"}));
+  EXPECT_EQ(MenuTitles(menus.video), (std::vector<CString>{L"Files"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/mainframe/MainFrame.h"
+#include "app/mainframe/tests/MenuTitles.h"
 #include "app/resources/MainFrameResource.h"
 #include "platform/standins/grainlyze/GrainlyzeApi.h"
 #include "startup/SaveSettings.h"
@@ -114,16 +115,6 @@ protected:
   CMainFrame* m_pFrame = nullptr;
   HWND m_hFrame = nullptr;
 };
-
-std::vector<CString> MenuTitles(HMENU menu) {
-  std::vector<CString> titles;
-  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-    wchar_t text[64] = {};
-    ::GetMenuStringW(menu, i, text, 64, MF_BYPOSITION);
-    titles.push_back(text);
-  }
-  return titles;
-}
 
 TEST_F(MainFrameTest, LibraryToolbarsAndMenusJoinTheProgramsOwn) {
   ASSERT_EQ(m_pFrame->m_arrToolBars.GetSize(), 2);
