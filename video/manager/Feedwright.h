@@ -8,6 +8,7 @@
 #include <framework/framework.h>
 
 #include "video/interface/VideoInterface.h"
+#include "video/interface/VideoWrapperList.h"
 
 extern "C" {
 
@@ -26,32 +27,7 @@ int QV_VideoManager_GetUsableVideoNum();
 // Dialog 14000 "Video Manager"; nothing without a manager or while a video is started or held.
 void QV_VideoManager_VideoManagerConfig();
 
-BOOL QV_Video_Init(CVideoInterface* pVideo);
-BOOL QV_Video_Start(CVideoInterface* pVideo, CWnd* pView, int nMode);
-BOOL QV_Video_Stop(CVideoInterface* pVideo);
-BOOL QV_Video_GetImage(CVideoInterface* pVideo, BYTE* pBuffer);
-void QV_Video_Release(CVideoInterface* pVideo);
-BOOL QV_Video_SaveBMPFile(CVideoInterface* pVideo, CString strPath);
-BOOL QV_Video_SaveJPGFile(CVideoInterface* pVideo, CString strPath);
-BOOL QV_Video_Pause(CVideoInterface* pVideo, BOOL bPause);
-void QV_Video_FullScreen(CVideoInterface* pVideo, BOOL bOn);
-void QV_Video_VideoSetting(CVideoInterface* pVideo);
-int QV_Video_GetPanintMode(CVideoInterface* pVideo);
-void QV_Video_VedeoScroll(CVideoInterface* pVideo, double x, double y);
-COLORREF QV_Video_GetColorKey(CVideoInterface* pVideo);
-void QV_Video_SaveVideo(CVideoInterface* pVideo, CString strPath);
-void QV_Video_StopSave(CVideoInterface* pVideo);
-CString QV_Video_GetDeviceName(CVideoInterface* pVideo);
-int QV_Video_GetWidth(CVideoInterface* pVideo);
-int QV_Video_GetHeight(CVideoInterface* pVideo);
-BOOL QV_Video_IsInit(CVideoInterface* pVideo);
-BOOL QV_Video_IsStart(CVideoInterface* pVideo);
-BOOL QV_Video_IsPause(CVideoInterface* pVideo);
-BOOL QV_Video_IsFullScreen(CVideoInterface* pVideo);
-BOOL QV_Video_IsSaving(CVideoInterface* pVideo);
-double QV_Video_GetTimes(CVideoInterface* pVideo);
-void QV_Video_SetCapture(CVideoInterface* pVideo, BOOL bInUse);
-BOOL QV_Video_IsCapture(CVideoInterface* pVideo);
-void QV_Video_SetPaintCallback(CVideoInterface* pVideo, VideoPaintCallback pfn, void* pContext);
+// The video wrappers, declared from their one list.
+DECLARE_VIDEO_WRAPPERS(QV_Video_)
 
 }  // extern "C"
