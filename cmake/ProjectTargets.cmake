@@ -94,6 +94,21 @@ function(unity_sources name result)
   set(${result} ${units} ${kept} PARENT_SCOPE)
 endfunction()
 
+# wine_suite_prefetch()
+# Called once, after every test program is declared: CTest asks all Windows test programs for
+# their suites at once before it reads each one's (see WineSuitePrefetch.cmake).
+function(wine_suite_prefetch)
+  get_property(pairs GLOBAL PROPERTY WINE_TEST_LISTINGS)
+  set(prefetch_file "${CMAKE_BINARY_DIR}/wine_suite_prefetch.cmake")
+  file(GENERATE OUTPUT ${prefetch_file} CONTENT
+"set(emulator [[${CMAKE_CROSSCOMPILING_EMULATOR}]])
+set(script [[${PROJECT_SOURCE_DIR}/scripts/wine-list-suites.sh]])
+set(pairs [[${pairs}]])
+include([[${PROJECT_SOURCE_DIR}/cmake/WineSuitePrefetch.cmake]])
+")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${prefetch_file})
+endfunction()
+
 # project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED] [LOCK <resource>...] [ENVIRONMENT <var=value>...])
 # A GoogleTest program. Natively each test case is its own CTest test. Under Wine each test
 # suite is one CTest test (Wine starts once per suite; the names come from GoogleTest).
@@ -118,8 +133,11 @@ function(project_test name)
   test_code(${name})
   if(WIN32)
     set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+    set(listing_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt")
+    set_property(GLOBAL APPEND PROPERTY WINE_TEST_LISTINGS "$<TARGET_FILE:${name}>" "${listing_file}")
     file(GENERATE OUTPUT ${suites_file} CONTENT
 "set(program [[$<TARGET_FILE:${name}>]])
+set(listing_file [[${listing_file}]])
 set(emulator [[${CMAKE_CROSSCOMPILING_EMULATOR}]])
 set(prefix [[${name}]])
 set(gui [[${T_GUI}]])

@@ -1,8 +1,15 @@
 # Run by CTest when it reads the test list: asks a Windows test program (under Wine) for its
 # test suites and adds one CTest test per suite, so Wine starts once per suite, not per test.
-# Set by the including file: program, emulator, prefix, gui, lock, environment.
-execute_process(COMMAND ${emulator} ${program} --gtest_list_tests
-                OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 180)
+# Set by the including file: program, listing_file, emulator, prefix, gui, lock, environment.
+# The listing is usually asked already, with every other program's (WineSuitePrefetch.cmake);
+# a listing file older than the program, or none, is not trusted and the program is asked here.
+if(EXISTS "${listing_file}" AND "${listing_file}" IS_NEWER_THAN "${program}")
+  file(READ "${listing_file}" listing)
+  set(result 0)
+else()
+  execute_process(COMMAND ${emulator} ${program} --gtest_list_tests
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 180)
+endif()
 if(NOT result EQUAL 0)
   add_test("${prefix}:listing_failed" ${CMAKE_COMMAND} -E false)
   return()
