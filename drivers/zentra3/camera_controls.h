@@ -78,7 +78,10 @@ struct ControlState {
   std::int32_t faceTracking = 0;
   // Set by the property thread and the button thread, taken by the completion thread.
   std::atomic<bool> snapshotRequested{false};
-  std::int32_t snapshotHeight = 240;
+  // Also read by the completion thread, which keeps the height it takes a snapshot at.
+  std::atomic<std::int32_t> snapshotHeight{240};
+  // Snapshot files written.
+  std::atomic<std::uint32_t> snapshotFiles{0};
   std::int32_t compressionQuality = 0;
 
   // The completion thread reads the picture controls (effect, photoFrame, flipH, flipV,

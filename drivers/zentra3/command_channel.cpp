@@ -172,9 +172,10 @@ void CommandChannel::TakeSnapshot(std::int32_t height) {
   const bool small = facts_.outputWidth < 640;
   const std::int32_t low = small ? 120 : 480, high = small ? 600 : 3000;
   auto fits = [&](std::int32_t h) { return h >= low && h <= high; };
-  state_.snapshotHeight = fits(height) ? height : fits(state_.snapshotHeight) ? state_.snapshotHeight : (small ? 240 : 480);
+  const std::int32_t current = state_.snapshotHeight;
+  state_.snapshotHeight = fits(height) ? height : fits(current) ? current : (small ? 240 : 480);
   state_.snapshotRequested = true;
-  settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotSize, static_cast<std::uint32_t>(state_.snapshotHeight));
+  settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotSize, static_cast<std::uint32_t>(state_.snapshotHeight.load()));
   settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotStatus, 1);
 }
 

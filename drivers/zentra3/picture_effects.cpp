@@ -1,9 +1,13 @@
 #include "drivers/zentra3/picture_effects.h"
 
+#include <cstring>
 #include <string>
+
+#include "drivers/zentra3/snapshot_file.h"
 
 #include "drivers/zentra3/road/digital_zoom.h"
 #include "drivers/zentra3/road/rgb_effects.h"
+#include "drivers/zentra3/road/scalers.h"
 #include "drivers/zentra3/road/yuv_effects.h"
 
 namespace zentrax {
@@ -13,6 +17,7 @@ using namespace zentra3::road;
 namespace {
 
 constexpr std::uint32_t kEffectsTag = kernel::PoolTag("ZEff");
+constexpr std::uint32_t kSnapshotTag = kernel::PoolTag("ZSnp");
 constexpr int kLastYuvEffect = 4;
 // The indicator files of zoom steps 1, 2 and 3.
 constexpr int kIndicatorFiles[4] = {0, 7, 8, 13};
@@ -121,7 +126,25 @@ void PictureEffects::OnRgb(std::uint8_t* rgb, int width, int height) {
   if (frame_.effect > kLastYuvEffect) ApplyRgbEffect(rgb, width, height, frame_.effect, {rgbWork_.get(), rgbBytes_});
   if (framePhoto_) ApplyPhotoFrame(rgb, width, height, framePhoto_.get(), framePhotoIndex_);
   if (frameIndicator_) ApplyZoomIndicator(rgb, width, height, frameIndicator_.get());
-  // The snapshot of the finished picture joins here, before output scaling.
+  TakeSnapshot(rgb, width, height);
+}
+
+void PictureEffects::TakeSnapshot(const std::uint8_t* rgb, int width, int height) {
+  // The request is used up whether or not a file comes of it.
+  if (!state_.snapshotRequested.exchange(false)) return;
+  const std::int32_t snapshotHeight = ServedSnapshotHeight(width, state_.snapshotHeight.load());
+  state_.snapshotHeight = snapshotHeight;
+  const std::int32_t snapshotWidth = SnapshotWidth(snapshotHeight, width);
+  const std::size_t bytes = static_cast<std::size_t>(snapshotWidth) * static_cast<std::size_t>(snapshotHeight) * 3;
+  kernel::PoolBuffer copy = kernel::AllocatePoolBuffer(kernel::PoolType::Paged, bytes, kSnapshotTag);
+  if (!copy) return;
+  const std::span<std::uint8_t> picture{copy.get(), bytes};
+  if (snapshotWidth == width) {
+    std::memcpy(picture.data(), rgb, bytes);
+  } else if (ScaleWindow(rgb, width, height, picture, snapshotWidth, snapshotHeight) != bytes) {
+    return;
+  }
+  if (kernel::NT_SUCCESS(WriteBmpFile(settings_, picture, snapshotHeight, snapshotWidth))) ++state_.snapshotFiles;
 }
 
 }  // namespace zentrax

@@ -38,6 +38,9 @@ class PictureEffects final : public zentra3::road::PictureStages {
 
  private:
   void LoadIndicator(int step);
+  // The snapshot step: a requested snapshot of the finished window picture, scaled to the
+  // snapshot size and written as Image.DAT.
+  void TakeSnapshot(const std::uint8_t* rgb, int width, int height);
 
   ControlState& state_;
   SettingsStore& settings_;

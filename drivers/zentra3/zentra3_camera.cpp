@@ -168,10 +168,10 @@ NTSTATUS Zentra3Camera::AllocateBandwidth(std::span<const std::uint8_t> format, 
   const bool small = sensorResolution == 2 || output_.width < 640;
   windowWidth_ = small ? 320 : 640;
   const std::uint32_t rawBuffer = small ? kRawFrame320 : kRawFrame640;
-  std::int32_t& snapshot = controls_.State().snapshotHeight;
+  std::atomic<std::int32_t>& snapshot = controls_.State().snapshotHeight;
   if (sensorResolution != 2 || snapshot < 120 || snapshot > 600) {
-    snapshot = output_.height;
-    settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotSize, static_cast<std::uint32_t>(snapshot));
+    snapshot = static_cast<std::int32_t>(output_.height);
+    settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotSize, static_cast<std::uint32_t>(snapshot.load()));
   }
   settings_.WriteDword(SettingsKey::Capture, 0, value::Resolution, small ? 240u : 480u);
 
