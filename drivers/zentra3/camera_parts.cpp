@@ -81,6 +81,7 @@ class PartsEffects final : public ControlEffects {
   void ForgetSensorTiming() override { parts_->Exposure().ForgetSensorTiming(); }
   void SetLedLight(int state) override { parts_->Exposure().SetLedLight(state); }
   void LoadPhotoFrame(int index) override { parts_->Picture().LoadPhotoFrame(index); }
+  void SetZoomIndicator(int step) override { parts_->Picture().SetZoomIndicatorStep(step); }
   void ProgramSensorFlip() override { parts_->Sensor().SetSensorFlip(); }
   // Settings persistence joins here; until it does, nothing is saved.
   void SaveSettings(SaveTarget) override {}

@@ -26,6 +26,8 @@ class ControlEffects {
   // The LED rule for LED state 0 (left to the exposure engine), 1 (on) or 2 (off).
   virtual void SetLedLight(int state) = 0;
   virtual void LoadPhotoFrame(int index) = 0;
+  // The zoom indicator of step 0 (none) to 3 with its file.
+  virtual void SetZoomIndicator(int step) = 0;
   virtual void ProgramSensorFlip() = 0;
   virtual void SaveSettings(SaveTarget target) = 0;
 };

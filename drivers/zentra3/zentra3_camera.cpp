@@ -110,6 +110,7 @@ NTSTATUS Zentra3Camera::Initialize() {
   frameCountBase_ = road_.FrameCounter();
   controls_.State().snapshotRequested = false;
   controls_.State().monochrome = false;
+  buttons_.ClearZoomPresses();
   if (!counted_) {
     ++driver_.cameraInstances;
     counted_ = true;
@@ -215,6 +216,7 @@ NTSTATUS Zentra3Camera::StartCapture() {
   NTSTATUS status = STATUS_SUCCESS;
   if (!settingsApplied_) status = ApplyStoredSettings();
   frameCountBase_ = road_.FrameCounter();
+  buttons_.ClearZoomPresses();
   effects_.ProgramSensorFlip();
   if (controls_.State().autoWhiteBalance) controls_.State().whiteBalance = 6500;
   effects_.ProgramSharpness();

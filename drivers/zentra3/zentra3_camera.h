@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "drivers/zentra3/button_thread.h"
 #include "drivers/zentra3/camera_controls.h"
 #include "drivers/zentra3/camera_operations.h"
 #include "drivers/zentra3/chip/chip_protocol.h"
@@ -68,6 +69,8 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks,
   kernel::NTSTATUS StopCapture() override;
   kernel::NTSTATUS SaveState() override;
   kernel::NTSTATUS RestoreState() override;
+  void StartButtons() override { buttons_.Start(); }
+  void StopButtons() override { buttons_.Stop(); }
   void ReportDeviceReady(bool ready) override;
   void ReportStreamOpen(bool open) override;
 
@@ -83,6 +86,7 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks,
   void ReportDisconnected() override { ReportDeviceReady(false); }
   zentra3::road::FrameRoad& Road() { return road_; }
   SettingsStore& Settings() { return settings_; }
+  ButtonThread& Buttons() { return buttons_; }
 
   // The power toggle of the command channel: the power manager delivers the state later, on a
   // work item, as a power change of the device.
@@ -117,6 +121,8 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks,
   // The frame road's count when the capture last started; the frame count reported is the
   // road's count since then.
   std::atomic<std::uint32_t> frameCountBase_{0};
+  // Last, so that it ends before anything it uses goes.
+  ButtonThread buttons_{chip_, controls_, settings_, effects_, [this] { return road_.GoodFrameSeen(); }};
 };
 
 }  // namespace zentrax

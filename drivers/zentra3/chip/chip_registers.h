@@ -46,6 +46,7 @@ constexpr std::uint8_t kBridgeReceived0 = 0xC7;    // 0xC7, 0xC8 received
 constexpr std::uint8_t kPort = 0xCC;
 constexpr std::uint8_t kPortSnapshotButton = 0x80;
 constexpr std::uint8_t kPortPowerSwitch = 0x40;    // written; read it is the zoom button
+constexpr std::uint8_t kPortZoomButton = 0x40;
 constexpr std::uint8_t kPortSensorReset = 0x20;
 constexpr std::uint8_t kPortPowerDown = 0x08;
 constexpr std::uint8_t kPortLed = 0x04;

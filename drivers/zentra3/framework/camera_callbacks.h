@@ -39,6 +39,11 @@ class CameraCallbacks {
   virtual kernel::NTSTATUS SaveState() = 0;
   virtual kernel::NTSTATUS RestoreState() = 0;
 
+  // At the end of a device start: the camera's button thread starts.
+  virtual void StartButtons() = 0;
+  // At uninitialise and surprise removal: the button thread is told to end and waited for.
+  virtual void StopButtons() = 0;
+
   // Status the framework publishes for the device programs: the camera is started (true) or
   // gone (false).
   virtual void ReportDeviceReady(bool ready) = 0;

@@ -185,6 +185,7 @@ NTSTATUS UsbCameraDevice::Start(UsbStack* lower) {
   openStreams_ = 0;
   camera_.ReportDeviceReady(true);
   camera_.ReportStreamOpen(false);
+  camera_.StartButtons();
   return STATUS_SUCCESS;
 }
 
@@ -240,12 +241,14 @@ NTSTATUS UsbCameraDevice::ChangePowerState(DevicePowerState state) {
 }
 
 void UsbCameraDevice::Uninitialize() {
+  camera_.StopButtons();
   if (!started_.exchange(false)) return;
   camera_.Uninitialize();
 }
 
 void UsbCameraDevice::SurpriseRemoval() {
   removed_ = true;
+  camera_.StopButtons();
 }
 
 }  // namespace usbcamera

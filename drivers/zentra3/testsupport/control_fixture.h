@@ -108,6 +108,7 @@ class LoggedEffects final : public ControlEffects {
   void ForgetSensorTiming() override { log_.push_back("ForgetTiming"); }
   void SetLedLight(int state) override { log_.push_back("Led " + std::to_string(state)); }
   void LoadPhotoFrame(int index) override { log_.push_back("PhotoFrame " + std::to_string(index)); }
+  void SetZoomIndicator(int step) override { log_.push_back("ZoomIndicator " + std::to_string(step)); }
   void ProgramSensorFlip() override { log_.push_back("SensorFlip"); }
   void SaveSettings(SaveTarget t) override {
     log_.push_back(t == SaveTarget::CurrentSetting ? "Save CurrentSetting" : "Save DefaultSetting");

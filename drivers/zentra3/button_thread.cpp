@@ -1,0 +1,104 @@
+#include "drivers/zentra3/button_thread.h"
+
+#include "drivers/zentra3/chip/chip_registers.h"
+#include "drivers/zentra3/control_contract.h"
+
+namespace zentrax {
+
+using namespace kernel;
+
+namespace {
+
+constexpr int kButtonThreadPriority = 16;
+constexpr Duration kPollInterval = Milliseconds(200);
+constexpr Duration kAfterSnapshot = Seconds(1);
+constexpr Duration kAfterZoomPress = Milliseconds(80);
+constexpr Duration kAfterZoomStep = Milliseconds(100);
+// The pressed poll that makes a zoom step is the one after this many.
+constexpr std::int16_t kZoomPressesBeforeStep = 3;
+
+// The zoom factor and indicator step that follow `zoom`: 0, 30, 60, 90 and back to 0; a factor
+// set between 70 and 89 goes to 97 first.
+struct ZoomStepResult {
+  std::int32_t zoom;
+  int indicator;
+};
+ZoomStepResult NextZoom(std::int32_t zoom) {
+  if (zoom >= 90) return {0, 0};
+  if (zoom >= 70) return {97, 3};
+  return {zoom + 30, (zoom + 30) / 30};
+}
+
+}  // namespace
+
+NTSTATUS ButtonThread::Start() {
+  if (thread_.Started()) return STATUS_SUCCESS;
+  run_ = true;
+  stop_.Reset();
+  ended_.Reset();
+  const NTSTATUS status = thread_.Start([this] {
+    Run();
+    ended_.Set();
+  });
+  if (!NT_SUCCESS(status)) run_ = false;
+  return status;
+}
+
+void ButtonThread::Stop() {
+  if (!thread_.Started()) return;
+  run_ = false;
+  stop_.Set();
+  thread_.WaitForEnd();
+}
+
+bool ButtonThread::Pause(Duration how_long) {
+  stop_.Wait(how_long);
+  return run_.load();
+}
+
+void ButtonThread::Run() {
+  SystemThread::SetCurrentPriority(kButtonThreadPriority);
+  while (run_.load()) {
+    if (!Pause(kPollInterval)) break;
+    const Duration after = Poll();
+    if (after != Duration::zero()) Pause(after);
+  }
+}
+
+Duration ButtonThread::Poll() {
+  std::uint8_t port = 0xFF;
+  // A read that fails (a camera gone) counts as no button pressed.
+  if (!NT_SUCCESS(chip_.ReadRegister(chip::kPort, port))) return Duration::zero();
+  if ((port & chip::kPortSnapshotButton) == 0) {
+    settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotStatus, 1);
+    controls_.State().snapshotRequested = true;
+    return kAfterSnapshot;
+  }
+  if (!goodFrame_() || (port & chip::kPortZoomButton) != 0) return Duration::zero();
+  if (zoomPresses_.load() < kZoomPressesBeforeStep) {
+    ++zoomPresses_;
+    return kAfterZoomPress;
+  }
+  zoomPresses_ = 0;
+  ZoomStep();
+  return kAfterZoomStep;
+}
+
+void ButtonThread::ZoomStep() {
+  WaitGuard hold(controls_.Lock());
+  ControlState& state = controls_.State();
+  bool tracking = false;
+  {
+    SpinLockGuard picture(state.pictureLock);
+    tracking = state.faceTracking != 0;
+    state.faceTracking = 0;
+  }
+  if (tracking) settings_.WriteDword(SettingsKey::CurrentSetting, 0, value::FaceTracking, 0);
+  const ZoomStepResult next = NextZoom(state.zoom);
+  effects_.SetZoomIndicator(next.indicator);
+  controls_.SetCameraControl(kCamZoom, next.zoom, kFlagManual);
+  settings_.WriteDword(SettingsKey::CurrentSetting, 0, value::AutoZoom, state.autoZoom ? 1 : 0);
+  settings_.WriteDword(SettingsKey::CurrentSetting, 0, value::Zoom, static_cast<std::uint32_t>(state.zoom));
+}
+
+}  // namespace zentrax
