@@ -125,6 +125,9 @@ class CameraControls {
   // The central setter, by internal control id.
   kernel::NTSTATUS Set(std::uint32_t internalId, std::int32_t value, std::uint32_t flags);
 
+  // The value a get of the control's row reports (what a save stores for it).
+  std::int32_t StoredValue(const ControlRow& row) const { return Report(row).value; }
+
   // The camera-control set (items of CameraControlId).
   kernel::NTSTATUS SetCameraControl(std::uint32_t id, std::int32_t value, std::uint32_t flags);
   kernel::NTSTATUS GetCameraControl(std::uint32_t id, ControlValue& out);

@@ -7,6 +7,7 @@
 #include "drivers/zentra3/exposure/exposure_engine.h"
 #include "drivers/zentra3/picture_effects.h"
 #include "drivers/zentra3/sensor/sensor_setup.h"
+#include "drivers/zentra3/stored_settings.h"
 
 namespace zentrax {
 namespace {
@@ -31,6 +32,11 @@ class CameraComponents {
     kernel::WaitGuard hold(camera_.Controls().Lock());
     if (!picture_) picture_.emplace(camera_.Controls().State(), camera_.Settings(), camera_.Controls().Facts());
     return *picture_;
+  }
+
+  void Save(SaveTarget target) {
+    kernel::WaitGuard hold(camera_.Controls().Lock());
+    SaveControls(camera_.Settings(), camera_.Controls(), target, camera_.SettingsApplied());
   }
 
   exposure::ExposureEngine& Exposure() {
@@ -83,8 +89,7 @@ class PartsEffects final : public ControlEffects {
   void LoadPhotoFrame(int index) override { parts_->Picture().LoadPhotoFrame(index); }
   void SetZoomIndicator(int step) override { parts_->Picture().SetZoomIndicatorStep(step); }
   void ProgramSensorFlip() override { parts_->Sensor().SetSensorFlip(); }
-  // Settings persistence joins here; until it does, nothing is saved.
-  void SaveSettings(SaveTarget) override {}
+  void SaveSettings(SaveTarget target) override { parts_->Save(target); }
 
  private:
   std::shared_ptr<CameraComponents> parts_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drivers/zentra3/camera_controls.h"
+#include "drivers/zentra3/stored_settings.h"
 
 namespace zentrax {
 
@@ -13,7 +14,6 @@ namespace {
 std::uint32_t LowByte(std::int32_t v) { return static_cast<std::uint32_t>(v) & 0xFF; }
 
 // The microphone speed register's codes for speeds 0..4.
-constexpr std::uint8_t kAudioSpeedCodes[5] = {0x00, 0x01, 0x11, 0x21, 0x31};
 
 }  // namespace
 
@@ -120,7 +120,7 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
       break;
     case kCamCmdAudioSpeed: {
       const std::uint32_t speed = std::min<std::uint32_t>(LowByte(value), 4);
-      chip_.WriteRegister(chip::kAudioSpeed, kAudioSpeedCodes[speed]);
+      chip_.WriteRegister(chip::kAudioSpeed, AudioSpeedCode(speed));
       settings_.WriteDword(SettingsKey::Capture, 0, value::AudioSpeed, speed);
       settings_.WriteDword(SettingsKey::Capture, 0, value::DisableAudioFunc,
                            (static_cast<std::uint32_t>(value) >> 16) & 0xFF);

@@ -1,6 +1,7 @@
 #include "drivers/zentra3/zentra3_camera.h"
 
 #include "drivers/zentra3/control_table.h"
+#include "drivers/zentra3/stored_settings.h"
 
 #include <algorithm>
 
@@ -90,20 +91,12 @@ NTSTATUS Zentra3Camera::Configure(InterfaceInformation* interface, const DeviceD
   return STATUS_SUCCESS;
 }
 
-void Zentra3Camera::LoadDefaultsTable() {
-  for (const ControlRow& row : kControls) {
-    driver_.controls.defaults.*row.defaultValue =
-        static_cast<std::int32_t>(settings_.DwordOrZero(SettingsKey::DefaultSetting, SensorCode(), row.defaultName));
-  }
-}
-
 NTSTATUS Zentra3Camera::Initialize() {
   kernel::WaitGuard hold(controls_.Lock());
   const int code = operations_.DetectSensor();
   chip_.SetSensorCode(code);
   controls_.Facts().sensorCode = code;
   settings_.WriteDword(SettingsKey::Capture, 0, value::SensorID, static_cast<std::uint32_t>(code));
-  LoadDefaultsTable();
   operations_.LoadGammaFile();
   settingsApplied_ = false;
   streamOpen_ = false;
@@ -133,18 +126,15 @@ NTSTATUS Zentra3Camera::Uninitialize() {
 
 NTSTATUS Zentra3Camera::ApplyStoredSettings() {
   kernel::WaitGuard hold(controls_.Lock());
-  // The LED is programmed whether or not the key can be read yet.
+  ReadStoredSettings(settings_, controls_, driver_.controls.defaults);
+  // The edge enhancement and the LED are programmed whether or not the key can be read yet.
+  effects_.ProgramEdgeEnhancement();
   effects_.SetLedLight(controls_.State().led);
   if (!settings_.KeyExists(SettingsKey::CurrentSetting, 0)) return STATUS_SUCCESS;  // tried again later
+  settingsApplied_ = true;
   // The driver itself writes single values into the key (pan offsets, face tracking, the zoom
-  // button's zoom), so a value missing from it leaves its control or flag as it is.
+  // button's zoom), so a control missing from it keeps its value.
   ControlState& state = controls_.State();
-  for (const ControlRow& row : kControls) {
-    if (row.autoName.empty()) continue;
-    if (const auto flag = settings_.ReadDword(SettingsKey::CurrentSetting, 0, row.autoName)) {
-      state.*row.automatic = *flag == 1;
-    }
-  }
   for (const ControlRow& row : kControls) {
     const auto stored = settings_.ReadDword(SettingsKey::CurrentSetting, 0, row.storedName);
     if (!stored) continue;
@@ -152,10 +142,16 @@ NTSTATUS Zentra3Camera::ApplyStoredSettings() {
     // unless its row clamps it.
     std::int32_t value = static_cast<std::int32_t>(*stored);
     if (row.clampedWhenStored) value = std::clamp(value, row.range.minimum, row.range.maximum);
+    // Hue is only kept: the colour matrix takes it with the saturation that follows.
+    if (row.id == kCtlHue) {
+      state.hue = value;
+      continue;
+    }
     const bool automatic = row.automatic && state.*row.automatic;
     controls_.Set(row.id, value, automatic ? kFlagAuto : kFlagManual);
   }
-  settingsApplied_ = true;
+  chip_.WriteRegister(chip::kAudioSpeed,
+                      AudioSpeedCode(settings_.DwordOrZero(SettingsKey::Capture, 0, value::AudioSpeed)));
   return STATUS_SUCCESS;
 }
 

@@ -94,7 +94,6 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks,
 
  private:
   std::uint32_t SensorResolution();
-  void LoadDefaultsTable();
 
   DriverState& driver_;
   CameraOperations& operations_;

@@ -171,6 +171,10 @@ TEST_F(CameraPartsTest, TheLedRuleRunsAtStartStopSettingsAndSubCommand53) {
     WithClockRunning([&] {
       kernel::WaitGuard hold(cam.Controls().Lock());
       if (c.action != Action::Command) state.led = c.value;
+      // The stored settings take the LED state from CurrentSetting.
+      if (c.action == Action::ApplySettings) {
+        registry.Preset(SettingsKey::CurrentSetting, 0, u"LedLightStatus", static_cast<std::uint32_t>(c.value));
+      }
       kernel::SpinLockGuard picture(state.pictureLock);
       state.exposureBand = c.dark ? 20 : 19;
       state.exposureStep = c.dark ? 80 : 75;

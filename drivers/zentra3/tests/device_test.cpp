@@ -57,7 +57,7 @@ TEST_F(DeviceTest, StartSelectsTheConfigurationAndPublishesTheCamera) {
   EXPECT_EQ(registry.changes, written);
   // The stored settings are applied, which programs the LED even while CurrentSetting does
   // not exist yet.
-  EXPECT_EQ(log, (Log{"DetectSensor", "LoadGammaFile", "Led 0"}));
+  EXPECT_EQ(log, (Log{"DetectSensor", "LoadGammaFile", "EdgeEnhancement", "Led 0"}));
   // The sensor is powered down at the end of the start.
   EXPECT_EQ(camera->Latched(0xAB) & 0x10, 0x10);
   EXPECT_EQ(camera->Latched(0xCC) & 0x08, 0x08);
@@ -361,7 +361,7 @@ TEST_F(DeviceTest, CaptureStartAndStopProgramTheChip) {
     EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0x27, variant}, {0x21, 1}}));
     // With no CurrentSetting key the stored settings are applied again at every start, the
     // LED with them; the LED comes again after the colour matrix.
-    EXPECT_EQ(log, (Log{"LoadGammaFile", "UploadGamma", "DeviceParameters 1", "Led 0", "SensorFlip", "Sharpness",
+    EXPECT_EQ(log, (Log{"LoadGammaFile", "UploadGamma", "DeviceParameters 1", "EdgeEnhancement", "Led 0", "SensorFlip", "Sharpness",
                         "ColorMatrix", "Led 0"}));
     camera->ClearRegisterLog();
     log.clear();
@@ -375,6 +375,7 @@ TEST_F(DeviceTest, CaptureStartAndStopProgramTheChip) {
 // opens and closes run on a system thread while the clock moves.
 TEST_F(DeviceTest, OpenStreamTakesOnlyOfferedFormats) {
   auto camera = Plug(0x0303);  // the 320 x 240-only camera: no 1280 x 1024
+  registry.Preset(kCaptureKey, 0, u"SnapShotSize", 240u);  // from an earlier stream
   ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   registry.changes.clear();
   StreamObject* stream = nullptr;
