@@ -1,6 +1,7 @@
 #include "drivers/zentra3/zentra3_camera.h"
 
 #include "drivers/zentra3/control_table.h"
+#include "drivers/zentra3/microphone_role.h"
 #include "drivers/zentra3/stored_settings.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ NTSTATUS Zentra3Camera::Initialize() {
   const NTSTATUS status = ApplyStoredSettings();
   if (code == 14) operations_.ProgramDeviceParameters(0);
   chip_.SetPowerStatus(false);
+  MakeMicrophoneDefault(productId_);
   return status;
 }
 
