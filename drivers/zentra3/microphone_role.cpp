@@ -114,7 +114,9 @@ void MakeMicrophoneDefault(std::uint16_t productId) {
   bool newer = false;
   std::optional<std::u16string> candidate;
   for (const std::u16string& name : endpoints) {
-    const std::u16string path = std::u16string(kCaptureEndpointsPath) + u'\\' + name;
+    std::u16string path(kCaptureEndpointsPath);
+    path += u'\\';
+    path += name;
     RegistryValue role;
     if (NT_SUCCESS(registry.QueryValue(path, kRoleValues[0], role))) {
       const auto time = role.type == RegistryType::Binary ? RoleTimeOf(role.data) : std::nullopt;
@@ -124,7 +126,10 @@ void MakeMicrophoneDefault(std::uint16_t productId) {
       }
       continue;
     }
-    const auto instance = ReadRegistryString(path + u'\\' + std::u16string(kPropertiesKey), kEndpointInstancePathValue);
+    std::u16string properties = path;
+    properties += u'\\';
+    properties += kPropertiesKey;
+    const auto instance = ReadRegistryString(properties, kEndpointInstancePathValue);
     if (instance && IsCameraEndpoint(*instance, productId)) candidate = path;
   }
   if (!candidate) return;

@@ -128,5 +128,33 @@ TEST(MicrophoneRoleTest, NoEndpointKeyIsNoFailure) {
   EXPECT_EQ(registry->KeyExists(kCaptureEndpointsPath), STATUS_OBJECT_NAME_NOT_FOUND);
 }
 
+#ifdef _WIN32
+// On the system's own endpoint key: its endpoints stay as they are and the camera's endpoint,
+// added for the test and removed after, receives the three roles.
+TEST(MicrophoneRoleTest, TheSystemsEndpointKeyGivesTheCameraItsRoles) {
+  RegistryBackend& registry = CurrentRegistry();
+  auto at = [](std::u16string_view name) { return std::u16string(kCaptureEndpointsPath) + u"\\" + std::u16string(name); };
+  auto role0 = [](const std::u16string& path) { return ReadRegistryBinary(path, u"Role:0"); };
+  const std::u16string camera = at(u"{0.0.1.00000000}.{2e1a0305-0000-4000-8000-00000000c0de}");
+  std::vector<std::u16string> before;
+  registry.EnumerateSubkeys(kCaptureEndpointsPath, before);
+  std::vector<std::optional<std::vector<std::uint8_t>>> rolesBefore;
+  for (const std::u16string& name : before) rolesBefore.push_back(role0(at(name)));
+  ASSERT_TRUE(NT_SUCCESS(WriteRegistryString(camera + u"\\Properties", kEndpointInstancePathValue, kCamera305)));
+  MakeMicrophoneDefault(0x0305);
+  std::vector<std::optional<std::vector<std::uint8_t>>> roles;
+  for (std::u16string_view role : {u"Role:0", u"Role:1", u"Role:2"}) roles.push_back(ReadRegistryBinary(camera, role));
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(role0(at(before[i])), rolesBefore[i]);
+  registry.DeleteKey(camera);
+  ASSERT_TRUE(roles[0].has_value());
+  EXPECT_EQ(roles[0]->size(), 16u);
+  EXPECT_EQ(roles[1], roles[0]);
+  EXPECT_EQ(roles[2], roles[0]);
+  // Never earlier than the first time.
+  const std::uint16_t year = static_cast<std::uint16_t>((*roles[0])[0] | (*roles[0])[1] << 8);
+  EXPECT_GE(year, 2007);
+}
+#endif
+
 }  // namespace
 }  // namespace zentrax

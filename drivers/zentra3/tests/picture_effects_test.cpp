@@ -7,11 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "drivers/zentra3/testsupport/control_fixture.h"
+#include "drivers/zentra3/testsupport/test_folder.h"
 #include "kernel/file.h"
 #include "kernel/pool.h"
 #include "kernel/registry.h"
@@ -68,10 +68,7 @@ class PictureEffectsTest : public ::testing::Test {
     return Bytes(rgb.begin() + at, rgb.begin() + at + 3);
   }
 
-  // Tests run in parallel processes: each has a folder of its own.
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("picture-effects-" + std::to_string(std::random_device{}()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path root = testing::OwnTestFolder("picture-effects");
   kernel::ScopedDosDevicesRoot dos{root};
   RecordingRegistry registry;
   kernel::ScopedRegistry registryScope{registry};

@@ -15,6 +15,7 @@
 #include "drivers/zentra3/picture_effects.h"
 #include "drivers/zentra3/road/scalers.h"
 #include "drivers/zentra3/testsupport/control_fixture.h"
+#include "drivers/zentra3/testsupport/test_folder.h"
 #include "kernel/file.h"
 #include "kernel/registry.h"
 
@@ -73,9 +74,7 @@ class SnapshotFileTest : public ::testing::Test {
     effects.StreamStopped();
   }
 
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("snapshot-file-" + std::to_string(std::random_device{}()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path root = testing::OwnTestFolder("snapshot-file");
   std::filesystem::path resource = root / "D" / "Work" / "Resource";
   kernel::ScopedDosDevicesRoot dos{root};
   RecordingRegistry registry;

@@ -1,7 +1,8 @@
 // The device host through the client library, under Wine: a camera opened by its device path,
 // its formats and property sets, frames that cross shared memory intact, one stream at a time
-// across clients and processes, a client or host that dies, unplug and re-plug, and what a plug
-// shows the system (the video input device and the device-change broadcasts).
+// across clients and processes, a client or host that dies, unplug and re-plug, a snapshot
+// button press that ends in the snapshot file, and what a plug shows the system (the video input
+// device and the device-change broadcasts).
 #include <windows.h>
 
 #include <dbt.h>
@@ -11,6 +12,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -286,6 +291,102 @@ TEST_F(DeviceHostTest, GivenBackSlotsAreReusedAsTheClientReleasesThem) {
   HostStatus status;
   ASSERT_EQ(client.QueryHostStatus(status), STATUS_SUCCESS);
   EXPECT_GE(status.framesDelivered, 5u);
+}
+
+constexpr wchar_t kCaptureKey[] = L"SYSTEM\\Corvane\\Zentra3\\Capture";
+
+std::optional<DWORD> CaptureDword(const wchar_t* name) {
+  DWORD value = 0, size = sizeof value;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kCaptureKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Points the driver's WorkingFolder at a folder of the test's own for as long as it lives.
+class ScopedWorkingFolder {
+ public:
+  ScopedWorkingFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = std::filesystem::path(temp) / (L"snapshot-" + std::to_wstring(GetCurrentProcessId()));
+    std::filesystem::create_directories(folder_ / L"Resource");
+    wchar_t old[260] = {};
+    DWORD size = sizeof old;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kCaptureKey, L"WorkingFolder", RRF_RT_REG_SZ, nullptr, old, &size) ==
+        ERROR_SUCCESS) {
+      previous_ = old;
+    }
+    Set(folder_.wstring());
+  }
+  ~ScopedWorkingFolder() {
+    if (previous_) {
+      Set(*previous_);
+    } else {
+      RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kCaptureKey, L"WorkingFolder");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::filesystem::path Snapshot() const { return folder_ / L"Resource" / L"Image.DAT"; }
+
+ private:
+  static void Set(const std::wstring& text) {
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, kCaptureKey, L"WorkingFolder", REG_SZ, text.c_str(),
+                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  }
+  std::filesystem::path folder_;
+  std::optional<std::wstring> previous_;
+};
+
+// The snapshot button of the simulated camera, pressed while a 640 x 480 stream runs: the
+// driver's button thread marks the snapshot and the next frame is written as Image.DAT.
+TEST_F(DeviceHostTest, ASnapshotPressWritesTheNextFrameAsTheSnapshotFile) {
+  ScopedWorkingFolder working;
+  ASSERT_EQ(client.OpenStream(VgaFormat(client)), STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  Frame frame;
+  ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+  client.ReleaseFrame();
+  ASSERT_FALSE(std::filesystem::exists(working.Snapshot()));
+
+  ASSERT_EQ(SendHostCommand(CameraFamily::Zentra3, kCamera, HostCommand::PressSnapshot), STATUS_SUCCESS);
+  const std::uint64_t expected = 4 + std::uint64_t{kVgaBytes} + 2;
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  bool released = false;
+  std::error_code error;
+  while (GetTickCount64() < deadline &&
+         !(CaptureDword(L"SnapShotStatus") == 1u && std::filesystem::file_size(working.Snapshot(), error) == expected)) {
+    // Frames keep flowing while the driver waits for its next one.
+    if (client.WaitFrame(frame, 200) == STATUS_SUCCESS) client.ReleaseFrame();
+    if (!released && CaptureDword(L"SnapShotStatus") == 1u) {
+      released = SendHostCommand(CameraFamily::Zentra3, kCamera, HostCommand::ReleaseSnapshot) == STATUS_SUCCESS;
+    }
+  }
+  EXPECT_EQ(CaptureDword(L"SnapShotStatus"), 1u);
+  if (!released) SendHostCommand(CameraFamily::Zentra3, kCamera, HostCommand::ReleaseSnapshot);
+  // The driver may still be writing the pieces: read once it reached its length and ended.
+  std::vector<std::uint8_t> file;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::ifstream in(working.Snapshot(), std::ios::binary);
+    file.assign(std::istreambuf_iterator<char>(in), {});
+    if (file.size() == expected && file[expected - 2] == 0xFF && file[expected - 1] == 0xD9) break;
+    Sleep(100);
+  }
+  ASSERT_EQ(file.size(), expected);
+  EXPECT_EQ(file[0] | file[1] << 8, 640);
+  EXPECT_EQ(file[2] | file[3] << 8, 480);
+  EXPECT_EQ(file[expected - 2], 0xFF);
+  EXPECT_EQ(file[expected - 1], 0xD9);
+  // The scene's warm light, as in the frames: blue first in a pixel, red above it.
+  std::int64_t redMinusBlue = 0;
+  for (std::size_t at = 4; at + 2 < expected - 2; at += 3) redMinusBlue += file[at + 2] - file[at];
+  EXPECT_GT(redMinusBlue, 0);
+
+  ASSERT_EQ(client.SetState(StreamState::Stop), STATUS_SUCCESS);
+  EXPECT_EQ(client.CloseStream(), STATUS_SUCCESS);
+  // The stream's close takes the snapshot mark back.
+  EXPECT_EQ(CaptureDword(L"SnapShotStatus"), 0u);
 }
 
 TEST_F(DeviceHostTest, UnplugEndsDeliveryAtOnceAndARePlugStreamsAgain) {
