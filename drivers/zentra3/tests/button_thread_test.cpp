@@ -248,5 +248,32 @@ TEST(ButtonThreadTest, ACameraGoneMidwayEndsNoSnapshotAndTheThreadStillStops) {
   EXPECT_FALSE(rig.buttons.Running());
 }
 
+// Through the driver: the device start starts the thread, a press of the camera's button reaches
+// the registry, and a surprise removal ends the thread at once.
+TEST(ButtonThreadDeviceTest, DeviceStartRunsTheThreadAndRemovalEndsIt) {
+  testing::DeviceFixture fixture;
+  auto camera = fixture.Plug();
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
+  ButtonThread& buttons = camera->Camera().Buttons();
+  EXPECT_TRUE(buttons.Running());
+  camera->usb.With([](sim::zentra3::Camera& c) {
+    c.BridgeChip().ButtonPort().Script(Buttons::kSnapshot, 1);
+    return 0;
+  });
+  fixture.clock.Advance(Milliseconds(500));
+  std::size_t snapshots = 0;
+  for (const SettingChange& c : fixture.registry.changes) snapshots += c.name == value::SnapShotStatus ? 1 : 0;
+  EXPECT_EQ(snapshots, 1u);
+  EXPECT_TRUE(camera->Camera().Controls().State().snapshotRequested);
+
+  // In the second's pause after the snapshot.
+  const TimePoint removal = fixture.clock.Now();
+  stream::StreamRequestBlock srb;
+  srb.Command = stream::SrbCommand::SurpriseRemoval;
+  fixture.WithClockRunning([&] { camera->adapter.Call(srb); });
+  EXPECT_FALSE(buttons.Running());
+  EXPECT_LE(fixture.clock.Now() - removal, Milliseconds(1400));
+}
+
 }  // namespace
 }  // namespace zentrax
