@@ -152,10 +152,13 @@ bool SystemPlatform::ShowPropertyFrame(const CLSID& page) {
       FAILED(filter_->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&pages)))) {
     return false;
   }
-  // The family's page alone, not the filter's own list.
+  // The family's page alone, not the filter's own list. The frame is modal, and the ticks that
+  // run inside it bind and release the camera again: the frame's object keeps its own reference.
   IUnknown* object = filter_;
+  object->AddRef();
   CLSID pageId = page;
   OleCreatePropertyFrame(nullptr, 30, 30, L"ImageEffect", 1, &object, 1, &pageId, 0, 0, nullptr);
+  object->Release();
   pages->Release();
   return true;
 }
