@@ -1,8 +1,10 @@
-// The video view over the simulated camera of a device host, as a person opens it: the source
-// chosen in the video manager's dialog, started in the view of a video document in the main
-// frame, the stage micrometer on the screen inside the view, the cross-hair ruler drawn over the
-// live picture through the overlay window, and the composed picture holding the scene. A picture
-// of the main frame is kept for a person to look at.
+// Larkspire's video documents in the real main frame over the simulated camera of a device
+// host, reached as a person reaches it: the source chosen in the video manager's dialog, the
+// camera and its format in the back end's, the stage micrometer on the screen inside the view,
+// the cross-hair ruler over the live picture through the overlay window, stills with their
+// result files by the Capture command and by the capture pipe, a line drawn across the ticks
+// with the real mouse, and the composed picture saved as BMP and JPG through the file dialog.
+// Pictures of the main frame are kept for a person to look at.
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
 #include <testsupport/DialogPicture.h>
@@ -10,11 +12,22 @@
 #include <testsupport/HostFixture.h>
 #include <testsupport/SceneCheck.h>
 
+#include <objidl.h>
+#include <gdiplus.h>
+#include <tlhelp32.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "LensmateFixture.h"
 #include "MainFrameResource.h"
 #include "app/mainframe/MainFrame.h"
+#include "capture/CapturePipe.h"
+#include "capture/CaptureTarget.h"
 #include "documents/ImageChildFrame.h"
 #include "documents/ImageDoc.h"
 #include "documents/ImageView.h"
@@ -23,11 +36,17 @@
 #include "documents/VideoDoc.h"
 #include "documents/VideoView.h"
 #include "sim/zentra3/frames/scene.h"
+#include "startup/SaveSettings.h"
+#include "tools/api/ResultListApi.h"
+#include "tools/record/ObjectResult.h"
+#include "tools/resources/resource.h"
 #include "video/manager/Feedwright.h"
 #include "video/manager/resources/resource.h"
 
 namespace videoviewlive {
 
+using larkspire_test::ReadWholeFile;
+using larkspire_test::TemporaryFolder;
 using testsupport::DialogDriver;
 using testsupport::DialogHands;
 
@@ -41,11 +60,25 @@ constexpr wchar_t kFormatFrameCaption[] = L"Properties for %s";
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr COLORREF kRulerColour = RGB(255, 0, 125);
+// The calibration of the label in use: one pixel is 1.25 by 0.75 micrometres.
+constexpr double kPixelX = 1.25;
+constexpr double kPixelY = 0.75;
 
 class CLiveTestApp : public CVideoApp {
 public:
   CLiveTestApp() : CVideoApp(L"VideoViewLiveTest") {}
 };
+
+// Pumps messages until the condition holds or the time is up; whether it holds.
+bool WaitFor(const std::function<bool()>& condition, DWORD nMilliseconds = 10000) {
+  for (const ULONGLONG end = ::GetTickCount64() + nMilliseconds; !condition();) {
+    if (::GetTickCount64() >= end) return condition();
+    testsupport::PumpMessages(20);
+  }
+  return true;
+}
+
+bool FileExists(const CString& strPath) { return ::GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES; }
 
 // The top left of a client area as it stands on the display.
 void CopyClientFromScreen(CWnd* pWnd, testsupport::DibCanvas& picture) {
@@ -68,6 +101,150 @@ int RowsWithColourAt(const testsupport::DibCanvas& picture, int x, COLORREF colo
   return n;
 }
 
+// A picture file as any reader decodes it: top-down rows of blue-green-red, no padding; empty
+// when it cannot be read.
+struct DecodedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<BYTE> pixels;
+};
+
+DecodedPicture DecodePictureFile(const CString& strPath) {
+  DecodedPicture decoded;
+  ULONG_PTR token = 0;
+  const Gdiplus::GdiplusStartupInput input;
+  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return decoded;
+  {
+    Gdiplus::Bitmap bitmap(strPath.GetString());
+    Gdiplus::BitmapData data{};
+    const Gdiplus::Rect whole(0, 0, static_cast<INT>(bitmap.GetWidth()), static_cast<INT>(bitmap.GetHeight()));
+    if (bitmap.GetLastStatus() == Gdiplus::Ok &&
+        bitmap.LockBits(&whole, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) == Gdiplus::Ok) {
+      decoded.width = whole.Width;
+      decoded.height = whole.Height;
+      decoded.pixels.resize(static_cast<size_t>(whole.Width) * whole.Height * 3);
+      for (int y = 0; y < whole.Height; ++y) {
+        std::memcpy(decoded.pixels.data() + static_cast<size_t>(y) * whole.Width * 3,
+                    static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                    static_cast<size_t>(whole.Width) * 3);
+      }
+      bitmap.UnlockBits(&data);
+    }
+  }
+  Gdiplus::GdiplusShutdown(token);
+  return decoded;
+}
+
+// The composed picture (bottom-up, padded rows) in the decoded form.
+DecodedPicture TopDown(int nWidth, int nHeight, const std::vector<BYTE>& bits) {
+  DecodedPicture picture{nWidth, nHeight, std::vector<BYTE>(static_cast<size_t>(nWidth) * nHeight * 3)};
+  const size_t stride = VideoFrameBuffer::Stride(nWidth);
+  for (int y = 0; y < nHeight; ++y) {
+    std::memcpy(picture.pixels.data() + static_cast<size_t>(y) * nWidth * 3, bits.data() + stride * (nHeight - 1 - y),
+                static_cast<size_t>(nWidth) * 3);
+  }
+  return picture;
+}
+
+// Mean absolute difference of two pictures of one size, per colour sample.
+double MeanDifference(const DecodedPicture& a, const DecodedPicture& b) {
+  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 255;
+  double sum = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
+  return sum / static_cast<double>(a.pixels.size());
+}
+
+testsupport::SceneCheck SceneOf(const DecodedPicture& picture) {
+  return testsupport::ReadScene(picture.pixels.data(), picture.width, picture.height,
+                                static_cast<size_t>(picture.width) * 3, false);
+}
+
+// The left button pressed at one point of the screen, the mouse moved in steps to another and
+// the button released there, all through the system's input queue.
+void DragOnScreen(CPoint from, CPoint to) {
+  const auto moveTo = [](CPoint pt) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = MulDiv(pt.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(pt.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    ::SendInput(1, &input, sizeof(input));
+    testsupport::PumpMessages(30);
+  };
+  const auto button = [](DWORD dwFlags) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = dwFlags;
+    ::SendInput(1, &input, sizeof(input));
+    testsupport::PumpMessages(30);
+  };
+  moveTo(from);
+  button(MOUSEEVENTF_LEFTDOWN);
+  for (int step = 1; step <= 4; ++step) {
+    moveTo(CPoint(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4));
+  }
+  button(MOUSEEVENTF_LEFTUP);
+}
+
+// The device host's threads held, so that the camera delivers no new frame until the end of
+// the scope.
+class HeldHost {
+public:
+  explicit HeldHost(DWORD dwProcessId) {
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
+      if (entry.th32OwnerProcessID != dwProcessId) continue;
+      const HANDLE thread = ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+      if (thread == nullptr) continue;
+      if (::SuspendThread(thread) == static_cast<DWORD>(-1)) {
+        ::CloseHandle(thread);
+      } else {
+        m_threads.push_back(thread);
+      }
+    }
+    ::CloseHandle(snapshot);
+  }
+  ~HeldHost() {
+    for (HANDLE thread : m_threads) {
+      ::ResumeThread(thread);
+      ::CloseHandle(thread);
+    }
+  }
+  HeldHost(const HeldHost&) = delete;
+  HeldHost& operator=(const HeldHost&) = delete;
+  bool Held() const { return !m_threads.empty(); }
+
+private:
+  std::vector<HANDLE> m_threads;
+};
+
+// The bytes of a result file as its format lays them out, little-endian.
+class ArchiveBytes {
+public:
+  void Int(std::int32_t n) { Raw(&n, 4); }
+  void Double(double d) { Raw(&d, 8); }
+  void Point(CPoint pt) {
+    Int(pt.x);
+    Int(pt.y);
+  }
+  // A wide string: the marker FF FE FF, the length in characters (a byte below 255), then
+  // the characters without a terminator.
+  void String(const CString& s) {
+    ASSERT_LT(s.GetLength(), 255);
+    const BYTE marker[] = {0xFF, 0xFE, 0xFF, static_cast<BYTE>(s.GetLength())};
+    Raw(marker, sizeof(marker));
+    Raw(s.GetString(), static_cast<size_t>(s.GetLength()) * 2);
+  }
+  const std::string& Bytes() const { return m_bytes; }
+
+private:
+  void Raw(const void* p, size_t n) { m_bytes.append(static_cast<const char*>(p), n); }
+  std::string m_bytes;
+};
+
 class VideoViewLiveTest : public larkspire_test::LensmateDatabase {
 protected:
   static void SetUpTestSuite() {
@@ -83,6 +260,13 @@ protected:
   void SetUp() override {
     LensmateDatabase::SetUp();
     ASSERT_TRUE(g_host->Started());
+    m_strSavedDirectory = g_strSaveDirectory;
+    m_nSavedType = g_nSaveType;
+    g_strSaveDirectory = m_stills.Path() + L"\\";
+    g_nSaveType = 0;
+    EmptyTable(L"CalibConfig");
+    Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('10x', 1.25, 0.75)");
+    Execute(L"UPDATE VideoDocConfig SET strScaleName = '10x', nUnit = 0");
     m_pVideoTemplate = new CMultiDocTemplate(IDR_VIDEOTYPE, RUNTIME_CLASS(CVideoDoc), RUNTIME_CLASS(CVideoChildFrame),
                                              RUNTIME_CLASS(CVideoView));
     m_pImageTemplate = new CMultiDocTemplate(IDR_IMAGETYPE, RUNTIME_CLASS(CImageDoc), RUNTIME_CLASS(CImageChildFrame),
@@ -101,71 +285,95 @@ protected:
   }
 
   void TearDown() override {
+    // Nothing is left to save: the close asks no question.
+    if (m_pDoc != nullptr) m_pDoc->m_bResultsChanged = FALSE;
     if (::IsWindow(m_hFrame)) ::SendMessageW(m_hFrame, WM_CLOSE, 0, 0);
     testsupport::PumpMessages(100);
     m_app.m_pMainWnd = nullptr;
     QV_VideoManager_ReleaseVideoManager();
+    g_strSaveDirectory = m_strSavedDirectory;
+    g_nSaveType = m_nSavedType;
     LensmateDatabase::TearDown();
   }
 
+  // Open Video as a person gives it: the camera's source picked in the video manager's dialog,
+  // then the video document, whose view starts the video (the back end asks for the camera
+  // and its format on the first start). The view once it shows the scene.
+  CVideoView* OpenLiveVideo() {
+    {
+      DialogDriver driver(20000);
+      driver.OnTemplate(IDD_VIDEO_SELECT, [](DialogHands& hands) {
+        const std::vector<CString> offered = hands.ComboTexts(IDC_VIDEO_LIST);
+        for (size_t i = 0; i < offered.size(); ++i) {
+          if (offered[i] == L"DShowDisplay") hands.PickComboEntry(IDC_VIDEO_LIST, static_cast<int>(i));
+        }
+        hands.Click(IDOK);
+      });
+      m_app.m_pCurrentVideo = QV_VideoManager_GetVideo();
+    }
+    if (m_app.m_pCurrentVideo == nullptr) return nullptr;
+    {
+      DialogDriver driver(20000);
+      driver.OnTemplate(kDeviceChooser, [](DialogHands& hands) { hands.Click(IDOK); });
+      driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { hands.Click(IDOK); });
+      m_pDoc = static_cast<CVideoDoc*>(m_pVideoTemplate->OpenDocumentFile(nullptr));
+    }
+    if (m_pDoc == nullptr) return nullptr;
+    POSITION pos = m_pDoc->GetFirstViewPosition();
+    auto* pView = static_cast<CVideoView*>(m_pDoc->GetNextView(pos));
+    // The camera's first start loads its tables, which takes seconds; then the view shows it
+    // through the transparent overlay.
+    testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(0, 0, 0));
+    WaitFor([&] {
+      CopyClientFromScreen(pView, onScreen);
+      return SceneOf(onScreen).tickSpacing != 0;
+    }, 20000);
+    return pView;
+  }
+
+  // A command as the menu gives it: through the frame to the active view and its document.
+  void Command(UINT nID) {
+    m_pFrame->SendMessage(WM_COMMAND, nID, 0);
+    testsupport::PumpMessages(0);
+  }
+
+  CString Saved(LPCWSTR lpszName) const { return m_stills / lpszName; }
+
   static inline testsupport::RunningHost* g_host = nullptr;
+  TemporaryFolder m_stills{L"livestills"};
+  CString m_strSavedDirectory;
+  int m_nSavedType = 0;
   CLiveTestApp m_app;
   CMultiDocTemplate* m_pVideoTemplate = nullptr;
   CMultiDocTemplate* m_pImageTemplate = nullptr;
   CMainFrame* m_pFrame = nullptr;
   HWND m_hFrame = nullptr;
+  CVideoDoc* m_pDoc = nullptr;
 };
 
 TEST_F(VideoViewLiveTest, TheCamerasPictureShowsInTheViewWithTheRulerOverIt) {
-  {
-    DialogDriver driver(20000);
-    driver.OnTemplate(IDD_VIDEO_SELECT, [](DialogHands& hands) {
-      const std::vector<CString> offered = hands.ComboTexts(IDC_VIDEO_LIST);
-      for (size_t i = 0; i < offered.size(); ++i) {
-        if (offered[i] == L"DShowDisplay") hands.PickComboEntry(IDC_VIDEO_LIST, static_cast<int>(i));
-      }
-      hands.Click(IDOK);
-    });
-    m_app.m_pCurrentVideo = QV_VideoManager_GetVideo();
-  }
-  ASSERT_NE(nullptr, m_app.m_pCurrentVideo);
-  CVideoDoc* pDoc = nullptr;
-  {
-    DialogDriver driver(20000);
-    driver.OnTemplate(kDeviceChooser, [](DialogHands& hands) { hands.Click(IDOK); });
-    driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { hands.Click(IDOK); });
-    pDoc = static_cast<CVideoDoc*>(m_pVideoTemplate->OpenDocumentFile(nullptr));
-  }
-  ASSERT_NE(nullptr, pDoc);
-  POSITION pos = pDoc->GetFirstViewPosition();
-  auto* pView = static_cast<CVideoView*>(pDoc->GetNextView(pos));
+  CVideoView* pView = OpenLiveVideo();
   ASSERT_NE(nullptr, pView);
   CRect rcClient;
   pView->GetClientRect(&rcClient);
   EXPECT_EQ(CSize(kWidth + 3, kHeight + 3), rcClient.Size());
   EXPECT_NE(nullptr, pView->m_wndDraw.GetSafeHwnd()) << "the back end paints in mode 0";
 
-  // The camera's first start loads its tables, which takes seconds; then the view shows it
-  // through the transparent overlay.
   const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
   testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(0, 0, 0));
-  testsupport::SceneCheck shown;
-  for (const ULONGLONG end = ::GetTickCount64() + 20000; shown.tickSpacing == 0 && ::GetTickCount64() < end;) {
-    testsupport::PumpMessages(200);
-    CopyClientFromScreen(pView, onScreen);
-    shown = SceneOf(onScreen);
-  }
+  CopyClientFromScreen(pView, onScreen);
+  const testsupport::SceneCheck shown = SceneOf(onScreen);
   EXPECT_NEAR(shown.tickSpacing, scene.TickSpacing(), 0.5) << "the view shows the scene";
   EXPECT_GT(shown.redOverBlue, 0);
 
   // The ruler is drawn over the live picture; the picture still shows beside it.
-  m_pFrame->SendMessage(WM_COMMAND, ID_RULER, 0);
-  testsupport::PumpMessages(600);
+  Command(ID_RULER);
   const int nRulerX = pView->m_shapeCross.m_nX;
-  CopyClientFromScreen(pView, onScreen);
-  EXPECT_GT(RowsWithColourAt(onScreen, nRulerX, kRulerColour), kHeight / 2);
+  EXPECT_TRUE(WaitFor([&] {
+    CopyClientFromScreen(pView, onScreen);
+    return RowsWithColourAt(onScreen, nRulerX, kRulerColour) > kHeight / 2;
+  }));
   EXPECT_LT(RowsWithColourAt(onScreen, nRulerX + 40, kRulerColour), kHeight / 4);
-  // Beside the ruler the live picture still shows.
   EXPECT_GT(SceneOf(onScreen).redOverBlue, 0);
   EXPECT_FALSE(testsupport::SaveWindowPicture(m_hFrame, L"larkspire_video_view_ruler").empty());
 
@@ -178,6 +386,199 @@ TEST_F(VideoViewLiveTest, TheCamerasPictureShowsInTheViewWithTheRulerOverIt) {
       testsupport::ReadScene(bits.data(), nWidth, nHeight, VideoFrameBuffer::Stride(nWidth), true);
   EXPECT_NEAR(composed.tickSpacing, scene.TickSpacing(), 0.5);
   EXPECT_GT(composed.redOverBlue, 0);
+}
+
+TEST_F(VideoViewLiveTest, CapturesByMenuAndPipeWriteStillsAndTheResultFileOfALineDrawnAcrossTheTicks) {
+  CVideoView* pView = OpenLiveVideo();
+  ASSERT_NE(nullptr, pView);
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  CCapturePipe pipe;
+  TemporaryFolder windows(L"livepipewin");
+  TemporaryFolder program(L"livepipeprog");
+  ASSERT_TRUE(AttachCaptureTarget(m_hFrame, &pipe, [this] { SendCaptureToFirstVideoView(m_pVideoTemplate); }));
+  ASSERT_TRUE(pipe.Start(windows.Path(), program.Path() + L"\\"));
+  ASSERT_TRUE(larkspire_test::WaitUntilServing(pipe));
+
+  // Capture with an empty list: the still and the calibration's pixel size with no record.
+  Command(ID_VIDEO_CAPTURE);
+  ASSERT_TRUE(FileExists(Saved(L"0.bmp")));
+  {
+    ArchiveBytes expected;
+    expected.Double(kPixelX);
+    expected.Double(kPixelY);
+    expected.Int(0);
+    EXPECT_EQ(expected.Bytes(), ReadWholeFile(Saved(L"0.grv")));
+  }
+  // The still is the camera's picture, as the view composes it a moment later.
+  const DecodedPicture still = DecodePictureFile(Saved(L"0.bmp"));
+  ASSERT_EQ(kWidth, still.width);
+  ASSERT_EQ(kHeight, still.height);
+  EXPECT_NEAR(SceneOf(still).tickSpacing, scene.TickSpacing(), 0.5);
+  EXPECT_GT(SceneOf(still).redOverBlue, 0);
+  int nWidth = 0, nHeight = 0;
+  std::vector<BYTE> bits;
+  ASSERT_TRUE(pView->ComposePicture(nWidth, nHeight, bits));
+  EXPECT_LT(MeanDifference(still, TopDown(nWidth, nHeight, bits)), 6.0);
+
+  // The line tool drawn with the mouse along the ticks, from tick 2 to tick 12, just above the
+  // ruler's base line.
+  Command(ID_TOOL_LINE);
+  const int y = scene.BaseLineRow() - 3;
+  const CPoint ptStart(scene.TickColumn(2), y);
+  const CPoint ptEnd(scene.TickColumn(12), y);
+  CPoint ptScreenStart = ptStart;
+  CPoint ptScreenEnd = ptEnd;
+  pView->ClientToScreen(&ptScreenStart);
+  pView->ClientToScreen(&ptScreenEnd);
+  DragOnScreen(ptScreenStart, ptScreenEnd);
+  Command(ID_PROCESS);
+  ASSERT_TRUE(WaitFor([&] { return QV_ResultList_GetSize(m_pDoc->m_hResultList) == 1; }, 3000));
+  const CObjectResult* pResult = QV_ResultList_GetAt(m_pDoc->m_hResultList, 0);
+  ASSERT_EQ(1, pResult->m_arrLines.GetSize());
+  EXPECT_EQ(1, pResult->m_nID);
+  EXPECT_EQ(ptStart, pResult->m_arrLines[0].ptStart);
+  EXPECT_EQ(ptEnd, pResult->m_arrLines[0].ptEnd);
+  ASSERT_EQ(1, pResult->m_arrValues.GetSize());
+  // Ten ticks of ten micrometres as the calibration measures them.
+  EXPECT_DOUBLE_EQ(10 * scene.TickSpacing() * kPixelX, pResult->m_arrValues[0]);
+  EXPECT_TRUE(m_pDoc->m_bResultsChanged);
+  // Picked in the result list, the line shows over the live picture.
+  QV_ResultList_SetSelected(m_pDoc->m_hResultList, pResult->m_nID, TRUE);
+  ASSERT_GT(pResult->m_arrColors.GetSize(), 0);
+  testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(0, 0, 0));
+  int nLinePixels = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    CopyClientFromScreen(pView, onScreen);
+    nLinePixels = 0;
+    for (int x = ptStart.x + 2; x < ptEnd.x - 2; ++x) nLinePixels += onScreen.At(x, y) == pResult->m_arrColors[0] ? 1 : 0;
+    return nLinePixels > (ptEnd.x - ptStart.x) / 2;
+  })) << nLinePixels;
+  EXPECT_GT(SceneOf(onScreen).redOverBlue, 0);
+  EXPECT_FALSE(testsupport::SaveWindowPicture(m_hFrame, L"larkspire_video_view_line").empty());
+
+  // The result file of each later capture: the two doubles, then the list with the record as
+  // its format lays it out.
+  ArchiveBytes expected;
+  expected.Double(kPixelX);
+  expected.Double(kPixelY);
+  expected.Int(1);                         // records
+  expected.Int(1);                         // the first record's id
+  expected.Int(1);                         // selected
+  expected.Int(pResult->m_nToolType);
+  expected.Int(0);                         // points
+  expected.Int(1);                         // lines
+  expected.Point(ptStart);
+  expected.Point(ptEnd);
+  for (int i = 0; i < 3; ++i) expected.Int(0);  // rectangles, circles, ellipses
+  expected.Int(1);
+  expected.Double(10 * scene.TickSpacing() * kPixelX);
+  expected.Int(static_cast<std::int32_t>(pResult->m_arrLongs.GetSize()));
+  for (INT_PTR i = 0; i < pResult->m_arrLongs.GetSize(); ++i) expected.Int(pResult->m_arrLongs[i]);
+  expected.Int(static_cast<std::int32_t>(pResult->m_arrStrings.GetSize()));
+  for (INT_PTR i = 0; i < pResult->m_arrStrings.GetSize(); ++i) expected.String(pResult->m_arrStrings[i]);
+  expected.Int(static_cast<std::int32_t>(pResult->m_arrColors.GetSize()));
+  for (INT_PTR i = 0; i < pResult->m_arrColors.GetSize(); ++i) expected.Int(static_cast<std::int32_t>(pResult->m_arrColors[i]));
+  expected.Int(0);  // adjustment records
+  expected.Int(0);  // pictures
+  expected.Int(static_cast<std::int32_t>(pResult->m_arrDescribe.GetSize()));
+  for (INT_PTR i = 0; i < pResult->m_arrDescribe.GetSize(); ++i) {
+    expected.String(pResult->m_arrDescribe[i].strName);
+    expected.String(pResult->m_arrDescribe[i].strValue);
+  }
+  EXPECT_GT(pResult->m_nToolType, 0);
+  EXPECT_GT(pResult->m_arrDescribe.GetSize(), 0);
+
+  Command(ID_VIDEO_CAPTURE);
+  EXPECT_TRUE(FileExists(Saved(L"1.bmp")));
+  EXPECT_EQ(expected.Bytes(), ReadWholeFile(Saved(L"1.grv")));
+  EXPECT_FALSE(m_pDoc->m_bResultsChanged);
+
+  // Each connection to the pipe is one capture into the next number.
+  for (LPCWSTR name : {L"2", L"3"}) {
+    ASSERT_TRUE(larkspire_test::ConnectOnce()) << name;
+    const CString strResult = Saved(CString(name) + L".grv");
+    ASSERT_TRUE(WaitFor([&] { return FileExists(strResult) && ReadWholeFile(strResult) == expected.Bytes(); })) << name;
+    const DecodedPicture piped = DecodePictureFile(Saved(CString(name) + L".bmp"));
+    EXPECT_NEAR(SceneOf(piped).tickSpacing, scene.TickSpacing(), 0.5) << name;
+  }
+  EXPECT_TRUE(pipe.Stop(kStopWaitMilliseconds));
+}
+
+TEST_F(VideoViewLiveTest, SaveAsBmpAndJpgWriteTheComposedPictureWithTheSelectedLine) {
+  CVideoView* pView = OpenLiveVideo();
+  ASSERT_NE(nullptr, pView);
+  // A selected measurement is part of the composed picture.
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  Command(ID_TOOL_LINE);
+  const int y = scene.BaseLineRow() - 3;
+  CPoint ptScreenStart(scene.TickColumn(1), y);
+  CPoint ptScreenEnd(scene.TickColumn(6), y);
+  pView->ClientToScreen(&ptScreenStart);
+  pView->ClientToScreen(&ptScreenEnd);
+  DragOnScreen(ptScreenStart, ptScreenEnd);
+  ASSERT_TRUE(WaitFor([&] { return QV_ResultList_GetSize(m_pDoc->m_hResultList) == 1; }, 3000));
+  Command(ID_TOOL_LINE);  // the tool off: only the record is drawn
+  CObjectResult* pResult = QV_ResultList_GetAt(m_pDoc->m_hResultList, 0);
+  QV_ResultList_SetSelected(m_pDoc->m_hResultList, pResult->m_nID, TRUE);
+
+  // The camera held, so that the file and the picture composed after it are of one frame.
+  HeldHost held(g_host->ProcessId());
+  ASSERT_TRUE(held.Held());
+  int nWidth = 0, nHeight = 0;
+  std::vector<BYTE> bits, previous;
+  ASSERT_TRUE(WaitFor([&] {
+    previous.swap(bits);
+    testsupport::PumpMessages(100);
+    return pView->ComposePicture(nWidth, nHeight, bits) && bits == previous;
+  }, 5000)) << "the camera still delivers frames";
+  const CString strBmp = Saved(L"composed.bmp");
+  const CString strJpg = Saved(L"composed.jpg");
+  {
+    DialogDriver driver(10000);
+    testsupport::AnswerSaveAs(driver, L"Save bitmap", strBmp);
+    Command(ID_SAVEAS_BMP);
+  }
+  {
+    DialogDriver driver(10000);
+    testsupport::AnswerSaveAs(driver, L"SaveAs JPG", strJpg);
+    Command(ID_SAVEAS_JPG);
+  }
+  ASSERT_TRUE(pView->ComposePicture(nWidth, nHeight, bits));
+  ASSERT_EQ(kWidth, nWidth);
+  ASSERT_EQ(kHeight, nHeight);
+
+  // BMP: the file header with its size field 0, the 40-byte header, then the composed rows.
+  ArchiveBytes header;
+  header.Int(0);
+  header.Int(0);
+  header.Int(54);
+  header.Int(40);
+  header.Int(kWidth);
+  header.Int(kHeight);
+  header.Int(1 | (24 << 16));  // planes, bit count
+  for (int i = 0; i < 6; ++i) header.Int(0);
+  const std::string bmp = ReadWholeFile(strBmp);
+  ASSERT_EQ(54 + bits.size(), bmp.size());
+  EXPECT_EQ("BM" + header.Bytes(), bmp.substr(0, 54));
+  EXPECT_TRUE(std::memcmp(bmp.data() + 54, bits.data(), bits.size()) == 0) << "the pixels are the composed picture";
+
+  // The selected line is in the picture, over the camera's scene.
+  const DecodedPicture composed = TopDown(nWidth, nHeight, bits);
+  const COLORREF line = pResult->m_arrColors[0];
+  int nLinePixels = 0;
+  for (int x = scene.TickColumn(1) + 2; x < scene.TickColumn(6) - 2; ++x) {
+    const BYTE* p = composed.pixels.data() + (static_cast<size_t>(y) * kWidth + x) * 3;
+    nLinePixels += RGB(p[2], p[1], p[0]) == line ? 1 : 0;
+  }
+  EXPECT_GT(nLinePixels, (scene.TickColumn(6) - scene.TickColumn(1)) / 2);
+  EXPECT_NEAR(SceneOf(composed).tickSpacing, scene.TickSpacing(), 0.5);
+
+  // JPG: the same picture within the encoder's loss.
+  const DecodedPicture jpg = DecodePictureFile(strJpg);
+  ASSERT_EQ(kWidth, jpg.width);
+  ASSERT_EQ(kHeight, jpg.height);
+  EXPECT_LT(MeanDifference(jpg, composed), 4.0);
+  EXPECT_EQ("\xFF\xD8", ReadWholeFile(strJpg).substr(0, 2));
 }
 
 }  // namespace videoviewlive
