@@ -319,6 +319,8 @@ protected:
       m_pDoc = static_cast<CVideoDoc*>(m_pVideoTemplate->OpenDocumentFile(nullptr));
     }
     if (m_pDoc == nullptr) return nullptr;
+    // A back end that could not start its graph leaves the view without a picture.
+    if (!QV_Video_IsStart(m_pDoc->m_pVideo)) return nullptr;
     POSITION pos = m_pDoc->GetFirstViewPosition();
     auto* pView = static_cast<CVideoView*>(m_pDoc->GetNextView(pos));
     // The camera's first start loads its tables, which takes seconds; then the view shows it
@@ -356,7 +358,7 @@ TEST_F(VideoViewLiveTest, TheCamerasPictureShowsInTheViewWithTheRulerOverIt) {
   ASSERT_NE(nullptr, pView);
   CRect rcClient;
   pView->GetClientRect(&rcClient);
-  EXPECT_EQ(CSize(kWidth + 3, kHeight + 3), rcClient.Size());
+  ASSERT_EQ(CSize(kWidth + 3, kHeight + 3), rcClient.Size());
   EXPECT_NE(nullptr, pView->m_wndDraw.GetSafeHwnd()) << "the back end paints in mode 0";
 
   const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
@@ -519,6 +521,9 @@ TEST_F(VideoViewLiveTest, SaveAsBmpAndJpgWriteTheComposedPictureWithTheSelectedL
   ASSERT_TRUE(WaitFor([&] { return QV_ResultList_GetSize(m_pDoc->m_hResultList) == 1; }, 3000));
   Command(ID_TOOL_LINE);  // the tool off: only the record is drawn
   CObjectResult* pResult = QV_ResultList_GetAt(m_pDoc->m_hResultList, 0);
+  ASSERT_EQ(1, pResult->m_arrLines.GetSize());
+  EXPECT_EQ(CPoint(scene.TickColumn(1), y), pResult->m_arrLines[0].ptStart);
+  EXPECT_EQ(CPoint(scene.TickColumn(6), y), pResult->m_arrLines[0].ptEnd);
   QV_ResultList_SetSelected(m_pDoc->m_hResultList, pResult->m_nID, TRUE);
 
   // The camera held, so that the file and the picture composed after it are of one frame.
