@@ -20,19 +20,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "LensmateFixture.h"
+#include "ProgramFrame.h"
 #include "MainFrameResource.h"
 #include "app/mainframe/MainFrame.h"
 #include "capture/CapturePipe.h"
 #include "capture/CaptureTarget.h"
-#include "documents/ImageChildFrame.h"
-#include "documents/ImageDoc.h"
-#include "documents/ImageView.h"
 #include "documents/VideoApp.h"
-#include "documents/VideoChildFrame.h"
 #include "documents/VideoDoc.h"
 #include "documents/VideoView.h"
 #include "sim/zentra3/frames/scene.h"
@@ -169,6 +167,11 @@ void DragOnScreen(CPoint from, CPoint to) {
     input.mi.dx = MulDiv(pt.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
     input.mi.dy = MulDiv(pt.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     ::SendInput(1, &input, sizeof(input));
+    // The press must not come before the cursor is there.
+    WaitFor([pt] {
+      POINT now = {};
+      return ::GetCursorPos(&now) && now.x == pt.x && now.y == pt.y;
+    }, 1000);
     testsupport::PumpMessages(30);
   };
   const auto button = [](DWORD dwFlags) {
@@ -178,6 +181,7 @@ void DragOnScreen(CPoint from, CPoint to) {
     ::SendInput(1, &input, sizeof(input));
     testsupport::PumpMessages(30);
   };
+  ::SetCursorPos(from.x, from.y);
   moveTo(from);
   button(MOUSEEVENTF_LEFTDOWN);
   for (int step = 1; step <= 4; ++step) {
@@ -249,11 +253,10 @@ class VideoViewLiveTest : public larkspire_test::LensmateDatabase {
 protected:
   static void SetUpTestSuite() {
     ::CoInitialize(nullptr);
-    g_host = new testsupport::RunningHost(testsupport::HostOptions{kCamera});
+    g_host = std::make_unique<testsupport::RunningHost>(testsupport::HostOptions{kCamera});
   }
   static void TearDownTestSuite() {
-    delete g_host;
-    g_host = nullptr;
+    g_host.reset();
     ::CoUninitialize();
   }
 
@@ -267,19 +270,11 @@ protected:
     EmptyTable(L"CalibConfig");
     Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('10x', 1.25, 0.75)");
     Execute(L"UPDATE VideoDocConfig SET strScaleName = '10x', nUnit = 0");
-    m_pVideoTemplate = new CMultiDocTemplate(IDR_VIDEOTYPE, RUNTIME_CLASS(CVideoDoc), RUNTIME_CLASS(CVideoChildFrame),
-                                             RUNTIME_CLASS(CVideoView));
-    m_pImageTemplate = new CMultiDocTemplate(IDR_IMAGETYPE, RUNTIME_CLASS(CImageDoc), RUNTIME_CLASS(CImageChildFrame),
-                                             RUNTIME_CLASS(CImageView));
-    m_app.AddDocTemplate(m_pVideoTemplate);
-    m_app.AddDocTemplate(m_pImageTemplate);
-    m_pFrame = new CMainFrame;
-    m_pFrame->SetDocumentTemplates(m_pVideoTemplate, m_pImageTemplate);
-    ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
-    m_app.m_pMainWnd = m_pFrame;
-    m_hFrame = m_pFrame->GetSafeHwnd();
-    m_pFrame->MoveWindow(10, 10, 1000, 720);
-    m_pFrame->ShowWindow(SW_SHOW);
+    larkspire_test::ProgramFrame frame;
+    ASSERT_TRUE(larkspire_test::MakeProgramFrame(m_app, CRect(10, 10, 1010, 730), frame));
+    m_pVideoTemplate = frame.pVideoTemplate;
+    m_pFrame = frame.pFrame;
+    m_hFrame = frame.hFrame;
     testsupport::PumpMessages(100);
     QV_VideoManager_InitVideoManager();
   }
@@ -341,13 +336,12 @@ protected:
 
   CString Saved(LPCWSTR lpszName) const { return m_stills / lpszName; }
 
-  static inline testsupport::RunningHost* g_host = nullptr;
+  static inline std::unique_ptr<testsupport::RunningHost> g_host;
   TemporaryFolder m_stills{L"livestills"};
   CString m_strSavedDirectory;
   int m_nSavedType = 0;
   CLiveTestApp m_app;
   CMultiDocTemplate* m_pVideoTemplate = nullptr;
-  CMultiDocTemplate* m_pImageTemplate = nullptr;
   CMainFrame* m_pFrame = nullptr;
   HWND m_hFrame = nullptr;
   CVideoDoc* m_pDoc = nullptr;

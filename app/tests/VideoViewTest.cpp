@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "LensmateFixture.h"
+#include "ProgramFrame.h"
 #include "MainFrameResource.h"
 #include "app/mainframe/MainFrame.h"
-#include "documents/ImageChildFrame.h"
-#include "documents/ImageDoc.h"
-#include "documents/ImageView.h"
 #include "documents/ToolPicture.h"
 #include "documents/VideoApp.h"
-#include "documents/VideoChildFrame.h"
 #include "documents/VideoDoc.h"
 #include "documents/VideoView.h"
 #include "tools/api/ResultListApi.h"
@@ -102,19 +99,11 @@ class VideoViewTest : public larkspire_test::LensmateDatabase {
 protected:
   void SetUp() override {
     LensmateDatabase::SetUp();
-    m_pVideoTemplate = new CMultiDocTemplate(IDR_VIDEOTYPE, RUNTIME_CLASS(CVideoDoc), RUNTIME_CLASS(CVideoChildFrame),
-                                             RUNTIME_CLASS(CVideoView));
-    m_pImageTemplate = new CMultiDocTemplate(IDR_IMAGETYPE, RUNTIME_CLASS(CImageDoc), RUNTIME_CLASS(CImageChildFrame),
-                                             RUNTIME_CLASS(CImageView));
-    m_app.AddDocTemplate(m_pVideoTemplate);
-    m_app.AddDocTemplate(m_pImageTemplate);
-    m_pFrame = new CMainFrame;
-    m_pFrame->SetDocumentTemplates(m_pVideoTemplate, m_pImageTemplate);
-    ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
-    m_app.m_pMainWnd = m_pFrame;
-    m_hFrame = m_pFrame->GetSafeHwnd();
-    m_pFrame->MoveWindow(20, 20, 1100, 800);
-    m_pFrame->ShowWindow(SW_SHOW);
+    larkspire_test::ProgramFrame frame;
+    ASSERT_TRUE(larkspire_test::MakeProgramFrame(m_app, CRect(20, 20, 1120, 820), frame));
+    m_pVideoTemplate = frame.pVideoTemplate;
+    m_pFrame = frame.pFrame;
+    m_hFrame = frame.hFrame;
     PumpMessages();
   }
 
@@ -168,7 +157,6 @@ protected:
 
   CViewTestApp m_app;
   CMultiDocTemplate* m_pVideoTemplate = nullptr;
-  CMultiDocTemplate* m_pImageTemplate = nullptr;
   CMainFrame* m_pFrame = nullptr;
   HWND m_hFrame = nullptr;
   CVideoDoc* m_pDoc = nullptr;
