@@ -13,6 +13,7 @@
 #include "capture/CapturePipe.h"
 #include "capture/SnapshotRelays.h"
 #include "resource.h"
+#include "testsupport/ProcessWindow.h"
 #include "testsupport/ProgramFolder.h"
 
 namespace {
@@ -49,32 +50,7 @@ public:
   // The first visible top-level window of the process whose caption starts with lpszCaption,
   // waited for at most nMilliseconds.
   HWND WaitForWindow(LPCWSTR lpszCaption, DWORD nMilliseconds = 30000) const {
-    const ULONGLONG nEnd = ::GetTickCount64() + nMilliseconds;
-    do {
-      struct Search {
-        DWORD nProcessId;
-        LPCWSTR lpszCaption;
-        HWND hFound;
-      } search{Id(), lpszCaption, nullptr};
-      ::EnumWindows(
-          [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* pSearch = reinterpret_cast<Search*>(lParam);
-            DWORD nProcessId = 0;
-            ::GetWindowThreadProcessId(hWnd, &nProcessId);
-            wchar_t caption[256] = {};
-            ::GetWindowTextW(hWnd, caption, 256);
-            if (nProcessId == pSearch->nProcessId && ::IsWindowVisible(hWnd) &&
-                ::wcsncmp(caption, pSearch->lpszCaption, ::wcslen(pSearch->lpszCaption)) == 0) {
-              pSearch->hFound = hWnd;
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(&search));
-      if (search.hFound != nullptr) return search.hFound;
-      ::Sleep(100);
-    } while (::GetTickCount64() < nEnd && Running());
-    return nullptr;
+    return testsupport::WaitForProcessWindow(m_process.hProcess, Id(), lpszCaption, nMilliseconds);
   }
 
   // The captions of the document windows inside the main frame.

@@ -10,6 +10,7 @@
 #include <framework/framework.h>
 
 #include "capture/CapturePipe.h"
+#include "testsupport/TestFiles.h"
 
 #include <string>
 #include <vector>
@@ -20,24 +21,9 @@ namespace larkspire_test {
 std::string UnixPathOf(const CString& strWindowsPath);
 CString WindowsPathOf(const std::string& strUnixPath);
 
-// A file's whole contents; "<missing>" when it cannot be read.
-std::string ReadWholeFile(const CString& strPath);
-BOOL WriteWholeFile(const CString& strPath, const std::string& strBytes);
-
-// A folder of its own under the temporary folder, removed with everything in it.
-class TemporaryFolder {
-public:
-  explicit TemporaryFolder(LPCWSTR lpszTag);
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  // The folder, without a trailing backslash.
-  const CString& Path() const { return m_strPath; }
-  CString operator/(LPCWSTR lpszName) const { return m_strPath + L"\\" + lpszName; }
-
-private:
-  CString m_strPath;
-};
+using testsupport::ReadWholeFile;
+using testsupport::TemporaryFolder;
+using testsupport::WriteWholeFile;
 
 // What the capture relay does: wait briefly for the pipe, connect, close at once.
 bool ConnectOnce(DWORD nWaitMilliseconds = 2000);

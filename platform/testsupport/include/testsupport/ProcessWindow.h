@@ -1,0 +1,13 @@
+#pragma once
+// The windows of a program a test has started.
+
+#include <windows.h>
+
+namespace testsupport {
+
+// The first visible top-level window of the process whose caption starts with lpszCaption,
+// looked for until it shows, nMilliseconds have passed (at least one look) or the process has
+// ended; NULL when none showed.
+HWND WaitForProcessWindow(HANDLE hProcess, DWORD nProcessId, LPCWSTR lpszCaption, DWORD nMilliseconds);
+
+}  // namespace testsupport

@@ -1,0 +1,11 @@
+#pragma once
+// Resource ids of the snapshot viewer.
+
+#define IDD_SNAPSHOT 101
+#define IDI_SNAPWICK 102
+#define IDR_MENU_ENGLISH 103
+#define IDR_MENU_TRADITIONAL_CHINESE 107
+#define IDR_MENU_SIMPLIFIED_CHINESE 109
+#define ID_FILE_SAVE_IMAGE 40001
+#define ID_FILE_EXIT_VIEWER 40003
+#define IDC_SNAPSHOT_STATUS 900
