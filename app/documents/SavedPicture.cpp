@@ -1,6 +1,7 @@
 #include "documents/SavedPicture.h"
 
 #include "utils/DibBmpFile.h"
+#include "utils/ImageConverter.h"
 
 BITMAPINFOHEADER PictureHeader(int nWidth, int nHeight) {
   BITMAPINFOHEADER header{};
@@ -25,4 +26,44 @@ BOOL BuildSavedBitmap(int nWidth, int nHeight, const std::vector<BYTE>& bits, st
   // headers' sizes.
   for (int i = 2; i < 6; ++i) file[i] = 0;
   return TRUE;
+}
+
+BOOL AskSavedPicturePath(BOOL bBitmap, CString& strPath) {
+  CFileDialog dlg(FALSE, bBitmap ? L"bmp" : L"jpg", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                  bBitmap ? L"BMP Files(*.bmp)|*.bmp||" : L"JPG Files(*.jpg)|*.jpg||");
+  dlg.m_ofn.lpstrTitle = bBitmap ? L"Save bitmap" : L"SaveAs JPG";
+  if (dlg.DoModal() != IDOK) return FALSE;
+  strPath = dlg.GetPathName();
+  return TRUE;
+}
+
+void WriteSavedBitmap(const CString& strPath, int nWidth, int nHeight, const std::vector<BYTE>& bits,
+                      LPCWSTR lpszWriteFailed) {
+  std::vector<BYTE> bytes;
+  if (!BuildSavedBitmap(nWidth, nHeight, bits, bytes)) {
+    AfxMessageBox(lpszWriteFailed);
+    return;
+  }
+  CFile file;
+  CFileException error;
+  if (!file.Open(strPath, CFile::modeCreate | CFile::modeWrite, &error)) {
+    error.ReportError();
+    return;
+  }
+  try {
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
+  } catch (CException&) {
+    file.Abort();
+    AfxMessageBox(lpszWriteFailed);
+  }
+}
+
+void WriteSavedPicture(const CString& strPath, int nWidth, int nHeight, const std::vector<BYTE>& bits) {
+  const UINT64 nRowBytes = (static_cast<UINT64>(nWidth) * 24 + 31) / 32 * 4;
+  if (nWidth <= 0 || nHeight <= 0 || bits.size() < nRowBytes * static_cast<UINT64>(nHeight)) return;
+  BITMAPINFO info{};
+  info.bmiHeader = PictureHeader(nWidth, nHeight);
+  CImageConverter picture;
+  if (picture.LoadFromDIB(&info, bits.data())) picture.SaveToFile(strPath);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The composed picture of a video document as the files of Save As BMP and Save As JPG.
+// The composed picture of a video or image document as the files of Save As BMP and Save As
+// JPG.
 
 #include <framework/framework.h>
 
@@ -13,3 +14,19 @@ BITMAPINFOHEADER PictureHeader(int nWidth, int nHeight);
 // header ("BM", size field 0, reserved 0, pixel offset 54), the 40-byte header, then every
 // row, bottom row first. FALSE when the sizes are not positive or the bits are too few.
 BOOL BuildSavedBitmap(int nWidth, int nHeight, const std::vector<BYTE>& bits, std::vector<BYTE>& file);
+
+// The file dialog of Save As BMP ("Save bitmap", BMP files, default extension bmp) or of Save
+// As JPG ("SaveAs JPG", JPG files, jpg), read-only box hidden, asking before it overwrites.
+// FALSE when cancelled.
+BOOL AskSavedPicturePath(BOOL bBitmap, CString& strPath);
+
+// Writes the BMP file of a composed picture (bottom-up 24-bit rows padded to 4 bytes). A file
+// that cannot be created gets the framework's file-error message; bits that make no picture
+// or a failed write show lpszWriteFailed.
+void WriteSavedBitmap(const CString& strPath, int nWidth, int nHeight, const std::vector<BYTE>& bits,
+                      LPCWSTR lpszWriteFailed);
+
+// Encodes a composed picture into the format its file name's extension selects (jpg gives a
+// JPEG of full quality); nothing is written for an extension without an encoder, and nothing
+// is said.
+void WriteSavedPicture(const CString& strPath, int nWidth, int nHeight, const std::vector<BYTE>& bits);

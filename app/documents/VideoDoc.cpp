@@ -171,50 +171,28 @@ void CVideoDoc::OnCapture() { CaptureStill(); }
 
 void CVideoDoc::OnSaveAsBmp() {
   if (!QV_Video_IsStart(m_pVideo)) return;
-  CFileDialog dlg(FALSE, L"bmp", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, L"BMP Files(*.bmp)|*.bmp||");
-  dlg.m_ofn.lpstrTitle = L"Save bitmap";
-  if (dlg.DoModal() != IDOK) return;
+  CString strPath;
+  if (!AskSavedPicturePath(TRUE, strPath)) return;
   CVideoView* pView = GetVideoView();
   int nWidth = 0;
   int nHeight = 0;
   std::vector<BYTE> bits;
-  std::vector<BYTE> bytes;
-  if (pView == nullptr || !pView->ComposePicture(nWidth, nHeight, bits) ||
-      !BuildSavedBitmap(nWidth, nHeight, bits, bytes)) {
+  if (pView == nullptr || !pView->ComposePicture(nWidth, nHeight, bits)) {
     AfxMessageBox(kBitmapWritingFailed);
     return;
   }
-  CFile file;
-  CFileException error;
-  if (!file.Open(dlg.GetPathName(), CFile::modeCreate | CFile::modeWrite, &error)) {
-    error.ReportError();
-    return;
-  }
-  try {
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Close();
-  } catch (CException&) {
-    file.Abort();
-    AfxMessageBox(kBitmapWritingFailed);
-  }
+  WriteSavedBitmap(strPath, nWidth, nHeight, bits, kBitmapWritingFailed);
 }
 
 void CVideoDoc::OnSaveAsJpg() {
   if (!QV_Video_IsStart(m_pVideo)) return;
-  CFileDialog dlg(FALSE, L"jpg", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, L"JPG Files(*.jpg)|*.jpg||");
-  dlg.m_ofn.lpstrTitle = L"SaveAs JPG";
-  if (dlg.DoModal() != IDOK) return;
+  CString strPath;
+  if (!AskSavedPicturePath(FALSE, strPath)) return;
   CVideoView* pView = GetVideoView();
   int nWidth = 0;
   int nHeight = 0;
   std::vector<BYTE> bits;
-  if (pView == nullptr || !pView->ComposePicture(nWidth, nHeight, bits)) return;
-  const UINT64 nRowBytes = (static_cast<UINT64>(nWidth) * 24 + 31) / 32 * 4;
-  if (nWidth <= 0 || nHeight <= 0 || bits.size() < nRowBytes * static_cast<UINT64>(nHeight)) return;
-  BITMAPINFO info{};
-  info.bmiHeader = PictureHeader(nWidth, nHeight);
-  CImageConverter picture;
-  if (picture.LoadFromDIB(&info, bits.data())) picture.SaveToFile(dlg.GetPathName());
+  if (pView != nullptr && pView->ComposePicture(nWidth, nHeight, bits)) WriteSavedPicture(strPath, nWidth, nHeight, bits);
 }
 
 void CVideoDoc::OnRecord() {
