@@ -1,13 +1,227 @@
 #include "documents/ImageDoc.h"
 
+#include <new>
+
+#include "MainFrameResource.h"
+#include "app/mainframe/MainFrame.h"
+#include "documents/FileReplacement.h"
+#include "documents/ImageView.h"
+#include "documents/ResultFile.h"
+#include "documents/SavedPicture.h"
+#include "settings/LengthUnits.h"
+#include "settings/SettingsStore.h"
+#include "tools/api/ResultListApi.h"
+#include "tools/api/ToolDllApi.h"
+
+namespace {
+
+constexpr wchar_t kImageBitmapWritingFailed[] = L"Bitmap writing faild !";
+
+BOOL FileExists(const CString& strPath) { return ::GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES; }
+
+// The text after the last backslash of a path.
+CString FileNamePart(const CString& strPath) { return strPath.Mid(strPath.ReverseFind(L'\\') + 1); }
+
+// A list made and deleted with one scope, for reading a result file before the document takes
+// anything from it.
+class CScratchResultList {
+public:
+  CScratchResultList() : m_hList(QV_ToolDll_CreateResultList()) {}
+  ~CScratchResultList() { QV_ToolDll_DeleteObject(m_hList); }
+  CScratchResultList(const CScratchResultList&) = delete;
+  CScratchResultList& operator=(const CScratchResultList&) = delete;
+  HTOOLOBJECT Get() const { return m_hList; }
+
+private:
+  HTOOLOBJECT m_hList;
+};
+
+// The file's bytes; a file that cannot be opened raises the framework's file error.
+std::vector<BYTE> ReadOrThrow(const CString& strPath) {
+  std::vector<BYTE> bytes;
+  CFileException error;
+  if (!ReadFileBytes(strPath, bytes, &error)) {
+    if (error.m_strFileName.IsEmpty()) error.m_strFileName = strPath;
+    throw error;
+  }
+  return bytes;
+}
+
+}  // namespace
+
 IMPLEMENT_DYNCREATE(CImageDoc, CDocument)
 
-CImageDoc::CImageDoc() = default;
+BEGIN_MESSAGE_MAP(CImageDoc, CDocument)
+  ON_COMMAND(ID_SAVE, &CImageDoc::OnSave)
+  ON_COMMAND(ID_SAVEAS_BMP, &CImageDoc::OnSaveAsBmp)
+  ON_COMMAND(ID_SAVEAS_JPG, &CImageDoc::OnSaveAsJpg)
+END_MESSAGE_MAP()
 
-CImageDoc::~CImageDoc() = default;
+CImageDoc::CImageDoc()
+    : m_nUnit(0),
+      m_hResultList(QV_ToolDll_CreateResultList()),
+      m_dScaleX(1.0),
+      m_dScaleY(1.0),
+      m_dPerPixX(1.0),
+      m_dPerPixY(1.0),
+      m_nFileLength(0),
+      m_bDataModified(FALSE) {
+  try {
+    m_nUnit = ValidUnitIndex(ReadImageDocUnit());
+  } catch (CDBException&) {
+    // Without its settings the document measures in micrometres.
+  }
+  m_strUnit = UnitText(m_nUnit);
+}
+
+CImageDoc::~CImageDoc() { QV_ToolDll_DeleteObject(m_hResultList); }
 
 BOOL CImageDoc::OnOpenDocument(LPCWSTR lpszPathName) {
-  if (lpszPathName == nullptr || *lpszPathName == 0) return FALSE;
-  m_strFilePath = lpszPathName;
+  if (!CDocument::OnOpenDocument(lpszPathName)) return FALSE;
+  try {
+    LoadImageFile(lpszPathName);
+  } catch (CException& e) {
+    ReportSaveLoadException(lpszPathName, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    return FALSE;
+  } catch (std::bad_alloc&) {
+    CMemoryException e;
+    ReportSaveLoadException(lpszPathName, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    return FALSE;
+  }
   return TRUE;
+}
+
+void CImageDoc::LoadImageFile(const CString& strPath) {
+  if (strPath == m_strFilePath) return;
+  if (!m_strFilePath.IsEmpty() && m_bDataModified) {
+    const int nAnswer = AfxMessageBox(L"The file has been modified. Save it before exit ?", MB_YESNOCANCEL);
+    if (nAnswer == IDCANCEL) return;
+    if (nAnswer == IDYES) SaveImageFile();
+  }
+  // Everything is read and checked before the document takes any of it, so a file that cannot
+  // be read leaves the document and every file as they were.
+  std::vector<BYTE> picture = ReadOrThrow(strPath);
+  const CString strResultPath = ResultFilePath(strPath);
+  double dPerPixX = 1.0;
+  double dPerPixY = 1.0;
+  std::vector<BYTE> results;
+  const BOOL bHasResults = ReadFileBytes(strResultPath, results);
+  if (bHasResults) {
+    CScratchResultList check;
+    ParseResultFile(strResultPath, results, dPerPixX, dPerPixY, check.Get());
+  } else {
+    if (AfxMessageBox(L"No asistant file found ! Import label information form other files ?", MB_YESNO) == IDYES) {
+      CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"GRV Files(*.grv)|*.grv||");
+      dlg.m_ofn.lpstrTitle = L"asistant file";
+      if (dlg.DoModal() == IDOK) {
+        const CString strImport = dlg.GetPathName();
+        ParseResultFile(strImport, ReadOrThrow(strImport), dPerPixX, dPerPixY, HTOOLOBJECT{});
+      }
+    }
+    CScratchResultList empty;
+    if (!WriteResultFile(strResultPath, dPerPixX, dPerPixY, empty.Get())) {
+      AfxThrowFileException(CFileException::genericException, static_cast<LONG>(::GetLastError()), strResultPath);
+    }
+  }
+
+  m_strFilePath = strPath;
+  m_nFileLength = static_cast<int>(picture.size());
+  m_pFileData = std::move(picture);
+  m_dPerPixX = dPerPixX;
+  m_dPerPixY = dPerPixY;
+  QV_ResultList_RemoveAll(m_hResultList);
+  if (bHasResults) ParseResultFile(strResultPath, results, dPerPixX, dPerPixY, m_hResultList);
+  QV_ResultList_SetListChanged(m_hResultList, FALSE);
+  RecomputeScales();
+  if (!m_bListHandlerSet) {
+    QV_ResultList_AddEventHandleFun(m_hResultList, &CImageDoc::OnResultListEvent, this);
+    m_bListHandlerSet = TRUE;
+  }
+  CWnd* pMain = AfxGetMainWnd();
+  if (pMain != nullptr && pMain->IsKindOf(RUNTIME_CLASS(CMainFrame))) static_cast<CMainFrame*>(pMain)->BindResultBar(this);
+  if (CImageView* pView = GetImageView()) pView->RefreshToolInfo();
+  m_bDataModified = FALSE;
+}
+
+BOOL CImageDoc::SaveImageFile() {
+  CString strFailed;
+  if (!ReplaceFileContents(m_strFilePath, m_pFileData.data(), m_pFileData.size())) {
+    strFailed = m_strFilePath;
+  } else if (!WriteResultFile(GetResultFilePath(), m_dPerPixX, m_dPerPixY, m_hResultList)) {
+    strFailed = GetResultFilePath();
+  }
+  if (!strFailed.IsEmpty()) {
+    AfxMessageBox(L"The file " + strFailed + L" could not be written. It was left as it was and the measurements are kept.",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  m_bDataModified = FALSE;
+  return TRUE;
+}
+
+void CImageDoc::OnCloseDocument() {
+  if (m_bDataModified || !FileExists(m_strFilePath) || !FileExists(GetResultFilePath())) {
+    const int nAnswer = AfxMessageBox(FileNamePart(m_strFilePath) + L"File modified ! Save before exit ?", MB_YESNOCANCEL);
+    if (nAnswer == IDCANCEL) return;
+    if (nAnswer == IDYES && !SaveImageFile()) return;
+  }
+  CDocument::OnCloseDocument();
+}
+
+void CImageDoc::OnSave() { SaveImageFile(); }
+
+void CImageDoc::SetUnit(int nIndex) {
+  m_nUnit = ValidUnitIndex(nIndex);
+  m_strUnit = UnitText(m_nUnit);
+  RecomputeScales();
+  if (CImageView* pView = GetImageView()) pView->RefreshToolInfo();
+}
+
+void CImageDoc::SetPixelSize(double dX, double dY) {
+  m_dPerPixX = dX;
+  m_dPerPixY = dY;
+  RecomputeScales();
+  m_bDataModified = TRUE;
+}
+
+void CImageDoc::RecomputeScales() {
+  m_dScaleX = FromMicrometres(m_dPerPixX, m_nUnit);
+  m_dScaleY = FromMicrometres(m_dPerPixY, m_nUnit);
+}
+
+CImageView* CImageDoc::GetImageView() const {
+  POSITION pos = GetFirstViewPosition();
+  if (pos == nullptr) return nullptr;
+  CView* pView = GetNextView(pos);
+  return pView != nullptr && pView->IsKindOf(RUNTIME_CLASS(CImageView)) ? static_cast<CImageView*>(pView) : nullptr;
+}
+
+CString CImageDoc::GetResultFilePath() const { return ResultFilePath(m_strFilePath); }
+
+void CImageDoc::OnResultListEvent(int nEvent, int, void* pUser, CResultList*) {
+  if (nEvent != RLEVENT_SELECT && pUser != nullptr) static_cast<CImageDoc*>(pUser)->m_bDataModified = TRUE;
+}
+
+void CImageDoc::OnSaveAsBmp() {
+  CString strPath;
+  if (!AskSavedPicturePath(TRUE, strPath)) return;
+  CImageView* pView = GetImageView();
+  int nWidth = 0;
+  int nHeight = 0;
+  std::vector<BYTE> bits;
+  if (pView == nullptr || !pView->ComposeImage(nWidth, nHeight, bits)) {
+    AfxMessageBox(kImageBitmapWritingFailed);
+    return;
+  }
+  WriteSavedBitmap(strPath, nWidth, nHeight, bits, kImageBitmapWritingFailed);
+}
+
+void CImageDoc::OnSaveAsJpg() {
+  CString strPath;
+  if (!AskSavedPicturePath(FALSE, strPath)) return;
+  CImageView* pView = GetImageView();
+  int nWidth = 0;
+  int nHeight = 0;
+  std::vector<BYTE> bits;
+  if (pView != nullptr && pView->ComposeImage(nWidth, nHeight, bits)) WriteSavedPicture(strPath, nWidth, nHeight, bits);
 }

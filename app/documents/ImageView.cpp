@@ -1,9 +1,514 @@
 #include "documents/ImageView.h"
 
-IMPLEMENT_DYNCREATE(CImageView, CView)
+#include <cmath>
+#include <cstring>
 
-CImageView::CImageView() = default;
+#include "MainFrameResource.h"
+#include "app/mainframe/MainFrame.h"
+#include "documents/ImageDoc.h"
+#include "documents/ImageZoom.h"
+#include "documents/ToolPicture.h"
+#include "settings/SettingsStore.h"
+#include "tools/api/CalibToolApi.h"
+#include "tools/api/DrawToolApi.h"
+#include "tools/api/ResultListApi.h"
+#include "tools/api/ToolDllApi.h"
+#include "tools/api/ToolsManagerApi.h"
+#include "utils/ImageConverter.h"
 
-CImageView::~CImageView() = default;
+namespace {
 
-void CImageView::OnDraw(CDC*) {}
+constexpr COLORREF kImageRulerColour = RGB(255, 0, 125);
+constexpr int kImageDefaultAppendValue = 10;
+
+CMainFrame* ImageMainFrame() {
+  CWnd* pMain = AfxGetMainWnd();
+  if (pMain == nullptr || !pMain->IsKindOf(RUNTIME_CLASS(CMainFrame))) return nullptr;
+  return static_cast<CMainFrame*>(pMain);
+}
+
+int ImageSliderPosition() {
+  CMainFrame* pMain = ImageMainFrame();
+  if (pMain == nullptr || pMain->m_wndBarAppend.m_sliderWidth.GetSafeHwnd() == nullptr) return 0;
+  return pMain->m_wndBarAppend.m_sliderWidth.GetPos();
+}
+
+// The header of 32-bit pixels, top row first.
+BITMAPINFO TopDownPixelsInfo(int nWidth, int nHeight) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = nWidth;
+  info.bmiHeader.biHeight = -nHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CImageView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CImageView, CScrollView)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_RBUTTONDOWN()
+  ON_COMMAND_RUNTIME_RANGE(&CImageView::ImageToolRange, &CImageView::OnToolCommand)
+  ON_UPDATE_COMMAND_UI_RUNTIME_RANGE(&CImageView::ImageToolRange, &CImageView::OnUpdateToolCommand)
+  ON_COMMAND(ID_CALIBRATION, &CImageView::OnCalibration)
+  ON_UPDATE_COMMAND_UI(ID_CALIBRATION, &CImageView::OnUpdateCalibration)
+  ON_COMMAND(ID_ZOOM_IN, &CImageView::OnZoomIn)
+  ON_COMMAND(ID_ZOOM_OUT, &CImageView::OnZoomOut)
+  ON_COMMAND(ID_PROCESS, &CImageView::OnProcess)
+  ON_COMMAND(ID_UNDO, &CImageView::OnUndo)
+  ON_UPDATE_COMMAND_UI(ID_UNDO, &CImageView::OnUpdateUndo)
+  ON_NOTIFY(NM_CUSTOMDRAW, IDC_IMAGE_WIDTH_SLIDER, &CImageView::OnWidthSliderDraw)
+  ON_COMMAND(ID_RULER, &CImageView::OnRuler)
+  ON_UPDATE_COMMAND_UI(ID_RULER, &CImageView::OnUpdateRuler)
+END_MESSAGE_MAP()
+
+CImageView::CImageView()
+    : m_hToolsManager(QV_ToolDll_CreateToolsManagerImage()),
+      m_hCalibTool(QV_ToolDll_CreateCalibTool()),
+      m_crPrimary(S_ToolColours().cPrimary),
+      m_crExtend(S_ToolColours().cExtend),
+      m_nAppendValue(kImageDefaultAppendValue),
+      m_dZoom(1.0),
+      m_bRedrawn(FALSE),
+      m_nImageWidth(kImageShowWidth),
+      m_nImageHeight(kImageShowHeight),
+      m_nShowWidth(kImageShowWidth),
+      m_nShowHeight(kImageShowHeight),
+      m_bButtonDown(FALSE),
+      m_bCalibrating(FALSE),
+      m_imageData{1, nullptr, 0, 0},
+      m_bRuler(FALSE) {
+  try {
+    const S_ToolColours colours = ReadToolColours();
+    m_crPrimary = colours.cPrimary;
+    m_crExtend = colours.cExtend;
+  } catch (CDBException&) {
+    // A view made without the settings keeps the colours of a new installation.
+  }
+  m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
+  m_shapeCross.m_crColor = kImageRulerColour;
+  m_shapeCross.m_dScaleX = 1.0;
+  m_shapeCross.m_dScaleY = 1.0;
+  m_shapeCross.m_dZoom = 1.0;
+}
+
+CImageView::~CImageView() {
+  FreePicture();
+  ReleaseMemoryPicture();
+  QV_ToolDll_DeleteObject(m_hToolsManager);
+  QV_ToolDll_DeleteObject(m_hCalibTool);
+}
+
+CImageDoc* CImageView::GetDocument() const { return static_cast<CImageDoc*>(m_pDocument); }
+
+BOOL CImageView::PreCreateWindow(CREATESTRUCTW& cs) {
+  if (!CScrollView::PreCreateWindow(cs)) return FALSE;
+  cs.lpszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, static_cast<HBRUSH>(m_brBackground.GetSafeHandle()),
+                                     nullptr);
+  return TRUE;
+}
+
+void CImageView::OnInitialUpdate() {
+  CScrollView::OnInitialUpdate();
+  // OnDraw covers the whole client area: nothing may erase it first.
+  ::SetClassLongPtrW(m_hWnd, GCLP_HBRBACKGROUND, 0);
+  CImageDoc* pDoc = GetDocument();
+  const HTOOLOBJECT hList = pDoc != nullptr ? pDoc->m_hResultList : HTOOLOBJECT{};
+  QV_ToolsManager_Init(m_hToolsManager, this, 1, hList);
+  QV_DrawTool_Init(m_hCalibTool, this, 1, 0, HTOOLOBJECT{}, 0);
+  QV_ResultList_AddEventHandleFun(hList, &CImageView::OnResultListChanged, this);
+  if (!DecodePicture()) return;
+  AttachPictureFor(kEventSetUp);
+  SetScrollSizes(MM_TEXT, CSize(10, 10));
+  FitFrameToPicture();
+  SetScrollSizes(MM_TEXT, CSize(m_nImageWidth, m_nImageHeight));
+  m_nAppendValue = ImageSliderPosition();
+  m_dZoom = 1.0;
+  RefreshToolInfo();
+  m_shapeCross.m_pOwner = this;
+  CRect rcClient;
+  GetClientRect(&rcClient);
+  m_shapeCross.m_nX = rcClient.Width() / 2;
+  m_shapeCross.m_nY = rcClient.Height() / 2;
+  RenderResults();
+}
+
+BOOL CImageView::DecodePicture() {
+  CImageDoc* pDoc = GetDocument();
+  if (pDoc == nullptr || pDoc->m_pFileData.empty()) return FALSE;
+  CImageConverter picture;
+  if (!picture.LoadFromMemory(pDoc->m_pFileData.data(), pDoc->m_nFileLength)) return FALSE;
+  const int nWidth = picture.m_nWidth;
+  const int nHeight = picture.m_nHeight;
+  // Width x height x 4 is counted in 64 bits: a picture too large to hold leaves the view empty.
+  const std::size_t nBytes = ToolPictureBytes(nWidth, nHeight);
+  if (nBytes == 0) return FALSE;
+
+  const BITMAPINFO info = TopDownPixelsInfo(nWidth, nHeight);
+  void* pSectionBits = nullptr;
+  HDC hScreen = ::GetDC(nullptr);
+  HBITMAP hSection = ::CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &pSectionBits, nullptr, 0);
+  HDC hMemory = ::CreateCompatibleDC(hScreen);
+  ::ReleaseDC(nullptr, hScreen);
+  BOOL bDrawn = FALSE;
+  if (hSection != nullptr && hMemory != nullptr && pSectionBits != nullptr) {
+    HGDIOBJ hOld = ::SelectObject(hMemory, hSection);
+    CDC dc;
+    dc.Attach(hMemory);
+    bDrawn = picture.Draw(&dc, CRect(0, 0, nWidth, nHeight), CRect(0, 0, nWidth, nHeight));
+    dc.Detach();
+    ::GdiFlush();
+    ::SelectObject(hMemory, hOld);
+    if (bDrawn) {
+      FreePicture();
+      m_pictureBits.assign(static_cast<const BYTE*>(pSectionBits), static_cast<const BYTE*>(pSectionBits) + nBytes);
+    }
+  }
+  if (hMemory != nullptr) ::DeleteDC(hMemory);
+  if (hSection != nullptr) ::DeleteObject(hSection);
+  if (!bDrawn) return FALSE;
+  m_nImageWidth = nWidth;
+  m_nImageHeight = nHeight;
+  m_imageData = S_ImageData{1, m_pictureBits.data(), nWidth, nHeight};
+  return TRUE;
+}
+
+void CImageView::FitFrameToPicture() {
+  CFrameWnd* pFrame = GetParentFrame();
+  if (pFrame == nullptr) return;
+  CRect rcFrame, rcClient;
+  pFrame->GetWindowRect(&rcFrame);
+  GetClientRect(&rcClient);
+  const int cx = std::min(m_nImageWidth, m_nShowWidth);
+  const int cy = std::min(m_nImageHeight, m_nShowHeight);
+  pFrame->SetWindowPos(nullptr, 0, 0, rcFrame.Width() + cx - rcClient.Width(), rcFrame.Height() + cy - rcClient.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CImageView::PassInfoToTools() {
+  CImageDoc* pDoc = GetDocument();
+  const double dX = pDoc != nullptr ? pDoc->m_dScaleX : 1.0;
+  const double dY = pDoc != nullptr ? pDoc->m_dScaleY : 1.0;
+  const CString strUnit = pDoc != nullptr ? pDoc->m_strUnit : CString();
+  QV_ToolsManager_SetInfo(m_hToolsManager, m_crPrimary, m_crExtend, m_nAppendValue, dX, dY, strUnit);
+  QV_DrawTool_SetInfo(m_hCalibTool, m_crPrimary, m_crExtend, m_nAppendValue, dX, dY, strUnit);
+  m_shapeCross.m_dScaleX = dX;
+  m_shapeCross.m_dScaleY = dY;
+}
+
+void CImageView::RefreshToolInfo() {
+  PassInfoToTools();
+  if (m_hWnd != nullptr) Invalidate(TRUE);
+}
+
+void CImageView::ReleaseMemoryPicture() {
+  if (m_dcMemory.GetSafeHdc() != nullptr) {
+    if (m_hOldMemoryBitmap != nullptr) m_dcMemory.SelectObject(m_hOldMemoryBitmap);
+    m_dcMemory.DeleteDC();
+  }
+  m_hOldMemoryBitmap = nullptr;
+  m_bmpMemory.DeleteObject();
+}
+
+void CImageView::DrawPixels(CDC* pDC, int cx, int cy) const {
+  if (m_imageData.pData == nullptr) return;
+  const BITMAPINFO info = TopDownPixelsInfo(m_imageData.nWidth, m_imageData.nHeight);
+  const int nOldMode = pDC->SetStretchBltMode(COLORONCOLOR);
+  ::StretchDIBits(pDC->GetSafeHdc(), 0, 0, cx, cy, 0, 0, m_imageData.nWidth, m_imageData.nHeight, m_imageData.pData, &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+  pDC->SetStretchBltMode(nOldMode);
+}
+
+void CImageView::DrawSelectedResults(CDC* pDC) {
+  CImageDoc* pDoc = GetDocument();
+  if (pDoc == nullptr) return;
+  const int nCount = QV_ResultList_GetSize(pDoc->m_hResultList);
+  for (int i = 0; i < nCount; ++i) {
+    CObjectResult* pResult = QV_ResultList_GetAt(pDoc->m_hResultList, i);
+    if (pResult == nullptr || !pResult->m_bSelected) continue;
+    QV_ToolsManager_DrawObjectResult(m_hToolsManager, pDC, pResult);
+    QV_DrawTool_DrawObjectResult(m_hCalibTool, pDC, pResult);
+  }
+}
+
+void CImageView::RenderResults() {
+  ReleaseMemoryPicture();
+  const CSize total = GetTotalSize();
+  if (m_imageData.pData == nullptr || total.cx <= 0 || total.cy <= 0) return;
+  HDC hScreen = ::GetDC(nullptr);
+  CDC screen;
+  screen.Attach(hScreen);
+  const BOOL bMade = m_dcMemory.CreateCompatibleDC(&screen) && m_bmpMemory.CreateCompatibleBitmap(&screen, total.cx, total.cy);
+  screen.Detach();
+  ::ReleaseDC(nullptr, hScreen);
+  if (!bMade) {
+    ReleaseMemoryPicture();
+    return;
+  }
+  m_hOldMemoryBitmap = m_dcMemory.SelectObject(static_cast<HGDIOBJ>(m_bmpMemory.GetSafeHandle()));
+  DrawPixels(&m_dcMemory, total.cx, total.cy);
+  DrawSelectedResults(&m_dcMemory);
+  if (m_hWnd != nullptr) Invalidate(FALSE);
+}
+
+void CImageView::OnResultListChanged(int, int, void* pUser, CResultList*) {
+  if (pUser != nullptr) static_cast<CImageView*>(pUser)->RenderResults();
+}
+
+void CImageView::OnDraw(CDC* pDC) {
+  const CSize total = GetTotalSize();
+  if (m_dcMemory.GetSafeHdc() != nullptr) {
+    const int nOldMode = pDC->SetStretchBltMode(COLORONCOLOR);
+    pDC->BitBlt(0, 0, total.cx, total.cy, &m_dcMemory, 0, 0, SRCCOPY);
+    pDC->SetStretchBltMode(nOldMode);
+  }
+  QV_ToolsManager_OnDraw(m_hToolsManager, pDC);
+  QV_DrawTool_OnDraw(m_hCalibTool, pDC);
+  CRect rcClient;
+  GetClientRect(&rcClient);
+  pDC->DPtoLP(&rcClient);
+  if (rcClient.right > total.cx) {
+    pDC->FillSolidRect(CRect(total.cx, rcClient.top, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
+  }
+  if (rcClient.bottom > total.cy) {
+    pDC->FillSolidRect(CRect(rcClient.left, total.cy, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
+  }
+  if (m_bRuler) m_shapeCross.Draw(pDC);
+  m_bRedrawn = TRUE;
+}
+
+void CImageView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  if (CMainFrame* pMain = ImageMainFrame()) pMain->RefreshActiveChild();
+  CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+void CImageView::FreePicture() {
+  for (const HTOOLOBJECT& hTool : m_picturedTools) QV_DrawTool_DetachImage(hTool);
+  m_picturedTools.clear();
+  m_pictureBits.clear();
+  m_pictureBits.shrink_to_fit();
+  m_imageData = S_ImageData{1, nullptr, 0, 0};
+}
+
+void CImageView::AttachPictureFor(int nEvent) {
+  if (m_imageData.pData == nullptr) return;
+  // The library refills its array with every call: copy it before asking anything else.
+  std::vector<HTOOLOBJECT> asking;
+  if (CToolHandleArray* pTools = QV_ToolsManager_IsNeedImage(m_hToolsManager, nEvent)) {
+    for (INT_PTR i = 0; i < pTools->GetSize(); ++i) asking.push_back(pTools->GetAt(i));
+  }
+  if (QV_DrawTool_IsNeedImage(m_hCalibTool, nEvent)) asking.push_back(m_hCalibTool);
+  for (const HTOOLOBJECT& hTool : asking) {
+    QV_DrawTool_AttachImage(hTool, m_imageData);
+    m_picturedTools.push_back(hTool);
+  }
+}
+
+CPoint CImageView::ToLogical(CPoint point) {
+  CClientDC dc(this);
+  OnPrepareDC(&dc);
+  dc.DPtoLP(&point);
+  return point;
+}
+
+void CImageView::OnMouseMove(UINT, CPoint point) {
+  const CPoint pt = ToLogical(point);
+  // The tools ignore the mouse while a ruler line is dragged.
+  if (m_bRuler && m_shapeCross.OnMouseMove(pt.x, pt.y)) {
+    QV_ToolsManager_HangTools(m_hToolsManager);
+  } else if (!m_bCalibrating) {
+    // A calibration run keeps the measuring tools suspended until it ends.
+    QV_ToolsManager_ActiveTools(m_hToolsManager);
+  }
+  CClientDC dc(this);
+  OnPrepareDC(&dc);
+  QV_ToolsManager_OnMouseMove(m_hToolsManager, &dc, pt.x, pt.y, m_bRedrawn);
+  QV_DrawTool_OnMouseMove(m_hCalibTool, &dc, pt.x, pt.y, m_bRedrawn);
+  m_bRedrawn = FALSE;
+  Default();
+}
+
+void CImageView::OnLButtonDown(UINT, CPoint point) {
+  if (m_bButtonDown) return;
+  m_bButtonDown = TRUE;
+  SetCapture();
+  const CPoint pt = ToLogical(point);
+  AttachPictureFor(kEventButtonDown);
+  QV_ToolsManager_OnLButtonDown(m_hToolsManager, pt);
+  QV_DrawTool_OnLButtonDown(m_hCalibTool, pt);
+  if (m_bRuler) m_shapeCross.OnLButtonDown(pt.x, pt.y);
+  SyncWidthSlider();
+  Invalidate(TRUE);
+  Default();
+}
+
+void CImageView::OnLButtonUp(UINT, CPoint point) {
+  const CPoint pt = ToLogical(point);
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  AttachPictureFor(kEventButtonUp);
+  QV_ToolsManager_OnLButtonUp(m_hToolsManager, pt);
+  QV_DrawTool_OnLButtonUp(m_hCalibTool, pt);
+  if (m_bRuler) m_shapeCross.OnLButtonUp(pt.x, pt.y);
+  Invalidate(TRUE);
+  m_bButtonDown = FALSE;
+  Default();
+}
+
+void CImageView::OnRButtonDown(UINT, CPoint) {
+  OnProcess();
+  Default();
+}
+
+void CImageView::ImageToolRange(UINT& nFirst, UINT& nLast) {
+  // Asked of the library once, when the message map is first used.
+  static const UINT nBegin = QV_ToolDll_GetImageBeginCommandID() & 0xFFFF;
+  static const UINT nEnd = QV_ToolDll_GetImageEndCommandID() & 0xFFFF;
+  nFirst = nBegin;
+  nLast = nEnd;
+}
+
+void CImageView::OnToolCommand(UINT nID) {
+  QV_ToolsManager_OnCommand(m_hToolsManager, nID);
+  SyncWidthSlider();
+}
+
+void CImageView::OnUpdateToolCommand(CCmdUI* pCmdUI) { QV_ToolsManager_OnCommandUpdate(m_hToolsManager, pCmdUI); }
+
+void CImageView::OnCalibration() {
+  if (m_bCalibrating) return;
+  CImageDoc* pDoc = GetDocument();
+  const CString strPath = pDoc != nullptr ? pDoc->m_strFilePath : CString();
+  QV_CalibTool_CreateCalibDlg(m_hCalibTool, this, strPath.Mid(strPath.ReverseFind(L'\\') + 1));
+  QV_DrawTool_SetTypeFlag(m_hCalibTool, 0);
+  QV_ToolsManager_HangTools(m_hToolsManager);
+  QV_ToolsManager_Reset(m_hToolsManager);
+  m_bCalibrating = TRUE;
+  SyncWidthSlider();
+}
+
+void CImageView::OnUpdateCalibration(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck(m_bCalibrating ? 1 : 0);
+  if (!m_bCalibrating || QV_CalibTool_IsCalibDlgExist(m_hCalibTool)) return;
+  if (QV_CalibTool_IsCalibOK(m_hCalibTool)) {
+    const S_CalibData data = QV_CalibTool_GetCalibData(m_hCalibTool);
+    // A pixel size the tools would divide by must be a positive number.
+    CImageDoc* pDoc = GetDocument();
+    if (pDoc != nullptr && std::isfinite(data.dX) && std::isfinite(data.dY) && data.dX > 0.0 && data.dY > 0.0) {
+      pDoc->SetPixelSize(data.dX, data.dY);
+    }
+  }
+  QV_DrawTool_SetTypeFlag(m_hCalibTool, 1);
+  QV_ToolsManager_ActiveTools(m_hToolsManager);
+  m_bCalibrating = FALSE;
+  RefreshToolInfo();
+}
+
+void CImageView::ApplyZoom(double dZoom) {
+  m_dZoom = dZoom;
+  SetScrollSizes(MM_TEXT, ZoomedPictureSize(m_dZoom, m_nImageWidth, m_nImageHeight));
+  QV_ToolsManager_SetTimes(m_hToolsManager, m_dZoom);
+  QV_DrawTool_SetTimes(m_hCalibTool, m_dZoom);
+  m_shapeCross.m_dZoom = m_dZoom;
+  RenderResults();
+  Invalidate(TRUE);
+}
+
+void CImageView::OnZoomIn() { ApplyZoom(ZoomedIn(m_dZoom)); }
+
+void CImageView::OnZoomOut() { ApplyZoom(ZoomedOut(m_dZoom, m_nImageWidth)); }
+
+void CImageView::OnProcess() {
+  AttachPictureFor(kEventProcess);
+  QV_ToolsManager_Process(m_hToolsManager);
+  QV_DrawTool_Process(m_hCalibTool);
+  Invalidate(TRUE);
+}
+
+void CImageView::OnUndo() {
+  QV_ToolsManager_UnDo(m_hToolsManager);
+  QV_DrawTool_UnDo(m_hCalibTool);
+}
+
+void CImageView::OnUpdateUndo(CCmdUI*) {}
+
+void CImageView::OnRuler() {
+  m_bRuler = !m_bRuler;
+  Invalidate(TRUE);
+}
+
+void CImageView::OnUpdateRuler(CCmdUI* pCmdUI) { pCmdUI->SetRadio(m_bRuler); }
+
+void CImageView::OnWidthSliderDraw(NMHDR*, LRESULT* pResult) {
+  *pResult = 0;
+  const int nPosition = ImageSliderPosition();
+  if (nPosition == m_nAppendValue) return;
+  m_nAppendValue = nPosition;
+  PassInfoToTools();
+  Invalidate(TRUE);
+}
+
+void CImageView::SyncWidthSlider() {
+  m_nAppendValue = m_bCalibrating ? QV_DrawTool_GetAppendValue(m_hCalibTool) : QV_ToolsManager_GetAppendValue(m_hToolsManager);
+  if (CMainFrame* pMain = ImageMainFrame()) pMain->SetImageWidthSlider(m_nAppendValue);
+}
+
+BOOL CImageView::ComposeImage(int& nWidth, int& nHeight, std::vector<BYTE>& bits) {
+  nWidth = 0;
+  nHeight = 0;
+  bits.clear();
+  if (m_imageData.pData == nullptr) return FALSE;
+  const int cx = m_nImageWidth;
+  const int cy = m_nImageHeight;
+  const UINT64 nRowBytes = (static_cast<UINT64>(cx) * 24 + 31) / 32 * 4;
+  bits.assign(static_cast<size_t>(nRowBytes * static_cast<UINT64>(cy)), 0);
+
+  HDC hScreen = ::GetDC(nullptr);
+  HDC hMemory = ::CreateCompatibleDC(hScreen);
+  HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
+  ::ReleaseDC(nullptr, hScreen);
+  if (hMemory == nullptr || hBitmap == nullptr) {
+    if (hBitmap != nullptr) ::DeleteObject(hBitmap);
+    if (hMemory != nullptr) ::DeleteDC(hMemory);
+    bits.clear();
+    return FALSE;
+  }
+  HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+  {
+    CDC dc;
+    dc.Attach(hMemory);
+    QV_ToolsManager_SetTimes(m_hToolsManager, 1.0);
+    QV_DrawTool_SetTimes(m_hCalibTool, 1.0);
+    DrawPixels(&dc, cx, cy);
+    DrawSelectedResults(&dc);
+    QV_ToolsManager_OnDraw(m_hToolsManager, &dc);
+    QV_DrawTool_OnDraw(m_hCalibTool, &dc);
+    dc.Detach();
+  }
+  QV_ToolsManager_SetTimes(m_hToolsManager, m_dZoom);
+  QV_DrawTool_SetTimes(m_hCalibTool, m_dZoom);
+  ::SelectObject(hMemory, hOld);
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = cx;
+  info.bmiHeader.biHeight = cy;  // bottom-up
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  const int nRows = ::GetDIBits(hMemory, hBitmap, 0, static_cast<UINT>(cy), bits.data(), &info, DIB_RGB_COLORS);
+  ::DeleteObject(hBitmap);
+  ::DeleteDC(hMemory);
+  if (nRows != cy) {
+    bits.clear();
+    return FALSE;
+  }
+  nWidth = cx;
+  nHeight = cy;
+  return TRUE;
+}

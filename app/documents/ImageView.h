@@ -1,14 +1,118 @@
 #pragma once
-// The view of a still-image document.
+// The view of a still-image document: the picture, decoded once, shown at a zoom between the
+// one that makes it 640 pixels wide and 1.0, with the selected results of the document's list
+// drawn on it and black beside and below it. The view hangs the image tools manager and the
+// calibration tool on itself, hands them the mouse, the commands and the picture, shows the
+// cross-hair ruler, and composes the picture with its drawings at full size for the document's
+// Save As commands.
+
+#include <vector>
 
 #include <framework/framework.h>
 
-class CImageView : public CView {
+#include "app/ruler/ShapeCross.h"
+#include "tools/api/ToolHandle.h"
+#include "tools/record/ObjectResult.h"
+
+class CImageDoc;
+class CResultList;
+
+class CImageView : public CScrollView {
   DECLARE_DYNCREATE(CImageView)
 public:
   CImageView();
   ~CImageView() override;
 
+  CImageDoc* GetDocument() const;
+
+  // The tool colours, the image width and the document's scales and unit to both tools, the
+  // scales to the ruler; the window is repainted.
+  void RefreshToolInfo();
+  // Rebuilds the memory picture at the current zoom with the selected results on it.
+  void RenderResults();
+  // The picture at its own size, whatever the zoom, with the selected results and the
+  // measurement in progress drawn on it (not the ruler): bottom-up 24-bit rows (blue, green,
+  // red) padded to 4 bytes. FALSE when the view holds no picture.
+  BOOL ComposeImage(int& nWidth, int& nHeight, std::vector<BYTE>& bits);
+  // The tools' image width (the calibration tool's while calibrating) to m_nAppendValue and
+  // the main frame's slider (clamped there to 4..100).
+  void SyncWidthSlider();
+
+  // The result list's callback: any change redraws the memory picture.
+  static void OnResultListChanged(int nEvent, int nResultID, void* pUser, CResultList* pList);
+
+  HTOOLOBJECT m_hToolsManager;
+  HTOOLOBJECT m_hCalibTool;
+  CBrush m_brBackground;
+  COLORREF m_crPrimary;
+  COLORREF m_crExtend;
+  int m_nAppendValue;
+  CDC m_dcMemory;
+  CBitmap m_bmpMemory;
+  double m_dZoom;
+  BOOL m_bRedrawn;
+  int m_nImageWidth;
+  int m_nImageHeight;
+  int m_nShowWidth;
+  int m_nShowHeight;
+  BOOL m_bButtonDown;
+  BOOL m_bCalibrating;
+  S_ImageData m_imageData;
+  CShapeCross m_shapeCross;
+  BOOL m_bRuler;
+
 protected:
+  BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+  void OnInitialUpdate() override;
   void OnDraw(CDC* pDC) override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
+  // Events a tool may want the picture before: 0 set-up, 1 button down, 2 button up, 3 Process.
+  enum PictureEvent { kEventSetUp = 0, kEventButtonDown = 1, kEventButtonUp = 2, kEventProcess = 3 };
+  // Gives the picture (shared, not copied) to the tools that ask for it before nEvent.
+  void AttachPictureFor(int nEvent);
+  // The point of a mouse message in the scrolled view's logical coordinates.
+  CPoint ToLogical(CPoint point);
+  // Decodes the document's bytes into m_imageData; FALSE (nothing held) when they make no
+  // picture or one too large to hold.
+  BOOL DecodePicture();
+  // The frame at the top left of the MDI client, sized for a client area of the picture's size
+  // up to 640 x 480.
+  void FitFrameToPicture();
+  // The new zoom to the scroll sizes, the tools and the ruler; the memory picture is rebuilt.
+  void ApplyZoom(double dZoom);
+  // Draws the pixel buffer stretched onto (0, 0, cx, cy) of pDC.
+  void DrawPixels(CDC* pDC, int cx, int cy) const;
+  void DrawSelectedResults(CDC* pDC);
+  void PassInfoToTools();
+
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnToolCommand(UINT nID);
+  afx_msg void OnUpdateToolCommand(CCmdUI* pCmdUI);
+  afx_msg void OnCalibration();
+  afx_msg void OnUpdateCalibration(CCmdUI* pCmdUI);
+  afx_msg void OnZoomIn();
+  afx_msg void OnZoomOut();
+  afx_msg void OnProcess();
+  afx_msg void OnUndo();
+  afx_msg void OnUpdateUndo(CCmdUI* pCmdUI);
+  afx_msg void OnRuler();
+  afx_msg void OnUpdateRuler(CCmdUI* pCmdUI);
+  afx_msg void OnWidthSliderDraw(NMHDR* pNMHDR, LRESULT* pResult);
+  // Measurix's image command range, asked of the library once, as 16-bit ids.
+  static void ImageToolRange(UINT& nFirst, UINT& nLast);
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void ReleaseMemoryPicture();
+  // Takes the picture back from every tool it was given to and frees it.
+  void FreePicture();
+
+  std::vector<BYTE> m_pictureBits;           // the pixels m_imageData points at
+  std::vector<HTOOLOBJECT> m_picturedTools;  // the tools that hold a reference to them
+  HGDIOBJ m_hOldMemoryBitmap = nullptr;
 };

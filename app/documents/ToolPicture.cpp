@@ -17,6 +17,12 @@ std::size_t VideoFrameBytes(int nWidth, int nHeight) {
   return VideoFrameBuffer::Size(nWidth, nHeight);
 }
 
+std::size_t ToolPictureBytes(int nWidth, int nHeight) {
+  if (nWidth <= 0 || nHeight <= 0) return 0;
+  const std::uint64_t bytes = static_cast<std::uint64_t>(nWidth) * static_cast<std::uint64_t>(nHeight) * 4;
+  return bytes <= kMaxToolPictureBytes ? static_cast<std::size_t>(bytes) : 0;
+}
+
 std::vector<BYTE> FrameToToolPixels(const BYTE* pFrame, int nWidth, int nHeight) {
   std::vector<BYTE> pixels;
   if (pFrame == nullptr || VideoFrameBytes(nWidth, nHeight) == 0) return pixels;

@@ -67,7 +67,7 @@ void WriteVideoDocSettings(long nUnit, const CString& strScaleName) {
 long ReadImageDocUnit() {
   CImageDocConfig rs;
   rs.Open();
-  const long nUnit = rs.m_nUnit;
+  const long nUnit = rs.IsEOF() ? 0 : rs.m_nUnit;
   rs.Close();
   return nUnit;
 }

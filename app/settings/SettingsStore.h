@@ -25,7 +25,7 @@ struct S_VideoDocSettings {
 S_VideoDocSettings ReadVideoDocSettings();
 void WriteVideoDocSettings(long nUnit, const CString& strScaleName);
 
-// The stored unit of image documents.
+// The stored unit of image documents; 0 when the table has no row.
 long ReadImageDocUnit();
 
 struct S_ToolColours {
