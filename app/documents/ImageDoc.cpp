@@ -105,7 +105,14 @@ void CImageDoc::LoadImageFile(const CString& strPath) {
   double dPerPixX = 1.0;
   double dPerPixY = 1.0;
   std::vector<BYTE> results;
-  const BOOL bHasResults = ReadFileBytes(strResultPath, results);
+  CFileException resultError;
+  const BOOL bHasResults = ReadFileBytes(strResultPath, results, &resultError);
+  if (!bHasResults && FileExists(strResultPath)) {
+    // A result file that is there but cannot be opened (held by another program) must not be
+    // taken for a missing one and replaced by an empty one.
+    if (resultError.m_strFileName.IsEmpty()) resultError.m_strFileName = strResultPath;
+    throw resultError;
+  }
   if (bHasResults) {
     CScratchResultList check;
     ParseResultFile(strResultPath, results, dPerPixX, dPerPixY, check.Get());
@@ -160,7 +167,9 @@ BOOL CImageDoc::SaveImageFile() {
 }
 
 void CImageDoc::OnCloseDocument() {
-  if (m_bDataModified || !FileExists(m_strFilePath) || !FileExists(GetResultFilePath())) {
+  // A document whose open failed holds nothing to save and closes without a word.
+  const BOOL bLoaded = !m_strFilePath.IsEmpty();
+  if (bLoaded && (m_bDataModified || !FileExists(m_strFilePath) || !FileExists(GetResultFilePath()))) {
     const int nAnswer = AfxMessageBox(FileNamePart(m_strFilePath) + L"File modified ! Save before exit ?", MB_YESNOCANCEL);
     if (nAnswer == IDCANCEL) return;
     if (nAnswer == IDYES && !SaveImageFile()) return;

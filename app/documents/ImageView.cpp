@@ -8,7 +8,7 @@
 #include "documents/ImageDoc.h"
 #include "documents/ImageZoom.h"
 #include "documents/ToolPicture.h"
-#include "settings/SettingsStore.h"
+#include "documents/ViewTools.h"
 #include "tools/api/CalibToolApi.h"
 #include "tools/api/DrawToolApi.h"
 #include "tools/api/ResultListApi.h"
@@ -20,18 +20,6 @@ namespace {
 
 constexpr COLORREF kImageRulerColour = RGB(255, 0, 125);
 constexpr int kImageDefaultAppendValue = 10;
-
-CMainFrame* ImageMainFrame() {
-  CWnd* pMain = AfxGetMainWnd();
-  if (pMain == nullptr || !pMain->IsKindOf(RUNTIME_CLASS(CMainFrame))) return nullptr;
-  return static_cast<CMainFrame*>(pMain);
-}
-
-int ImageSliderPosition() {
-  CMainFrame* pMain = ImageMainFrame();
-  if (pMain == nullptr || pMain->m_wndBarAppend.m_sliderWidth.GetSafeHwnd() == nullptr) return 0;
-  return pMain->m_wndBarAppend.m_sliderWidth.GetPos();
-}
 
 // The header of 32-bit pixels, top row first.
 BITMAPINFO TopDownPixelsInfo(int nWidth, int nHeight) {
@@ -71,8 +59,8 @@ END_MESSAGE_MAP()
 CImageView::CImageView()
     : m_hToolsManager(QV_ToolDll_CreateToolsManagerImage()),
       m_hCalibTool(QV_ToolDll_CreateCalibTool()),
-      m_crPrimary(S_ToolColours().cPrimary),
-      m_crExtend(S_ToolColours().cExtend),
+      m_crPrimary(StoredToolColours().cPrimary),
+      m_crExtend(StoredToolColours().cExtend),
       m_nAppendValue(kImageDefaultAppendValue),
       m_dZoom(1.0),
       m_bRedrawn(FALSE),
@@ -84,13 +72,6 @@ CImageView::CImageView()
       m_bCalibrating(FALSE),
       m_imageData{1, nullptr, 0, 0},
       m_bRuler(FALSE) {
-  try {
-    const S_ToolColours colours = ReadToolColours();
-    m_crPrimary = colours.cPrimary;
-    m_crExtend = colours.cExtend;
-  } catch (CDBException&) {
-    // A view made without the settings keeps the colours of a new installation.
-  }
   m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
   m_shapeCross.m_crColor = kImageRulerColour;
   m_shapeCross.m_dScaleX = 1.0;
@@ -122,13 +103,15 @@ void CImageView::OnInitialUpdate() {
   const HTOOLOBJECT hList = pDoc != nullptr ? pDoc->m_hResultList : HTOOLOBJECT{};
   QV_ToolsManager_Init(m_hToolsManager, this, 1, hList);
   QV_DrawTool_Init(m_hCalibTool, this, 1, 0, HTOOLOBJECT{}, 0);
-  QV_ResultList_AddEventHandleFun(hList, &CImageView::OnResultListChanged, this);
+  // The list cannot forget a callback and outlives the view: the callback finds the view
+  // through the document, which forgets its views as they go.
+  QV_ResultList_AddEventHandleFun(hList, &CImageView::OnResultListChanged, pDoc);
   if (!DecodePicture()) return;
   AttachPictureFor(kEventSetUp);
   SetScrollSizes(MM_TEXT, CSize(10, 10));
   FitFrameToPicture();
   SetScrollSizes(MM_TEXT, CSize(m_nImageWidth, m_nImageHeight));
-  m_nAppendValue = ImageSliderPosition();
+  m_nAppendValue = ImageWidthSliderPosition();
   m_dZoom = 1.0;
   RefreshToolInfo();
   m_shapeCross.m_pOwner = this;
@@ -227,14 +210,7 @@ void CImageView::DrawPixels(CDC* pDC, int cx, int cy) const {
 
 void CImageView::DrawSelectedResults(CDC* pDC) {
   CImageDoc* pDoc = GetDocument();
-  if (pDoc == nullptr) return;
-  const int nCount = QV_ResultList_GetSize(pDoc->m_hResultList);
-  for (int i = 0; i < nCount; ++i) {
-    CObjectResult* pResult = QV_ResultList_GetAt(pDoc->m_hResultList, i);
-    if (pResult == nullptr || !pResult->m_bSelected) continue;
-    QV_ToolsManager_DrawObjectResult(m_hToolsManager, pDC, pResult);
-    QV_DrawTool_DrawObjectResult(m_hCalibTool, pDC, pResult);
-  }
+  if (pDoc != nullptr) ::DrawSelectedResults(m_hToolsManager, m_hCalibTool, pDoc->m_hResultList, pDC);
 }
 
 void CImageView::RenderResults() {
@@ -258,7 +234,8 @@ void CImageView::RenderResults() {
 }
 
 void CImageView::OnResultListChanged(int, int, void* pUser, CResultList*) {
-  if (pUser != nullptr) static_cast<CImageView*>(pUser)->RenderResults();
+  if (pUser == nullptr) return;
+  if (CImageView* pView = static_cast<CImageDoc*>(pUser)->GetImageView()) pView->RenderResults();
 }
 
 void CImageView::OnDraw(CDC* pDC) {
@@ -284,7 +261,7 @@ void CImageView::OnDraw(CDC* pDC) {
 }
 
 void CImageView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  if (CMainFrame* pMain = ImageMainFrame()) pMain->RefreshActiveChild();
+  if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshActiveChild();
   CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
@@ -298,24 +275,13 @@ void CImageView::FreePicture() {
 
 void CImageView::AttachPictureFor(int nEvent) {
   if (m_imageData.pData == nullptr) return;
-  // The library refills its array with every call: copy it before asking anything else.
-  std::vector<HTOOLOBJECT> asking;
-  if (CToolHandleArray* pTools = QV_ToolsManager_IsNeedImage(m_hToolsManager, nEvent)) {
-    for (INT_PTR i = 0; i < pTools->GetSize(); ++i) asking.push_back(pTools->GetAt(i));
-  }
-  if (QV_DrawTool_IsNeedImage(m_hCalibTool, nEvent)) asking.push_back(m_hCalibTool);
-  for (const HTOOLOBJECT& hTool : asking) {
+  for (const HTOOLOBJECT& hTool : ToolsAskingForPicture(m_hToolsManager, m_hCalibTool, nEvent)) {
     QV_DrawTool_AttachImage(hTool, m_imageData);
     m_picturedTools.push_back(hTool);
   }
 }
 
-CPoint CImageView::ToLogical(CPoint point) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc);
-  dc.DPtoLP(&point);
-  return point;
-}
+CPoint CImageView::ToLogical(CPoint point) { return ViewToLogical(this, point); }
 
 void CImageView::OnMouseMove(UINT, CPoint point) {
   const CPoint pt = ToLogical(point);
@@ -393,8 +359,10 @@ void CImageView::OnCalibration() {
 }
 
 void CImageView::OnUpdateCalibration(CCmdUI* pCmdUI) {
-  pCmdUI->SetCheck(m_bCalibrating ? 1 : 0);
-  if (!m_bCalibrating || QV_CalibTool_IsCalibDlgExist(m_hCalibTool)) return;
+  if (!m_bCalibrating || QV_CalibTool_IsCalibDlgExist(m_hCalibTool)) {
+    pCmdUI->SetCheck(m_bCalibrating ? 1 : 0);
+    return;
+  }
   if (QV_CalibTool_IsCalibOK(m_hCalibTool)) {
     const S_CalibData data = QV_CalibTool_GetCalibData(m_hCalibTool);
     // A pixel size the tools would divide by must be a positive number.
@@ -407,6 +375,7 @@ void CImageView::OnUpdateCalibration(CCmdUI* pCmdUI) {
   QV_ToolsManager_ActiveTools(m_hToolsManager);
   m_bCalibrating = FALSE;
   RefreshToolInfo();
+  pCmdUI->SetCheck(0);
 }
 
 void CImageView::ApplyZoom(double dZoom) {
@@ -446,7 +415,7 @@ void CImageView::OnUpdateRuler(CCmdUI* pCmdUI) { pCmdUI->SetRadio(m_bRuler); }
 
 void CImageView::OnWidthSliderDraw(NMHDR*, LRESULT* pResult) {
   *pResult = 0;
-  const int nPosition = ImageSliderPosition();
+  const int nPosition = ImageWidthSliderPosition();
   if (nPosition == m_nAppendValue) return;
   m_nAppendValue = nPosition;
   PassInfoToTools();
@@ -455,7 +424,7 @@ void CImageView::OnWidthSliderDraw(NMHDR*, LRESULT* pResult) {
 
 void CImageView::SyncWidthSlider() {
   m_nAppendValue = m_bCalibrating ? QV_DrawTool_GetAppendValue(m_hCalibTool) : QV_ToolsManager_GetAppendValue(m_hToolsManager);
-  if (CMainFrame* pMain = ImageMainFrame()) pMain->SetImageWidthSlider(m_nAppendValue);
+  if (CMainFrame* pMain = DocumentMainFrame()) pMain->SetImageWidthSlider(m_nAppendValue);
 }
 
 BOOL CImageView::ComposeImage(int& nWidth, int& nHeight, std::vector<BYTE>& bits) {

@@ -38,7 +38,8 @@ public:
   // the main frame's slider (clamped there to 4..100).
   void SyncWidthSlider();
 
-  // The result list's callback: any change redraws the memory picture.
+  // The result list's callback (pUser: the document): any change redraws the memory picture
+  // of the document's first view, when it has one.
   static void OnResultListChanged(int nEvent, int nResultID, void* pUser, CResultList* pList);
 
   HTOOLOBJECT m_hToolsManager;

@@ -7,6 +7,7 @@
 #include "app/mainframe/MainFrame.h"
 #include "documents/ToolPicture.h"
 #include "documents/VideoDoc.h"
+#include "documents/ViewTools.h"
 #include "settings/LengthUnits.h"
 #include "settings/SettingsStore.h"
 #include "tools/api/DrawToolApi.h"
@@ -24,19 +25,6 @@ constexpr int kMaxClientWidth = 640;
 constexpr int kMaxClientHeight = 480;
 // The view's client area is this much larger than the zoomed picture when it fits.
 constexpr int kClientMargin = 3;
-
-CMainFrame* VideoMainFrame() {
-  CWnd* pMain = AfxGetMainWnd();
-  if (pMain == nullptr || !pMain->IsKindOf(RUNTIME_CLASS(CMainFrame))) return nullptr;
-  return static_cast<CMainFrame*>(pMain);
-}
-
-// The main frame's image-width slider position; 0 without the slider.
-int ImageWidthSliderPosition() {
-  CMainFrame* pMain = VideoMainFrame();
-  if (pMain == nullptr || pMain->m_wndBarAppend.m_sliderWidth.GetSafeHwnd() == nullptr) return 0;
-  return pMain->m_wndBarAppend.m_sliderWidth.GetPos();
-}
 
 }  // namespace
 
@@ -73,8 +61,8 @@ END_MESSAGE_MAP()
 CVideoView::CVideoView()
     : m_hToolsManager(QV_ToolDll_CreateToolsManagerVideo()),
       m_hCalibTool(QV_ToolDll_CreateCalibTool()),
-      m_crPrimary(S_ToolColours().cPrimary),
-      m_crExtend(S_ToolColours().cExtend),
+      m_crPrimary(StoredToolColours().cPrimary),
+      m_crExtend(StoredToolColours().cExtend),
       m_nAppendValue(kDefaultAppendValue),
       m_bButtonDown(FALSE),
       m_pVideo(nullptr),
@@ -84,14 +72,6 @@ CVideoView::CVideoView()
       m_nMaxClientHeight(kMaxClientHeight),
       m_imageData{1, nullptr, 0, 0},
       m_bRuler(FALSE) {
-  try {
-    const S_ToolColours colours = ReadToolColours();
-    m_crPrimary = colours.cPrimary;
-    m_crExtend = colours.cExtend;
-  } catch (CDBException&) {
-    // The program does not start without its settings; a view made without them keeps the
-    // colours of a new installation.
-  }
   m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
   m_shapeCross.m_crColor = kRulerColour;
   m_shapeCross.m_nX = kRulerStart;
@@ -228,7 +208,7 @@ void CVideoView::UpdateOverlay() {
     dc.FillSolidRect(0, 0, total.cx, total.cy, QV_Video_GetColorKey(m_pVideo));
     DrawOverlay(&dc);
   } else if (nMode == VIDEO_PAINT_OVERLAY && m_wndDraw.GetSafeHwnd() != nullptr) {
-    if (CMainFrame* pMain = VideoMainFrame()) {
+    if (CMainFrame* pMain = DocumentMainFrame()) {
       pMain->CollectOverlayObstacles(GetParentFrame());
       m_wndDraw.m_pObstacles = &pMain->m_arrObstacles;
     }
@@ -239,14 +219,7 @@ void CVideoView::UpdateOverlay() {
 
 void CVideoView::DrawSelectedResults(CDC* pDC) {
   CVideoDoc* pDoc = GetDocument();
-  if (pDoc == nullptr) return;
-  const int nCount = QV_ResultList_GetSize(pDoc->m_hResultList);
-  for (int i = 0; i < nCount; ++i) {
-    CObjectResult* pResult = QV_ResultList_GetAt(pDoc->m_hResultList, i);
-    if (pResult == nullptr || !pResult->m_bSelected) continue;
-    QV_ToolsManager_DrawObjectResult(m_hToolsManager, pDC, pResult);
-    QV_DrawTool_DrawObjectResult(m_hCalibTool, pDC, pResult);
-  }
+  if (pDoc != nullptr) ::DrawSelectedResults(m_hToolsManager, m_hCalibTool, pDoc->m_hResultList, pDC);
 }
 
 void CVideoView::DrawOverlay(CDC* pDC) {
@@ -295,12 +268,7 @@ void CVideoView::FreePicture() {
 }
 
 void CVideoView::FetchPictureFor(int nEvent) {
-  // The library refills its array with every call: copy it before asking anything else.
-  std::vector<HTOOLOBJECT> asking;
-  if (CToolHandleArray* pTools = QV_ToolsManager_IsNeedImage(m_hToolsManager, nEvent)) {
-    for (INT_PTR i = 0; i < pTools->GetSize(); ++i) asking.push_back(pTools->GetAt(i));
-  }
-  if (QV_DrawTool_IsNeedImage(m_hCalibTool, nEvent)) asking.push_back(m_hCalibTool);
+  std::vector<HTOOLOBJECT> asking = ToolsAskingForPicture(m_hToolsManager, m_hCalibTool, nEvent);
   if (asking.empty()) return;
   // A tool keeps only a reference: none may keep the one about to be freed.
   FreePicture();
@@ -315,12 +283,7 @@ void CVideoView::FetchPictureFor(int nEvent) {
   m_picturedTools = std::move(asking);
 }
 
-CPoint CVideoView::ToLogical(CPoint point) {
-  CClientDC dc(this);
-  OnPrepareDC(&dc);
-  dc.DPtoLP(&point);
-  return point;
-}
+CPoint CVideoView::ToLogical(CPoint point) { return ViewToLogical(this, point); }
 
 void CVideoView::OnMouseMove(UINT, CPoint point) {
   const CPoint pt = ToLogical(point);

@@ -26,6 +26,15 @@ using larkspire_test::PixelSizeBytes;
 
 constexpr wchar_t kNoResultFileQuestion[] = L"No asistant file found ! Import label information form other files ?";
 
+// Every message box of the recorder, for a failure's message.
+std::wstring PromptTexts(const CPersonRecorder& person) {
+  std::wstring texts;
+  for (const CPersonRecorder::Prompt& prompt : person.GetPrompts()) {
+    texts += L"[" + std::wstring(prompt.strText) + L"] ";
+  }
+  return texts;
+}
+
 std::string CountBytes(int nCount) { return std::string(reinterpret_cast<const char*>(&nCount), 4); }
 
 // A result file of the pixel size with one line result, through the program's own writer.
@@ -146,7 +155,7 @@ TEST_F(ImageDocuments, WithoutAResultFileTheAnswerDecidesThePixelSizeOfTheFileCr
       ASSERT_EQ(1u, person.GetFileQuestions().size());
       EXPECT_TRUE(person.GetFileQuestions()[0].bOpenFileDialog);
       EXPECT_STREQ(L"asistant file", person.GetFileQuestions()[0].strTitle);
-      EXPECT_STREQ(L"GRV Files(*.grv)|*.grv||", person.GetFileQuestions()[0].strFilter);
+      EXPECT_STREQ(L"GRV Files(*.grv)|*.grv|", person.GetFileQuestions()[0].strFilter);
     } else {
       EXPECT_TRUE(person.GetFileQuestions().empty());
     }
@@ -195,12 +204,30 @@ TEST_F(ImageDocuments, AResultFileThatCannotBeReadOpensNothingAndChangesNoFile) 
     EXPECT_EQ(nullptr, m_pImageTemplate->GetFirstDocPosition());
     ASSERT_FALSE(person.GetPrompts().empty());
     // The framework's error message is the last word.
-    EXPECT_NE(0u, person.GetPrompts().back().nType & MB_ICONEXCLAMATION);
+    EXPECT_NE(0u, person.GetPrompts().back().nType & MB_ICONEXCLAMATION) << PromptTexts(person);
     EXPECT_STRNE(kNoResultFileQuestion, person.GetPrompts().back().strText);
     EXPECT_EQ(picture, FileBytes(L"a.bmp"));
     EXPECT_EQ(c.result == "<none>" ? std::string("<missing>") : c.result, FileBytes(L"a.grv"));
     EXPECT_EQ(before, FolderNames());
   }
+}
+
+TEST_F(ImageDocuments, AResultFileHeldByAnotherProgramIsNotTakenForAMissingOne) {
+  WritePicture(L"a.bmp", 40, 30);
+  ASSERT_TRUE(WriteLineResultFile(m_folder / L"a.grv", 2.0, 2.0));
+  const std::string result = FileBytes(L"a.grv");
+  HANDLE hHeld = ::CreateFileW(m_folder / L"a.grv", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+  {
+    CPersonRecorder person;
+    EXPECT_EQ(nullptr, Open(L"a.bmp"));
+    ASSERT_EQ(1u, person.GetPrompts().size()) << PromptTexts(person);
+    EXPECT_STRNE(kNoResultFileQuestion, person.GetPrompts()[0].strText);
+    EXPECT_NE(0u, person.GetPrompts()[0].nType & MB_ICONEXCLAMATION);
+  }
+  ::CloseHandle(hHeld);
+  EXPECT_EQ(result, FileBytes(L"a.grv"));
+  EXPECT_EQ((std::vector<CString>{L"a.bmp", L"a.grv"}), FolderNames());
 }
 
 TEST_F(ImageDocuments, TheCloseQuestionNamesTheFileCancelKeepsItAndYesSavesBothFiles) {

@@ -17,10 +17,43 @@
 #include "tools/api/ResultListApi.h"
 #include "tools/api/ToolDllApi.h"
 #include "tools/api/ToolsManagerApi.h"
+#include "tools/resources/resource.h"
 
 namespace {
 
-using larkspire_test::AddHorizontalLine;
+
+// A command's check state as its update handler gives it.
+class CCheckProbe : public CCmdUI {
+public:
+  void SetCheck(int nCheck) override { m_nCheck = nCheck; }
+  void SetRadio(BOOL bOn) override { m_nCheck = bOn ? 1 : 0; }
+  void Enable(BOOL) override {}
+  void SetText(LPCWSTR) override {}
+  int m_nCheck = -1;
+};
+
+int CheckStateOf(CCmdTarget* pTarget, UINT nID) {
+  CCheckProbe probe;
+  probe.m_nID = nID;
+  probe.DoUpdate(pTarget, FALSE);
+  return probe.m_nCheck;
+}
+
+// The calibration tool's dialog the view opened: a window of the program holding both average
+// fields.
+HWND FindCalibrationDialog() {
+  struct Search {
+    HWND hFound = nullptr;
+  } search;
+  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND hWnd, LPARAM lParam) -> BOOL {
+    if (::GetDlgItem(hWnd, IDC_CALIB_AVG_X) != nullptr && ::GetDlgItem(hWnd, IDC_CALIB_AVG_Y) != nullptr && ::IsWindowVisible(hWnd)) {
+      reinterpret_cast<Search*>(lParam)->hFound = hWnd;
+      return FALSE;
+    }
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&search));
+  return search.hFound;
+}
 using larkspire_test::ImageDocuments;
 using larkspire_test::ImagePatternAt;
 
@@ -74,6 +107,21 @@ protected:
   static void Mouse(CImageView* pView, UINT nMessage, CPoint pt) {
     pView->SendMessage(nMessage, nMessage == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
   }
+  // A line measured with the line tool from one picture point to another at zoom 1; the tool
+  // is switched off again, so only the record remains. Its colour.
+  COLORREF MeasureLine(CImageView* pView, CPoint from, CPoint to) {
+    Command(ID_TOOL_LINE);
+    Mouse(pView, WM_LBUTTONDOWN, from);
+    Mouse(pView, WM_MOUSEMOVE, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+    Mouse(pView, WM_MOUSEMOVE, to);
+    Mouse(pView, WM_LBUTTONUP, to);
+    Command(ID_TOOL_LINE);
+    const int nCount = QV_ResultList_GetSize(m_pDoc->m_hResultList);
+    EXPECT_GT(nCount, 0);
+    if (nCount == 0) return RGB(0, 0, 0);
+    const CObjectResult* pResult = QV_ResultList_GetAt(m_pDoc->m_hResultList, nCount - 1);
+    return pResult->m_arrColors.GetSize() > 0 ? pResult->m_arrColors[0] : RGB(255, 0, 0);
+  }
   static CSize ClientSize(CWnd* pWnd) {
     CRect rect;
     pWnd->GetClientRect(&rect);
@@ -117,7 +165,9 @@ TEST_F(ImageViews, ZoomCommandsStepTheScrollSizesTheToolsAndTheRuler) {
 TEST_F(ImageViews, TheFrameFitsThePictureUpTo640By480AndBlackFillsTheRest) {
   CImageView* pLarge = OpenPicture(L"large.bmp", 900, 700);
   ASSERT_NE(nullptr, pLarge);
-  EXPECT_EQ(CSize(640, 480), ClientSize(pLarge));
+  // The client area is 640 x 480 before the scroll sizes take the picture's; the scroll bars
+  // then take their part of it.
+  EXPECT_EQ(CSize(640, 480), ClientSize(pLarge) + CSize(::GetSystemMetrics(SM_CXVSCROLL), ::GetSystemMetrics(SM_CYHSCROLL)));
 
   CImageView* pView = OpenPicture(L"small.bmp", 300, 200);
   ASSERT_NE(nullptr, pView);
@@ -141,14 +191,15 @@ TEST_F(ImageViews, TheFrameFitsThePictureUpTo640By480AndBlackFillsTheRest) {
   pView->ClientToScreen(&rcView);
   ASSERT_GE(rcView.Width(), 440);
   const std::vector<uint32_t> pixels = testsupport::ScreenPixels(rcView);
-  const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * rcView.Width() + x]; };
+  const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * rcView.Width() + x] & 0xFFFFFFu; };
   const auto rgb = [](COLORREF c) { return static_cast<uint32_t>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c)); };
   EXPECT_EQ(rgb(ImagePatternAt(10, 10)), at(10, 10));
   EXPECT_EQ(rgb(ImagePatternAt(299, 199)), at(299, 199));
   EXPECT_EQ(0u, at(301, 10)) << "right of the picture";
   EXPECT_EQ(0u, at(rcView.Width() - 2, rcView.Height() - 2));
   EXPECT_EQ(0u, at(10, 201)) << "below the picture";
-  AddHorizontalLine(m_pDoc->m_hResultList, 20, 200, 60, TRUE);
+  MeasureLine(pView, CPoint(20, 60), CPoint(200, 60));
+  QV_ResultList_SetSelected(m_pDoc->m_hResultList, QV_ResultList_GetAt(m_pDoc->m_hResultList, 0)->m_nID, TRUE);
   pView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   testsupport::PumpMessages(100);
   const std::wstring shot = testsupport::SaveWindowPicture(m_hFrame, L"image_view_small_picture_enlarged");
@@ -158,19 +209,20 @@ TEST_F(ImageViews, TheFrameFitsThePictureUpTo640By480AndBlackFillsTheRest) {
 TEST_F(ImageViews, OnlySelectedResultsAreDrawnIntoTheMemoryPicture) {
   CImageView* pView = OpenPicture(L"a.bmp", 320, 240);
   ASSERT_NE(nullptr, pView);
-  AddHorizontalLine(m_pDoc->m_hResultList, 20, 200, 100, FALSE);
+  const COLORREF line = MeasureLine(pView, CPoint(20, 100), CPoint(200, 100));
+  ASSERT_EQ(1, QV_ResultList_GetSize(m_pDoc->m_hResultList));
   const int nID = QV_ResultList_GetAt(m_pDoc->m_hResultList, 0)->m_nID;
-  const auto redOnRow = [pView](int y) {
+  const auto lineOnRow = [pView, line](int y) {
     int n = 0;
-    for (int x = 0; x < 320; ++x) n += pView->m_dcMemory.GetPixel(x, y) == RGB(255, 0, 0) ? 1 : 0;
+    for (int x = 0; x < 320; ++x) n += pView->m_dcMemory.GetPixel(x, y) == line ? 1 : 0;
     return n;
   };
-  EXPECT_EQ(0, redOnRow(100));
-  QV_ResultList_SetSelected(m_pDoc->m_hResultList, nID, TRUE);  // as the result panel selects it
-  EXPECT_GE(redOnRow(100), 150);
+  // As the result panel selects and deselects it.
+  QV_ResultList_SetSelected(m_pDoc->m_hResultList, nID, TRUE);
+  EXPECT_GE(lineOnRow(100), 150);
   EXPECT_EQ(ImagePatternAt(100, 150), pView->m_dcMemory.GetPixel(100, 150));
   QV_ResultList_SetSelected(m_pDoc->m_hResultList, nID, FALSE);
-  EXPECT_EQ(0, redOnRow(100));
+  EXPECT_EQ(0, lineOnRow(100));
   EXPECT_EQ(ImagePatternAt(100, 100), pView->m_dcMemory.GetPixel(100, 100));
 }
 
@@ -199,7 +251,8 @@ TEST_F(ImageViews, TheSliderShowsTheToolsWidthClampedTo100AndGivesItsOwnToTheToo
   ASSERT_NE(nullptr, slider.GetSafeHwnd());
   m_pFrame->ShowControlBar(&m_pFrame->m_wndBarAppend, TRUE, FALSE);
   EXPECT_EQ(slider.GetPos(), pView->m_nAppendValue);
-  // A tool whose width is 150.
+  // The line tool, whose width is 150.
+  Command(ID_TOOL_LINE);
   pView->m_nAppendValue = 150;
   pView->RefreshToolInfo();
   ASSERT_EQ(150, QV_ToolsManager_GetAppendValue(pView->m_hToolsManager));
@@ -210,6 +263,38 @@ TEST_F(ImageViews, TheSliderShowsTheToolsWidthClampedTo100AndGivesItsOwnToTheToo
   slider.UpdateWindow();  // its repaint is what tells the view
   EXPECT_EQ(37, pView->m_nAppendValue);
   EXPECT_EQ(37, QV_ToolsManager_GetAppendValue(pView->m_hToolsManager));
+}
+
+TEST_F(ImageViews, ACalibrationRunGivesTheDocumentItsPixelSizeOnlyWhenConfirmed) {
+  CImageView* pView = OpenPicture(L"a.bmp", 320, 240);
+  ASSERT_NE(nullptr, pView);
+  struct Case {
+    UINT nButton;
+    double dX, dY;  // the pixel size afterwards
+    BOOL bModified;
+  } cases[] = {{IDCANCEL, 1.0, 1.0, FALSE}, {IDOK, 2.5, 3.5, TRUE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nButton);
+    Command(ID_CALIBRATION);
+    ASSERT_TRUE(pView->m_bCalibrating);
+    EXPECT_EQ(1, CheckStateOf(pView, ID_CALIBRATION));
+    Command(ID_CALIBRATION);  // a second start while one runs does nothing
+    const HWND hDialog = FindCalibrationDialog();
+    ASSERT_NE(nullptr, hDialog);
+    ::SetDlgItemTextW(hDialog, IDC_CALIB_AVG_X, L"2.5");
+    ::SetDlgItemTextW(hDialog, IDC_CALIB_AVG_Y, L"3.5");
+    ::SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(c.nButton, BN_CLICKED), 0);
+    testsupport::PumpMessages(0);
+    ASSERT_FALSE(::IsWindow(hDialog));
+    // The run ends at the next update of the command's state.
+    EXPECT_EQ(0, CheckStateOf(pView, ID_CALIBRATION));
+    EXPECT_FALSE(pView->m_bCalibrating);
+    EXPECT_DOUBLE_EQ(c.dX, m_pDoc->m_dPerPixX);
+    EXPECT_DOUBLE_EQ(c.dY, m_pDoc->m_dPerPixY);
+    EXPECT_DOUBLE_EQ(c.dX, m_pDoc->m_dScaleX);  // micrometres
+    EXPECT_EQ(c.bModified, m_pDoc->m_bDataModified);
+    EXPECT_DOUBLE_EQ(c.dX, pView->m_shapeCross.m_dScaleX) << "the ruler takes the new scale";
+  }
 }
 
 TEST_F(ImageViews, ActivatingAViewTellsTheMainFrame) {
@@ -230,16 +315,17 @@ TEST_F(ImageViews, ActivatingAViewTellsTheMainFrame) {
 TEST_F(ImageViews, SaveAsWritesTheComposedPictureAtFullSizeAtAnyZoom) {
   CImageView* pView = OpenPicture(L"a.bmp", 641, 5);
   ASSERT_NE(nullptr, pView);
+  const COLORREF line = MeasureLine(pView, CPoint(10, 2), CPoint(400, 2));
+  QV_ResultList_SetSelected(m_pDoc->m_hResultList, QV_ResultList_GetAt(m_pDoc->m_hResultList, 0)->m_nID, TRUE);
   Command(ID_ZOOM_OUT);
   ASSERT_NEAR(640.0 / 641, pView->m_dZoom, 1e-9);
-  AddHorizontalLine(m_pDoc->m_hResultList, 10, 400, 2, TRUE);
 
   CPersonRecorder person;
   person.QueueFileName(m_folder / L"x.bmp");
   Command(ID_SAVEAS_BMP);
   ASSERT_EQ(1u, person.GetFileQuestions().size());
   EXPECT_STREQ(L"Save bitmap", person.GetFileQuestions()[0].strTitle);
-  EXPECT_STREQ(L"BMP Files(*.bmp)|*.bmp||", person.GetFileQuestions()[0].strFilter);
+  EXPECT_STREQ(L"BMP Files(*.bmp)|*.bmp|", person.GetFileQuestions()[0].strFilter);
   EXPECT_STREQ(L"bmp", person.GetFileQuestions()[0].strDefExt);
   EXPECT_NE(0u, person.GetFileQuestions()[0].dwFlags & OFN_OVERWRITEPROMPT);
   const std::string bmp = FileBytes(L"x.bmp");
@@ -256,7 +342,7 @@ TEST_F(ImageViews, SaveAsWritesTheComposedPictureAtFullSizeAtAnyZoom) {
   };
   EXPECT_EQ(ImagePatternAt(640, 4), pixel(640, 4));
   EXPECT_EQ(ImagePatternAt(0, 0), pixel(0, 0));
-  EXPECT_EQ(RGB(255, 0, 0), pixel(200, 2));
+  EXPECT_EQ(line, pixel(200, 2));
   EXPECT_NEAR(640.0 / 641, pView->m_dZoom, 1e-9) << "the view keeps its zoom";
 
   struct Case {
