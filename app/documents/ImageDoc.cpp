@@ -113,7 +113,18 @@ void CImageDoc::LoadImageFile(const CString& strPath) {
     if (resultError.m_strFileName.IsEmpty()) resultError.m_strFileName = strResultPath;
     throw resultError;
   }
-  if (bHasResults) {
+  // A first load reads the results straight into the list: should they fail, the document is
+  // not opened at all. A document that holds a picture already checks them on a scratch list
+  // first, so that it keeps its own.
+  const BOOL bFirstLoad = m_strFilePath.IsEmpty() && QV_ResultList_GetSize(m_hResultList) == 0;
+  if (bHasResults && bFirstLoad) {
+    try {
+      ParseResultFile(strResultPath, results, dPerPixX, dPerPixY, m_hResultList);
+    } catch (CException&) {
+      QV_ResultList_RemoveAll(m_hResultList);
+      throw;
+    }
+  } else if (bHasResults) {
     CScratchResultList check;
     ParseResultFile(strResultPath, results, dPerPixX, dPerPixY, check.Get());
   } else {
@@ -136,8 +147,8 @@ void CImageDoc::LoadImageFile(const CString& strPath) {
   m_pFileData = std::move(picture);
   m_dPerPixX = dPerPixX;
   m_dPerPixY = dPerPixY;
-  QV_ResultList_RemoveAll(m_hResultList);
-  if (bHasResults) ParseResultFile(strResultPath, results, dPerPixX, dPerPixY, m_hResultList);
+  if (!bHasResults || !bFirstLoad) QV_ResultList_RemoveAll(m_hResultList);
+  if (bHasResults && !bFirstLoad) ParseResultFile(strResultPath, results, dPerPixX, dPerPixY, m_hResultList);
   QV_ResultList_SetListChanged(m_hResultList, FALSE);
   RecomputeScales();
   if (!m_bListHandlerSet) {
