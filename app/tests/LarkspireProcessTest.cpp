@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <thread>
@@ -180,6 +181,14 @@ TEST_F(LarkspireProcess, APathOpensOneImageDocument) {
   larkspire_test::TemporaryFolder pictures(L"pictures");
   const CString strPicture = pictures / L"stage.bmp";
   ASSERT_TRUE(WriteWholeFile(strPicture, "BM"));
+  // Its result file (1.0 x 1.0, no results), so that opening asks no question.
+  std::string resultFile;
+  const double dOne = 1.0;
+  const std::int32_t nNoResults = 0;
+  resultFile.append(reinterpret_cast<const char*>(&dOne), sizeof dOne);
+  resultFile.append(reinterpret_cast<const char*>(&dOne), sizeof dOne);
+  resultFile.append(reinterpret_cast<const char*>(&nNoResults), sizeof nNoResults);
+  ASSERT_TRUE(WriteWholeFile(pictures / L"stage.grv", resultFile));
   RunningLarkspire larkspire(L"\"" + strPicture + L"\"");
   ASSERT_TRUE(larkspire.Started());
   HWND hMain = larkspire.WaitForWindow(L"Larkspire");
