@@ -140,6 +140,9 @@ TEST_F(SnapshotViewer, ShowsThePictureOnTheScreenTopmostWithItsStatusBar) {
   const int nVisibleRows = std::min<int>(240, statusRect.top - origin.y);
   ASSERT_GT(nVisibleRows, 200);
   const RECT picture = {origin.x, origin.y, origin.x + 320, origin.y + nVisibleRows};
+  // The first paint may still be pending on a busy machine: paint now, before the screen is read.
+  ::RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ::GdiFlush();
   const std::vector<uint32_t> pixels = testsupport::ScreenPixels(picture);
   int nWrong = 0;
   for (int y = 0; y < nVisibleRows; ++y) {
