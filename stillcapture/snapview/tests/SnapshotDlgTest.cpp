@@ -140,15 +140,27 @@ TEST_F(SnapshotViewer, ShowsThePictureOnTheScreenTopmostWithItsStatusBar) {
   const int nVisibleRows = std::min<int>(240, statusRect.top - origin.y);
   ASSERT_GT(nVisibleRows, 200);
   const RECT picture = {origin.x, origin.y, origin.x + 320, origin.y + nVisibleRows};
-  // The first paint may still be pending on a busy machine: paint now, before the screen is read.
-  ::RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  ::GdiFlush();
-  const std::vector<uint32_t> pixels = testsupport::ScreenPixels(picture);
+  // Wine shows the window on the X display a little after it is made: read the screen until the
+  // picture is there (at most about 3 s), then judge the last reading.
+  std::vector<uint32_t> pixels;
   int nWrong = 0;
-  for (int y = 0; y < nVisibleRows; ++y) {
-    for (int x = 0; x < 320; ++x) {
+  for (int nTry = 0; nTry < 30; ++nTry) {
+    ::RedrawWindow(Window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    testsupport::PumpMessages(100);
+    pixels = testsupport::ScreenPixels(picture);
+    nWrong = 0;
+    for (int y = 0; y < nVisibleRows; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        if ((pixels[static_cast<size_t>(y) * 320 + x] & 0xFFFFFF) != PatternColour(x, y)) ++nWrong;
+      }
+    }
+    if (nWrong == 0) break;
+  }
+  for (int y = 0, nShown = 0; y < nVisibleRows && nShown < 5; ++y) {
+    for (int x = 0; x < 320 && nShown < 5; ++x) {
       const uint32_t nSeen = pixels[static_cast<size_t>(y) * 320 + x] & 0xFFFFFF;
-      if (nSeen != PatternColour(x, y) && nWrong++ < 5) {
+      if (nSeen != PatternColour(x, y)) {
+        ++nShown;
         ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << nSeen << " for " << PatternColour(x, y);
       }
     }
