@@ -11,7 +11,7 @@
 
 #include "drivers/zentra5/control/camera_controls.h"
 #include "drivers/zentra5/control/property_requests.h"
-#include "drivers/zentra5/control/tests/recording_control_pipe.h"
+#include "drivers/zentra5/testsupport/recording_control_pipe.h"
 #include "kernel/irql.h"
 #include "kernel/registry.h"
 
