@@ -37,6 +37,7 @@ std::vector<std::uint8_t> WriteConfigurationDescriptor(const ConfigurationDescri
   std::vector<std::uint8_t> out = {kConfigurationDescriptorSize, kDescriptorConfiguration, 0, 0,
                                    c.NumInterfaces(), c.bConfigurationValue, c.iConfiguration,
                                    c.bmAttributes, c.MaxPower};
+  out.insert(out.end(), c.extra.begin(), c.extra.end());
   for (const InterfaceDescriptor& i : c.interfaces) {
     out.insert(out.end(), {kInterfaceDescriptorSize, kDescriptorInterface, i.bInterfaceNumber,
                            i.bAlternateSetting, static_cast<std::uint8_t>(i.endpoints.size()),
@@ -48,6 +49,7 @@ std::vector<std::uint8_t> WriteConfigurationDescriptor(const ConfigurationDescri
                              e.bmAttributes});
       Put16(out, e.wMaxPacketSize);
       out.push_back(e.bInterval);
+      out.insert(out.end(), e.extra.begin(), e.extra.end());
     }
   }
   out[2] = static_cast<std::uint8_t>(out.size() & 0xFF);
@@ -91,6 +93,7 @@ std::optional<ConfigurationDescriptor> ParseConfigurationDescriptor(
   c.MaxPower = b[8];
   std::size_t at = b[0];
   InterfaceDescriptor* current = nullptr;
+  EndpointDescriptor* lastEndpoint = nullptr;  // of the current interface
   while (at < total) {
     if (total - at < 2) return std::nullopt;
     const std::size_t length = b[at];
@@ -108,6 +111,7 @@ std::optional<ConfigurationDescriptor> ParseConfigurationDescriptor(
       i.iInterface = d[8];
       c.interfaces.push_back(std::move(i));
       current = &c.interfaces.back();
+      lastEndpoint = nullptr;
     } else if (type == kDescriptorEndpoint) {
       if (length < kEndpointDescriptorSize || !current) return std::nullopt;
       EndpointDescriptor e;
@@ -116,7 +120,12 @@ std::optional<ConfigurationDescriptor> ParseConfigurationDescriptor(
       e.wMaxPacketSize = Get16(d, 4);
       e.bInterval = d[6];
       current->endpoints.push_back(e);
-    } else if (current) {
+      lastEndpoint = &current->endpoints.back();
+    } else if (type == kDescriptorInterfaceAssociation || !current) {
+      c.extra.insert(c.extra.end(), d.begin(), d.end());
+    } else if (lastEndpoint) {
+      lastEndpoint->extra.insert(lastEndpoint->extra.end(), d.begin(), d.end());
+    } else {
       current->extra.insert(current->extra.end(), d.begin(), d.end());
     }
     at += length;

@@ -127,6 +127,53 @@ TEST(UsbDescriptors, MalformedBytesFromTheBusAreRefused) {
   EXPECT_FALSE(ParseDeviceDescriptor(short_device));
 }
 
+// A video-class configuration as a camera sends it: an interface association before the
+// control interface, class-specific descriptors after interfaces and after an endpoint, and
+// a second association between the two functions.
+TEST(UsbDescriptors, ClassSpecificAndAssociationDescriptorsAreSteppedOverAndKept) {
+  const std::vector<std::uint8_t> bytes = {
+      9, 2, 0, 0, 3, 1, 0, 0x80, 50,
+      8, 11, 0, 2, 0x0E, 3, 0, 0,                    // association of interfaces 0 and 1
+      9, 4, 0, 0, 1, 0x0E, 1, 0, 0,                   // video control
+      13, 0x24, 1, 0x00, 0x01, 13, 0, 0, 0, 0, 0, 1, 1,  // its class header
+      7, 5, 0x83, 3, 16, 0, 8,                        // status interrupt endpoint
+      5, 0x25, 3, 16, 0,                              // its class-specific endpoint descriptor
+      9, 4, 1, 0, 0, 0x0E, 2, 0, 0,                   // video streaming, no bandwidth
+      6, 0x24, 0x99, 1, 2, 3,                         // a class descriptor of a kind nobody knows
+      9, 4, 1, 1, 1, 0x0E, 2, 0, 0,                   // video streaming with bandwidth
+      7, 5, 0x81, 5, 0x00, 0x02, 1,
+      8, 11, 2, 1, 0x01, 1, 0, 0,                     // association of the audio function
+      9, 4, 2, 0, 0, 0x01, 1, 0, 0,
+  };
+  std::vector<std::uint8_t> wire = bytes;
+  wire[2] = static_cast<std::uint8_t>(wire.size());
+  const std::optional<ConfigurationDescriptor> parsed = ParseConfigurationDescriptor(wire);
+  ASSERT_TRUE(parsed);
+  ASSERT_EQ(parsed->interfaces.size(), 4u);
+  EXPECT_EQ(parsed->NumInterfaces(), 3);
+  const InterfaceDescriptor& control = parsed->interfaces[0];
+  ASSERT_EQ(control.endpoints.size(), 1u);
+  EXPECT_EQ(control.endpoints[0].Type(), EndpointType::Interrupt);
+  EXPECT_EQ(control.extra.size(), 13u);
+  EXPECT_EQ(control.endpoints[0].extra, (std::vector<std::uint8_t>{5, 0x25, 3, 16, 0}));
+  EXPECT_EQ(parsed->interfaces[1].extra.size(), 6u);
+  EXPECT_TRUE(parsed->interfaces[1].endpoints.empty());
+  ASSERT_EQ(parsed->interfaces[2].endpoints.size(), 1u);
+  EXPECT_EQ(parsed->interfaces[2].endpoints[0].wMaxPacketSize, 512);
+  EXPECT_TRUE(parsed->interfaces[2].extra.empty()) << "the audio association is the configuration's";
+  EXPECT_EQ(parsed->extra.size(), 16u);
+  EXPECT_EQ(parsed->interfaces[3].bInterfaceClass, 0x01);
+
+  // Written again, the associations move to the front; everything else stays in place.
+  const std::vector<std::uint8_t> again = WriteConfigurationDescriptor(*parsed);
+  ASSERT_EQ(again.size(), wire.size());
+  const std::optional<ConfigurationDescriptor> reparsed = ParseConfigurationDescriptor(again);
+  ASSERT_TRUE(reparsed);
+  EXPECT_EQ(reparsed->extra, parsed->extra);
+  EXPECT_EQ(reparsed->interfaces[0].endpoints[0].extra, control.endpoints[0].extra);
+  EXPECT_EQ(reparsed->interfaces[1].extra, parsed->interfaces[1].extra);
+}
+
 class UsbStackTest : public ::testing::Test {
  protected:
   FakeDevice device_;

@@ -27,6 +27,7 @@ constexpr std::uint8_t kDescriptorConfiguration = 2;
 constexpr std::uint8_t kDescriptorString = 3;
 constexpr std::uint8_t kDescriptorInterface = 4;
 constexpr std::uint8_t kDescriptorEndpoint = 5;
+constexpr std::uint8_t kDescriptorInterfaceAssociation = 11;
 
 constexpr std::size_t kDeviceDescriptorSize = 18;
 constexpr std::size_t kConfigurationDescriptorSize = 9;
@@ -55,6 +56,8 @@ struct EndpointDescriptor {
   std::uint8_t bmAttributes = 0;      // bits 0..1: EndpointType
   std::uint16_t wMaxPacketSize = 0;
   std::uint8_t bInterval = 0;
+  // Class-specific descriptors that follow the endpoint descriptor, kept as bytes.
+  std::vector<std::uint8_t> extra;
 
   EndpointType Type() const { return static_cast<EndpointType>(bmAttributes & 3); }
   bool IsIn() const { return (bEndpointAddress & 0x80) != 0; }
@@ -78,6 +81,10 @@ struct ConfigurationDescriptor {
   std::uint8_t iConfiguration = 0;
   std::uint8_t bmAttributes = 0x80;
   std::uint8_t MaxPower = 250;  // units of 2 mA
+  // Descriptors that belong to no interface, kept as bytes: interface associations, wherever
+  // they stand, and whatever comes before the first interface. Written right after the
+  // configuration descriptor.
+  std::vector<std::uint8_t> extra;
   std::vector<InterfaceDescriptor> interfaces;  // every alternate setting, in order
   std::uint8_t NumInterfaces() const;           // distinct interface numbers
 };
