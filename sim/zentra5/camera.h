@@ -1,0 +1,66 @@
+#pragma once
+// The simulated camera as the bus sees it: descriptors, configuration and alternate settings,
+// the class requests of its video function, and a log of every control transfer, with failure
+// injection (stalls, refused alternate settings, unplug).
+#include <cstdint>
+#include <set>
+#include <span>
+#include <vector>
+
+#include "kernel/usb.h"
+#include "sim/usbbus/bus_model.h"
+#include "sim/zentra5/chip.h"
+#include "sim/zentra5/descriptors.h"
+#include "sim/zentra5/video_controls.h"
+
+namespace sim::zentra5 {
+
+// One control transfer as the camera saw it: the setup, the data stage (what the host sent,
+// or what the camera answered) and how it ended.
+struct ControlTransfer {
+  kernel::usb::SetupPacket setup;
+  std::vector<std::uint8_t> data;
+  kernel::usb::UsbStatus status = kernel::usb::UsbStatus::Success;
+};
+
+class Camera {
+ public:
+  explicit Camera(CameraIdentity identity = {});
+
+  // A standard or class request on the default pipe; `data` is the data stage, of the setup's
+  // length.
+  usb::Answer Control(const kernel::usb::SetupPacket& setup, std::span<std::uint8_t> data);
+
+  const CameraIdentity& Identity() const { return identity_; }
+  bool Connected() const { return connected_; }
+  int Configuration() const { return configuration_; }
+  int StreamingAlternateSetting() const { return streamingAlternate_; }
+  std::uint16_t VideoPacketSizeNow() const { return VideoPacketSize(identity_, streamingAlternate_); }
+
+  Chip& BridgeChip() { return chip_; }
+  VideoControls& Controls() { return controls_; }
+  const std::vector<ControlTransfer>& ControlLog() const { return log_; }
+  void ClearControlLog() { log_.clear(); }
+
+  // Failure injection.
+  void RefuseAlternateSetting(int setting) { refusedAlternates_.insert(setting); }
+  // The next `count` control requests stall, whatever they are.
+  void StallControlRequests(int count) { stallControl_ += count; }
+  void Unplug() { connected_ = false; }
+
+ private:
+  usb::Answer Standard(const kernel::usb::SetupPacket& setup, std::span<std::uint8_t> data);
+  usb::Answer Answer(const kernel::usb::SetupPacket& setup, std::span<std::uint8_t> data);
+
+  CameraIdentity identity_;
+  Chip chip_;
+  VideoControls controls_;
+  std::vector<ControlTransfer> log_;
+  std::set<int> refusedAlternates_;
+  int configuration_ = 0;
+  int streamingAlternate_ = 0;
+  int stallControl_ = 0;
+  bool connected_ = true;
+};
+
+}  // namespace sim::zentra5
