@@ -149,22 +149,21 @@ void EncodeBlock(const ForwardDct& dct, const std::uint8_t* samples, std::ptrdif
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeCameraFrame(const YuvPicture& picture, int quantIndex) {
+namespace {
+
+void AppendScan(const YuvPicture& picture, const jpeg::QuantTable& luminance, const jpeg::QuantTable& chrominance,
+                std::vector<std::uint8_t>& out) {
   static const ForwardDct dct;
   static const Codes dcLuminance = jpeg::AssignCodes(jpeg::DcLuminanceSpec());
   static const Codes acLuminance = jpeg::AssignCodes(jpeg::AcLuminanceSpec());
   static const Codes dcChrominance = jpeg::AssignCodes(jpeg::DcChrominanceSpec());
   static const Codes acChrominance = jpeg::AssignCodes(jpeg::AcChrominanceSpec());
-  assert(picture.width % 16 == 0 && picture.height % 8 == 0 && picture.width / 8 < 128);
-
-  const jpeg::QuantSet set = jpeg::ComputeQuantSet(quantIndex & 0x0F);
-  std::vector<std::uint8_t> frame = {0xFF, 0xD8, static_cast<std::uint8_t>(picture.width / 8), 0x00,
-                                     static_cast<std::uint8_t>(quantIndex & 0x0F)};
-  frame.reserve(static_cast<std::size_t>(picture.width) * picture.height / 4);
-  StuffingBitWriter writer(frame);
-  ComponentState y{&dcLuminance, &acLuminance, &set.luminance};
-  ComponentState u{&dcChrominance, &acChrominance, &set.chrominance};
-  ComponentState v{&dcChrominance, &acChrominance, &set.chrominance};
+  assert(picture.width % 16 == 0 && picture.height % 8 == 0);
+  out.reserve(out.size() + static_cast<std::size_t>(picture.width) * picture.height / 4);
+  StuffingBitWriter writer(out);
+  ComponentState y{&dcLuminance, &acLuminance, &luminance};
+  ComponentState u{&dcChrominance, &acChrominance, &chrominance};
+  ComponentState v{&dcChrominance, &acChrominance, &chrominance};
   const std::ptrdiff_t lumaStride = picture.width;
   const std::ptrdiff_t chromaStride = picture.width / 2;
   for (int top = 0; top < picture.height; top += 8) {
@@ -177,9 +176,26 @@ std::vector<std::uint8_t> EncodeCameraFrame(const YuvPicture& picture, int quant
     }
   }
   writer.PadWithOnes();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeCameraFrame(const YuvPicture& picture, int quantIndex) {
+  assert(picture.width / 8 < 128);
+  const jpeg::QuantSet set = jpeg::ComputeQuantSet(quantIndex & 0x0F);
+  std::vector<std::uint8_t> frame = {0xFF, 0xD8, static_cast<std::uint8_t>(picture.width / 8), 0x00,
+                                     static_cast<std::uint8_t>(quantIndex & 0x0F)};
+  AppendScan(picture, set.luminance, set.chrominance, frame);
   frame.push_back(0xFF);
   frame.push_back(0xD9);
   return frame;
+}
+
+std::vector<std::uint8_t> EncodeScan(const YuvPicture& picture, const std::array<std::uint8_t, 64>& luminance,
+                                     const std::array<std::uint8_t, 64>& chrominance) {
+  std::vector<std::uint8_t> scan;
+  AppendScan(picture, luminance, chrominance, scan);
+  return scan;
 }
 
 }  // namespace sim::zentra3
