@@ -25,7 +25,28 @@ std::uint16_t LargestPacket(const CameraIdentity& identity) {
 
 }  // namespace
 
-Camera::Camera(CameraIdentity identity) : identity_(identity), controls_(chip_, LargestPacket(identity)) {}
+Camera::Camera(CameraIdentity identity) : identity_(identity), controls_(chip_, LargestPacket(identity)) {
+  payloads_.SetFrameProvider([this](std::uint32_t busFrame) -> std::optional<VideoFrame> {
+    std::optional<std::vector<std::uint8_t>> bytes = source_.NextFrame(busFrame, streamedFrame_);
+    if (!bytes) return std::nullopt;
+    const bool motion = sceneMotion_ > 0;
+    if (motion) --sceneMotion_;
+    return VideoFrame{std::move(*bytes), motion};
+  });
+}
+
+usb::StreamPacket Camera::VideoPacket(std::uint32_t busFrame) {
+  if (!connected_ || configuration_ == 0 || streamingAlternate_ == 0) return {true, {}};
+  return payloads_.NextPacket(VideoPacketSizeNow(), busFrame, chip_.MotionDetection());
+}
+
+void Camera::SelectStreaming(int alternate) {
+  // Bandwidth given back ends the stream; bandwidth selected starts streaming the committed
+  // frame.
+  if (alternate == 0 || streamingAlternate_ == 0) payloads_.Stop();
+  if (alternate != 0 && streamingAlternate_ == 0) streamedFrame_ = controls_.Commit().bFrameIndex;
+  streamingAlternate_ = alternate;
+}
 
 usb::Answer Camera::Control(const SetupPacket& setup, std::span<std::uint8_t> data) {
   if (!connected_) return {UsbStatus::DeviceGone, 0};
@@ -78,7 +99,7 @@ usb::Answer Camera::Standard(const SetupPacket& setup, std::span<std::uint8_t> d
     case kusb::kSetConfiguration:
       if (setup.wValue > 1) return kStall;
       configuration_ = setup.wValue;
-      streamingAlternate_ = 0;
+      SelectStreaming(0);
       controls_.Reset();
       return {UsbStatus::Success, 0};
     case kusb::kGetInterface:
@@ -92,7 +113,7 @@ usb::Answer Camera::Standard(const SetupPacket& setup, std::span<std::uint8_t> d
           refusedAlternates_.contains(setup.wValue)) {
         return kStall;
       }
-      streamingAlternate_ = setup.wValue;
+      SelectStreaming(setup.wValue);
       return {UsbStatus::Success, 0};
     default:
       return kStall;
