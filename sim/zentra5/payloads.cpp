@@ -40,6 +40,11 @@ bool PayloadStream::TakeFrame(std::uint32_t busFrame, bool motionDetection) {
 
 usb::StreamPacket PayloadStream::NextPacket(std::uint16_t packetSize, std::uint32_t busFrame, bool motionDetection) {
   usb::StreamPacket packet;
+  if (!injected_.empty()) {
+    packet.bytes = std::move(injected_.front());
+    injected_.pop_front();
+    return packet;
+  }
   if (packetSize < payload::kHeaderLength) return packet;  // no room for a payload
   const bool data = packetSize > payload::kHeaderLength && (sending_ || TakeFrame(busFrame, motionDetection));
   std::uint8_t flags = static_cast<std::uint8_t>(fid_ | payload::kScr | payload::kEndOfHeader);

@@ -64,6 +64,8 @@ class PayloadStream {
   // `count` payloads that carry frame data have the error bit set and their data spoiled.
   void LosePackets(int count) { losePackets_ += count; }
   void DamagePayloads(int count) { damagePayloads_ += count; }
+  // The next packet is `bytes` exactly, whatever the rules say (a frame going out waits).
+  void InjectPacket(std::vector<std::uint8_t> bytes) { injected_.push_back(std::move(bytes)); }
 
   // The packet of bus frame `busFrame` for a packet size of `packetSize` bytes; with
   // `motionDetection` on, frames that show motion carry the still-image bit.
@@ -82,6 +84,7 @@ class PayloadStream {
   bool TakeFrame(std::uint32_t busFrame, bool motionDetection);
 
   std::deque<VideoFrame> queue_;
+  std::deque<std::vector<std::uint8_t>> injected_;
   FrameProvider provider_;
   std::vector<SentFrame> sent_;
   std::size_t offset_ = 0;  // in the last sent frame

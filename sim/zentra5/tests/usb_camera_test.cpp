@@ -228,6 +228,49 @@ TEST_F(Zentra5UsbCameraTest, DamagedPayloadsAndLostPacketsShowInTheFramesTheyHit
   }
 }
 
+TEST_F(Zentra5UsbCameraTest, InjectedPacketsGoOutAsTheyAreBetweenAFramesPayloads) {
+  Configure();
+  Negotiate(2, true);
+  ASSERT_EQ(SelectStreaming(1), STATUS_SUCCESS);  // 116 bytes of frame per packet
+  camera_.With([](Camera& c) {
+    c.Payloads().Record(true);
+    c.Payloads().QueueFrame({TestFrame(300, 1), false});  // three packets
+    return 0;
+  });
+  const std::vector<std::uint8_t> eleven(11, 12);
+  std::vector<std::uint8_t> raw;
+  auto urbRead = [&](int packets) {
+    const PipeInformation& pipe = streaming_.Pipes.at(0);
+    raw.assign(static_cast<std::size_t>(packets) * pipe.MaximumPacketSize, 0);
+    auto urb = std::make_shared<Urb>();
+    urb->Function = UrbFunction::IsochTransfer;
+    urb->Pipe = pipe.Handle;
+    urb->Buffer = raw;
+    for (int i = 0; i < packets; ++i) {
+      urb->Packets.push_back({static_cast<std::uint32_t>(i) * pipe.MaximumPacketSize, pipe.MaximumPacketSize});
+    }
+    stack_.Submit(urb);
+    while (!urb->IsComplete()) clock_.Advance(Milliseconds(1));
+    return urb;
+  };
+  auto first = urbRead(1);
+  camera_.With([&](Camera& c) {
+    c.Payloads().InjectPacket(eleven);
+    c.Payloads().InjectPacket({2, 0x81, 0xD8, 0xFF, 0xC4});
+    return 0;
+  });
+  auto rest = urbRead(5);
+  EXPECT_EQ(first->Packets[0].Length, 128u);
+  EXPECT_EQ(rest->Packets[0].Length, 11u);
+  EXPECT_EQ(rest->Packets[1].Length, 5u);
+  EXPECT_EQ(raw[rest->Packets[1].Offset + 2], 0xD8);
+  EXPECT_EQ(rest->Packets[2].Length, 128u) << "the frame goes on after them";
+  EXPECT_EQ(rest->Packets[3].Length, 12u + 300 - 232);
+  const std::vector<SentFrame> sent = Sent();
+  ASSERT_GE(sent.size(), 1u);  // then the scene's first frame
+  EXPECT_EQ(sent[0].bytes, TestFrame(300, 1)) << "injected packets belong to no frame the camera meant";
+}
+
 TEST_F(Zentra5UsbCameraTest, TheCommittedFrameStreamsNotTheProbedOne) {
   struct Case {
     const char* what;
