@@ -12,85 +12,20 @@ using namespace kernel::stream;
 
 namespace {
 
-// Structures of the video-control and compression sets (property header first).
-struct VideoControlCaps {  // caps (item 0)
-  KsProperty Property;
-  std::uint32_t StreamIndex;
-  std::uint32_t VideoControlCaps;
-};
-static_assert(sizeof(VideoControlCaps) == 32);
-struct VideoControlMode {  // mode (item 3)
-  KsProperty Property;
-  std::uint32_t StreamIndex;
-  std::int32_t Mode;
-};
-static_assert(sizeof(VideoControlMode) == 32);
-struct ActualFrameRate {  // item 1
-  KsProperty Property;
-  std::uint32_t StreamIndex;
-  std::uint32_t RangeIndex;
-  KsSize Dimensions;
-  std::int64_t CurrentActualFrameRate;
-  std::int64_t CurrentMaxAvailableFrameRate;
-};
-static_assert(sizeof(ActualFrameRate) == 56);
-struct FrameRatesProperty {  // item 2, the property part
-  KsProperty Property;
-  std::uint32_t StreamIndex;
-  std::uint32_t RangeIndex;
-  KsSize Dimensions;
-};
-static_assert(sizeof(FrameRatesProperty) == 40);
-struct FrameRateList {  // item 2, the data: a multiple-item header and one interval
-  std::uint32_t Size;
-  std::uint32_t Count;
-  std::int64_t Interval;
-};
-static_assert(sizeof(FrameRateList) == 16);
-struct CompressionValue {  // items 1..3
-  KsProperty Property;
-  std::uint32_t StreamIndex;
-  std::int32_t Value;
-};
-static_assert(sizeof(CompressionValue) == 32);
-struct CompressionInfo {  // item 0
-  KsProperty Property;
-  std::uint32_t StreamIndex;
-  std::int32_t DefaultKeyFrameRate;
-  std::int32_t DefaultPFrameRate;
-  std::int32_t DefaultQuality;
-  std::int32_t NumberOfQualitySettings;
-  std::int32_t Capabilities;
-};
-static_assert(sizeof(CompressionInfo) == 48);
-
 constexpr std::uint32_t kVideoControlTrigger = 0x0C;  // external trigger enable, trigger
 constexpr std::int64_t kFrameInterval = 333'333;
 constexpr std::int64_t kMaxAvailableFrameRate = 500'000;  // 20 frames per second
 constexpr std::int32_t kCompressionCanQuality = 1;
 
-template <typename T>
-bool Read(std::span<const std::uint8_t> bytes, T& out) {
-  if (bytes.size() < sizeof(T)) return false;
-  std::memcpy(&out, bytes.data(), sizeof(T));
-  return true;
-}
-
-template <typename T>
-std::uint32_t Write(std::span<std::uint8_t> bytes, const T& value) {
-  std::memcpy(bytes.data(), &value, sizeof(T));
-  return sizeof(T);
-}
-
 NTSTATUS ControlProperty(CameraControls& controls, const PropertyRequest& r, bool set, bool procAmp,
                          std::uint32_t& returned) {
   KsPropertyControl in{};
-  if (!Read<KsPropertyControl>(r.Property, in) || r.Data.size() < sizeof(KsPropertyControl)) {
+  if (!ReadStructure(r.Property, in) || r.Data.size() < sizeof(KsPropertyControl)) {
     return STATUS_BUFFER_TOO_SMALL;
   }
   if (set) {
     KsPropertyControl data{};
-    Read<KsPropertyControl>(r.Data, data);
+    ReadStructure(r.Data, data);
     return procAmp ? controls.SetProcAmp(r.Id, data.Value, data.Flags)
                    : controls.SetCameraControl(r.Id, data.Value, data.Flags);
   }
@@ -101,14 +36,14 @@ NTSTATUS ControlProperty(CameraControls& controls, const PropertyRequest& r, boo
   out.Value = value.value;
   out.Flags = value.flags;
   out.Capabilities = value.capabilities;
-  returned = Write(r.Data, out);
+  returned = WriteStructure(r.Data, out);
   return STATUS_SUCCESS;
 }
 
 NTSTATUS CustomProperty(CameraControls& controls, const PropertyRequest& r, bool set, std::uint32_t& returned) {
   if (set || r.Id != 0) return STATUS_NOT_SUPPORTED;
   KsPropertyControl in{};
-  if (!Read<KsPropertyControl>(r.Property, in) || r.Data.size() < sizeof(KsPropertyControl)) {
+  if (!ReadStructure(r.Property, in) || r.Data.size() < sizeof(KsPropertyControl)) {
     return STATUS_BUFFER_TOO_SMALL;
   }
   ControlValue value;
@@ -118,7 +53,7 @@ NTSTATUS CustomProperty(CameraControls& controls, const PropertyRequest& r, bool
   out.Value = 0;
   out.Flags = value.flags;
   out.Capabilities = 0;
-  returned = Write(r.Data, out);
+  returned = WriteStructure(r.Data, out);
   return STATUS_SUCCESS;
 }
 
@@ -137,31 +72,31 @@ NTSTATUS VideoControlProperty(const PropertyRequest& r, bool set, bool streamOpe
   if (r.Data.size() < needed) return STATUS_NOT_SUPPORTED;
   switch (r.Id) {
     case 0: {
-      VideoControlCaps caps{};
-      if (set || !Read(r.Property, caps) || caps.StreamIndex != 1) return STATUS_NOT_SUPPORTED;
-      caps.VideoControlCaps = kVideoControlTrigger;
-      returned = Write(r.Data, caps);
+      KsPropertyStreamValue caps{};
+      if (set || !ReadStructure(r.Property, caps) || caps.StreamIndex != 1) return STATUS_NOT_SUPPORTED;
+      caps.Value = static_cast<std::int32_t>(kVideoControlTrigger);
+      returned = WriteStructure(r.Data, caps);
       return STATUS_SUCCESS;
     }
     case 1: {
-      ActualFrameRate rate{};
-      if (set || !Read(r.Property, rate) || rate.StreamIndex != 0 || !streamOpen) return STATUS_NOT_SUPPORTED;
+      KsPropertyActualFrameRate rate{};
+      if (set || !ReadStructure(r.Property, rate) || rate.StreamIndex != 0 || !streamOpen) return STATUS_NOT_SUPPORTED;
       rate.CurrentActualFrameRate = 0;
       rate.CurrentMaxAvailableFrameRate = kMaxAvailableFrameRate;
-      returned = Write(r.Data, rate);
+      returned = WriteStructure(r.Data, rate);
       return STATUS_SUCCESS;
     }
     case 2: {
       if (set) return STATUS_NOT_SUPPORTED;
-      returned = Write(r.Data, FrameRateList{sizeof(FrameRateList), 1, kFrameInterval});
+      returned = WriteStructure(r.Data, KsOneFrameRate{sizeof(KsOneFrameRate), 1, kFrameInterval});
       return STATUS_SUCCESS;
     }
     default: {  // 3, mode
-      VideoControlMode mode{};
-      if (!Read(r.Property, mode)) return STATUS_NOT_SUPPORTED;
+      KsPropertyStreamValue mode{};
+      if (!ReadStructure(r.Property, mode)) return STATUS_NOT_SUPPORTED;
       if (set) return STATUS_SUCCESS;  // the still trigger has no user: no effect
-      mode.Mode = static_cast<std::int32_t>(kVideoControlTrigger);
-      returned = Write(r.Data, mode);
+      mode.Value = static_cast<std::int32_t>(kVideoControlTrigger);
+      returned = WriteStructure(r.Data, mode);
       return STATUS_SUCCESS;
     }
   }
@@ -169,27 +104,27 @@ NTSTATUS VideoControlProperty(const PropertyRequest& r, bool set, bool streamOpe
 
 NTSTATUS CompressionProperty(CameraControls& controls, const PropertyRequest& r, bool set, std::uint32_t& returned) {
   if (r.Id == 0) {
-    CompressionInfo info{};
+    KsPropertyCompressionInfo info{};
     if (set) return STATUS_NOT_SUPPORTED;
-    if (!Read(r.Property, info) || r.Data.size() < sizeof(info)) return STATUS_BUFFER_TOO_SMALL;
+    if (!ReadStructure(r.Property, info) || r.Data.size() < sizeof(info)) return STATUS_BUFFER_TOO_SMALL;
     info.DefaultKeyFrameRate = 15;
     info.DefaultPFrameRate = 3;
     info.DefaultQuality = 5000;
     info.NumberOfQualitySettings = 0;
     info.Capabilities = kCompressionCanQuality;
-    returned = Write(r.Data, info);
+    returned = WriteStructure(r.Data, info);
     return STATUS_SUCCESS;
   }
-  CompressionValue value{};
-  if (!Read(r.Property, value) || r.Data.size() < sizeof(value)) return STATUS_BUFFER_TOO_SMALL;
+  KsPropertyStreamValue value{};
+  if (!ReadStructure(r.Property, value) || r.Data.size() < sizeof(value)) return STATUS_BUFFER_TOO_SMALL;
   if (set) {
-    CompressionValue data{};
-    Read(std::span<const std::uint8_t>(r.Data), data);
+    KsPropertyStreamValue data{};
+    ReadStructure(std::span<const std::uint8_t>(r.Data), data);
     return controls.SetCompression(r.Id, data.Value);
   }
   const NTSTATUS status = controls.GetCompression(r.Id, value.Value);
   if (!NT_SUCCESS(status)) return status;
-  returned = Write(r.Data, value);
+  returned = WriteStructure(r.Data, value);
   return STATUS_SUCCESS;
 }
 

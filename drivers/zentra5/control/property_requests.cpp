@@ -1,7 +1,5 @@
 #include "drivers/zentra5/control/property_requests.h"
 
-#include <cstring>
-
 namespace zentra5 {
 
 using namespace kernel;
@@ -10,64 +8,18 @@ using namespace kernel::stream;
 
 namespace {
 
-// The video-control set's structures (property header, stream index, then the item's fields).
-struct StreamValue {  // caps (item 0) and mode (item 3)
-  KsProperty Property;
-  std::uint32_t StreamIndex;
-  std::int32_t Value;
-};
-static_assert(sizeof(StreamValue) == 32);
-struct FrameRateQuery {  // item 1 whole; item 2's property part is its first 40 bytes
-  KsProperty Property;
-  std::uint32_t StreamIndex;
-  std::uint32_t RangeIndex;
-  KsSize Dimensions;
-  std::int64_t CurrentActualFrameRate;
-  std::int64_t CurrentMaxAvailableFrameRate;
-};
-static_assert(sizeof(FrameRateQuery) == 56);
-struct OneFrameRate {  // item 2's data: a multiple-item header and one interval
-  std::uint32_t Size;
-  std::uint32_t Count;
-  std::int64_t Interval;
-};
-static_assert(sizeof(OneFrameRate) == 16);
-struct CompressionDefaults {  // compression item 0
-  KsProperty Property;
-  std::uint32_t StreamIndex;
-  std::int32_t DefaultKeyFrameRate;
-  std::int32_t DefaultPFrameRate;
-  std::int32_t DefaultQuality;
-  std::int32_t NumberOfQualitySettings;
-  std::int32_t Capabilities;
-};
-static_assert(sizeof(CompressionDefaults) == 48);
-
 constexpr std::int32_t kVideoControlTrigger = 0x0C;  // external trigger enable, trigger
 constexpr std::int64_t kFrameInterval = 333'333;
 constexpr std::int32_t kCompressionCanQuality = 1;
 constexpr std::uint32_t kVideoStream = 1;
 
-template <typename T>
-bool Read(std::span<const std::uint8_t> bytes, T& out) {
-  if (bytes.size() < sizeof(T)) return false;
-  std::memcpy(&out, bytes.data(), sizeof(T));
-  return true;
-}
-
-template <typename T>
-std::uint32_t Write(std::span<std::uint8_t> bytes, const T& value) {
-  std::memcpy(bytes.data(), &value, sizeof(T));
-  return sizeof(T);
-}
-
 NTSTATUS ControlProperty(CameraControls& controls, const PropertyRequest& r, bool set, bool procAmp,
                          std::uint32_t& returned) {
   KsPropertyControl in{};
-  if (!Read(r.Property, in) || r.Data.size() < sizeof(KsPropertyControl)) return STATUS_BUFFER_TOO_SMALL;
+  if (!ReadStructure(r.Property, in) || r.Data.size() < sizeof(KsPropertyControl)) return STATUS_BUFFER_TOO_SMALL;
   if (set) {
     KsPropertyControl data{};
-    Read(r.Data, data);
+    ReadStructure(r.Data, data);
     return procAmp ? controls.SetProcAmp(r.Id, data.Value, data.Flags)
                    : controls.SetCameraControl(r.Id, data.Value, data.Flags);
   }
@@ -78,16 +30,16 @@ NTSTATUS ControlProperty(CameraControls& controls, const PropertyRequest& r, boo
   out.Value = value.value;
   out.Flags = value.flags;
   out.Capabilities = value.capabilities;
-  returned = Write(r.Data, out);
+  returned = WriteStructure(r.Data, out);
   return STATUS_SUCCESS;
 }
 
 NTSTATUS VideoControlProperty(const PropertyRequest& r, bool set, bool streamOpen, std::uint32_t& returned) {
   std::size_t needed = 0;
   switch (r.Id) {
-    case kVideoControlCaps: case kVideoControlMode: needed = sizeof(StreamValue); break;
-    case kVideoControlActualFrameRate: needed = sizeof(FrameRateQuery); break;
-    case kVideoControlFrameRates: needed = sizeof(OneFrameRate); break;
+    case kVideoControlCaps: case kVideoControlMode: needed = sizeof(KsPropertyStreamValue); break;
+    case kVideoControlActualFrameRate: needed = sizeof(KsPropertyActualFrameRate); break;
+    case kVideoControlFrameRates: needed = sizeof(KsOneFrameRate); break;
     default: return STATUS_NOT_SUPPORTED;
   }
   if (!set && r.Data.empty()) {
@@ -97,30 +49,30 @@ NTSTATUS VideoControlProperty(const PropertyRequest& r, bool set, bool streamOpe
   if (r.Data.size() < needed) return STATUS_NOT_SUPPORTED;
   switch (r.Id) {
     case kVideoControlCaps: {
-      StreamValue caps{};
-      if (set || !Read(r.Property, caps) || caps.StreamIndex != kVideoStream) return STATUS_NOT_SUPPORTED;
+      KsPropertyStreamValue caps{};
+      if (set || !ReadStructure(r.Property, caps) || caps.StreamIndex != kVideoStream) return STATUS_NOT_SUPPORTED;
       caps.Value = kVideoControlTrigger;
-      returned = Write(r.Data, caps);
+      returned = WriteStructure(r.Data, caps);
       return STATUS_SUCCESS;
     }
     case kVideoControlActualFrameRate: {
-      FrameRateQuery rate{};
-      if (set || !Read(r.Property, rate) || !streamOpen) return STATUS_NOT_SUPPORTED;
+      KsPropertyActualFrameRate rate{};
+      if (set || !ReadStructure(r.Property, rate) || !streamOpen) return STATUS_NOT_SUPPORTED;
       rate.CurrentActualFrameRate = kFrameInterval;
       rate.CurrentMaxAvailableFrameRate = kFrameInterval;
-      returned = Write(r.Data, rate);
+      returned = WriteStructure(r.Data, rate);
       return STATUS_SUCCESS;
     }
     case kVideoControlFrameRates:
       if (set) return STATUS_NOT_SUPPORTED;
-      returned = Write(r.Data, OneFrameRate{sizeof(OneFrameRate), 1, kFrameInterval});
+      returned = WriteStructure(r.Data, KsOneFrameRate{sizeof(KsOneFrameRate), 1, kFrameInterval});
       return STATUS_SUCCESS;
     default: {  // mode
-      StreamValue mode{};
-      if (!Read(r.Property, mode)) return STATUS_NOT_SUPPORTED;
+      KsPropertyStreamValue mode{};
+      if (!ReadStructure(r.Property, mode)) return STATUS_NOT_SUPPORTED;
       if (set) return STATUS_SUCCESS;  // a still request has no still pin to go to
       mode.Value = kVideoControlTrigger;
-      returned = Write(r.Data, mode);
+      returned = WriteStructure(r.Data, mode);
       return STATUS_SUCCESS;
     }
   }
@@ -128,27 +80,27 @@ NTSTATUS VideoControlProperty(const PropertyRequest& r, bool set, bool streamOpe
 
 NTSTATUS CompressionProperty(CameraControls& controls, const PropertyRequest& r, bool set, std::uint32_t& returned) {
   if (r.Id == kCompressionGetInfo) {
-    CompressionDefaults info{};
+    KsPropertyCompressionInfo info{};
     if (set) return STATUS_NOT_SUPPORTED;
-    if (!Read(r.Property, info) || r.Data.size() < sizeof(info)) return STATUS_BUFFER_TOO_SMALL;
+    if (!ReadStructure(r.Property, info) || r.Data.size() < sizeof(info)) return STATUS_BUFFER_TOO_SMALL;
     info.DefaultKeyFrameRate = 15;
     info.DefaultPFrameRate = 3;
     info.DefaultQuality = 5000;
     info.NumberOfQualitySettings = 0;
     info.Capabilities = kCompressionCanQuality;
-    returned = Write(r.Data, info);
+    returned = WriteStructure(r.Data, info);
     return STATUS_SUCCESS;
   }
-  StreamValue value{};
-  if (!Read(r.Property, value) || r.Data.size() < sizeof(value)) return STATUS_BUFFER_TOO_SMALL;
+  KsPropertyStreamValue value{};
+  if (!ReadStructure(r.Property, value) || r.Data.size() < sizeof(value)) return STATUS_BUFFER_TOO_SMALL;
   if (set) {
-    StreamValue data{};
-    Read(r.Data, data);
+    KsPropertyStreamValue data{};
+    ReadStructure(r.Data, data);
     return controls.SetCompression(r.Id, data.Value);
   }
   const NTSTATUS status = controls.GetCompression(r.Id, value.Value);
   if (!NT_SUCCESS(status)) return status;
-  returned = Write(r.Data, value);
+  returned = WriteStructure(r.Data, value);
   return STATUS_SUCCESS;
 }
 

@@ -2,9 +2,10 @@
 // Kernel-streaming structures as they pass between a capture filter and a driver: fixed-width
 // fields in their specified byte layouts (checked below), and the GUIDs that name formats and
 // property sets.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace kernel::ks {
 
@@ -200,5 +201,67 @@ struct KsDroppedFrames {
   std::uint32_t Reserved;
 };
 static_assert(sizeof(KsDroppedFrames) == 48);
+
+// The video-control set's caps (item 0) and mode (item 3), and the compression set's value
+// items: property header, stream index, value.
+struct KsPropertyStreamValue {
+  KsProperty Property;
+  std::uint32_t StreamIndex;
+  std::int32_t Value;
+};
+static_assert(sizeof(KsPropertyStreamValue) == 32);
+
+// The video-control set's actual frame rate (item 1).
+struct KsPropertyActualFrameRate {
+  KsProperty Property;
+  std::uint32_t StreamIndex;
+  std::uint32_t RangeIndex;
+  KsSize Dimensions;
+  std::int64_t CurrentActualFrameRate;
+  std::int64_t CurrentMaxAvailableFrameRate;
+};
+static_assert(sizeof(KsPropertyActualFrameRate) == 56);
+
+// The video-control set's frame rates (item 2): the property, and data of a multiple-item
+// header with one interval.
+struct KsPropertyFrameRates {
+  KsProperty Property;
+  std::uint32_t StreamIndex;
+  std::uint32_t RangeIndex;
+  KsSize Dimensions;
+};
+static_assert(sizeof(KsPropertyFrameRates) == 40);
+struct KsOneFrameRate {
+  std::uint32_t Size;
+  std::uint32_t Count;
+  std::int64_t Interval;
+};
+static_assert(sizeof(KsOneFrameRate) == 16);
+
+// The compression set's defaults (item 0).
+struct KsPropertyCompressionInfo {
+  KsProperty Property;
+  std::uint32_t StreamIndex;
+  std::int32_t DefaultKeyFrameRate;
+  std::int32_t DefaultPFrameRate;
+  std::int32_t DefaultQuality;
+  std::int32_t NumberOfQualitySettings;
+  std::int32_t Capabilities;
+};
+static_assert(sizeof(KsPropertyCompressionInfo) == 48);
+
+// A structure from the bytes of a property request; false when they are too few.
+template <typename T>
+bool ReadStructure(std::span<const std::uint8_t> bytes, T& out) {
+  if (bytes.size() < sizeof(T)) return false;
+  std::memcpy(&out, bytes.data(), sizeof(T));
+  return true;
+}
+// A structure into a buffer the caller has checked to hold it; answers its size.
+template <typename T>
+std::uint32_t WriteStructure(std::span<std::uint8_t> bytes, const T& value) {
+  std::memcpy(bytes.data(), &value, sizeof(T));
+  return sizeof(T);
+}
 
 }  // namespace kernel::ks
