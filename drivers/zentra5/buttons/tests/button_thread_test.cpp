@@ -7,41 +7,19 @@
 #include <vector>
 
 #include "drivers/zentra5/buttons/button_thread.h"
-#include "drivers/zentra5/testsupport/recording_control_pipe.h"
+#include "drivers/zentra5/testsupport/controls_on_pipe.h"
 #include "kernel/registry.h"
 
 namespace zentra5 {
 namespace {
 
 using namespace kernel;
-using testing::RecordingControlPipe;
 
 constexpr std::uint8_t kReleased = 0xFF;
 constexpr std::uint8_t kSnapshotPressed = 0x7F;
 constexpr std::uint8_t kZoomPressed = 0xBF;
 
-class PowerUnused final : public PowerRequests {
- public:
-  void RequestPowerState(PowerState) override {}
-};
-class IndicatorLog final : public PictureRequests {
- public:
-  void LoadPhotoFrame(int) override {}
-  void SetZoomIndicator(int step) override { steps.push_back(step); }
-  std::vector<int> steps;
-};
-
-struct PolledCamera {
-  PolledCamera() : scope(*registry) {}
-  std::unique_ptr<RegistryBackend> registry = MakeInMemoryRegistry();
-  ScopedRegistry scope;
-  RecordingControlPipe pipe;
-  UvcRequests camera{pipe.Sender(), [](Duration) {}};
-  Settings settings;
-  DriverWideControls driver;
-  PowerUnused power;
-  IndicatorLog picture;
-  CameraControls controls{driver, settings, camera, power, picture};
+struct PolledCamera : testing::ControlsOnPipe {
   bool goodFrame = true;
   std::vector<Duration> waits;
   ButtonPoller poller{camera, controls, settings, picture, [this] { return goodFrame; },
@@ -100,10 +78,10 @@ TEST(Zentra5Buttons, TheFourthPressedZoomPollStepsTheZoom) {
     }
     for (int i = 0; i < 3; ++i) on.PollWith(kZoomPressed);
     EXPECT_EQ(on.poller.ZoomPresses(), 3);
-    EXPECT_TRUE(on.picture.steps.empty());
+    EXPECT_TRUE(on.picture.indicators.empty());
     on.PollWith(kZoomPressed);
     EXPECT_EQ(on.poller.ZoomPresses(), 0);
-    EXPECT_EQ(on.picture.steps, std::vector<int>{c.indicator});
+    EXPECT_EQ(on.picture.indicators, std::vector<int>{c.indicator});
     const PictureControls p = on.controls.State().PictureCopy();
     EXPECT_EQ(p.zoom, 3 * c.next);
     EXPECT_FALSE(p.autoZoom);
@@ -119,7 +97,7 @@ TEST(Zentra5Buttons, NoZoomCountBeforeAGoodFrame) {
   on.goodFrame = false;
   for (int i = 0; i < 5; ++i) on.PollWith(kZoomPressed);
   EXPECT_EQ(on.poller.ZoomPresses(), 0);
-  EXPECT_TRUE(on.picture.steps.empty());
+  EXPECT_TRUE(on.picture.indicators.empty());
 }
 
 TEST(Zentra5Buttons, PollWaits) {

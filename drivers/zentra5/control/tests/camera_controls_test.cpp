@@ -11,7 +11,7 @@
 
 #include "drivers/zentra5/control/camera_controls.h"
 #include "drivers/zentra5/control/property_requests.h"
-#include "drivers/zentra5/testsupport/recording_control_pipe.h"
+#include "drivers/zentra5/testsupport/controls_on_pipe.h"
 #include "kernel/irql.h"
 #include "kernel/registry.h"
 
@@ -20,35 +20,11 @@ namespace {
 
 using namespace kernel;
 using testing::ClassTransfer;
-using testing::RecordingControlPipe;
 using Bytes = std::vector<std::uint8_t>;
 
-class NoPower final : public PowerRequests {
- public:
-  void RequestPowerState(PowerState s) override { requests.push_back(s); }
-  std::vector<PowerState> requests;
-};
-
-class NotedPicture final : public PictureRequests {
- public:
-  void LoadPhotoFrame(int index) override { frames.push_back(index); }
-  void SetZoomIndicator(int step) override { indicators.push_back(step); }
-  std::vector<int> frames, indicators;
-};
-
-// One camera's controls over the recording pipe and an in-memory registry of the test's own.
-struct ControlsOnPipe {
-  explicit ControlsOnPipe(RegistryBackend& registry) : scope(registry) {}
-  ScopedRegistry scope;
-  RecordingControlPipe pipe;
-  std::vector<Duration> pauses;
-  UvcRequests camera{pipe.Sender(), [this](Duration d) { pauses.push_back(d); }};
-  Settings settings;
-  DriverWideControls driver;
-  NoPower power;
-  NotedPicture picture;
-  CameraControls controls{driver, settings, camera, power, picture};
-
+// The controls with the property requests that reach them.
+struct ControlsOnPipe : testing::ControlsOnPipe {
+  explicit ControlsOnPipe(RegistryBackend& registry) : testing::ControlsOnPipe(&registry) {}
   NTSTATUS Property(const ks::Guid& set, std::uint32_t id, bool write, std::int32_t value, std::uint32_t flags,
                     ks::KsPropertyControl* answer = nullptr) {
     ks::KsPropertyControl property{};

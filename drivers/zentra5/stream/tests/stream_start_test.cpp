@@ -9,7 +9,7 @@
 
 #include "drivers/zentra5/stream/still_files.h"
 #include "drivers/zentra5/stream/stream_start.h"
-#include "drivers/zentra5/testsupport/recording_control_pipe.h"
+#include "drivers/zentra5/testsupport/controls_on_pipe.h"
 #include "kernel/file.h"
 #include "kernel/registry.h"
 
@@ -18,31 +18,9 @@ namespace {
 
 using namespace kernel;
 using testing::ClassTransfer;
-using testing::RecordingControlPipe;
 using Bytes = std::vector<std::uint8_t>;
 
-class NoPowerChange final : public PowerRequests {
- public:
-  void RequestPowerState(PowerState) override {}
-};
-class NoPictures final : public PictureRequests {
- public:
-  void LoadPhotoFrame(int) override {}
-  void SetZoomIndicator(int) override {}
-};
-
-struct StreamCamera {
-  StreamCamera() : scope(*registry) {}
-  std::unique_ptr<RegistryBackend> registry = MakeInMemoryRegistry();
-  ScopedRegistry scope;
-  RecordingControlPipe pipe;
-  UvcRequests camera{pipe.Sender(), [](Duration) {}};
-  Settings settings;
-  DriverWideControls driver;
-  NoPowerChange power;
-  NoPictures picture;
-  CameraControls controls{driver, settings, camera, power, picture};
-};
+using StreamCamera = testing::ControlsOnPipe;
 
 TEST(Zentra5StreamStart, TheProbedWindowIsCommitted) {
   for (const auto& [width, frame] : {std::pair{320, 2}, std::pair{640, 1}}) {
