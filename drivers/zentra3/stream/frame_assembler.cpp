@@ -17,21 +17,32 @@ void Append(StreamRead& read, std::span<const std::uint8_t> payload) {
 }  // namespace
 
 void FrameAssembler::OnPacket(const PacketClass& packet, std::span<const std::uint8_t> bytes) {
-  const std::size_t length = std::min(packet.payloadLength, bytes.empty() ? 0 : bytes.size() - 1);
+  const std::size_t offset = std::min(packet.payloadOffset, bytes.size());
+  const std::size_t length = std::min(packet.payloadLength, bytes.size() - offset);
   const std::span<const std::uint8_t> payload =
-      length == 0 ? std::span<const std::uint8_t>() : bytes.subspan(1, length);
+      length == 0 ? std::span<const std::uint8_t>() : bytes.subspan(offset, length);
   if (packet.startsFrame) {
-    if (inProgress_) completed_.push_back(std::move(inProgress_));
+    if (inProgress_) {
+      const std::span<const std::uint8_t> frame(inProgress_->raw.data(), inProgress_->bytes);
+      if (!check_ || check_(frame, inProgress_->damaged)) {
+        completed_.push_back(std::move(inProgress_));
+      } else {
+        RequeueReadInProgress();
+      }
+    }
     inProgress_.reset();
     if (pending_.empty()) return;  // frames are lost until a read is queued
     inProgress_ = std::move(pending_.front());
     pending_.pop_front();
     inProgress_->bytes = 0;
     inProgress_->packets = 0;
+    inProgress_->damaged = packet.damaged;
     Append(*inProgress_, payload);
     return;
   }
-  if (inProgress_ && !payload.empty()) Append(*inProgress_, payload);
+  if (!inProgress_) return;
+  if (packet.damaged) inProgress_->damaged = true;
+  if (!payload.empty()) Append(*inProgress_, payload);
 }
 
 std::vector<std::shared_ptr<StreamRead>> FrameAssembler::TakeCompleted() {
@@ -53,6 +64,7 @@ void FrameAssembler::RequeueReadInProgress() {
   if (!inProgress_) return;
   inProgress_->bytes = 0;
   inProgress_->packets = 0;
+  inProgress_->damaged = false;
   pending_.push_front(std::move(inProgress_));
   inProgress_.reset();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Collects the payloads of isochronous packets into the raw buffers of the pending reads: a
-// packet that starts a frame completes the read in progress and takes the next pending read;
-// other packets append to the read in progress. Not locked itself: the channel calls it under
+// packet that starts a frame completes the read in progress (or, when the frame check refuses
+// its frame, puts it back first in line) and takes the next pending read; other packets append
+// to the read in progress. Not locked itself: the channel calls it under
 // its spin lock.
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +28,16 @@ struct StreamRead {
   std::vector<std::uint8_t> raw;  // allocated when the read is queued
   std::size_t bytes = 0;          // collected for the current frame
   int packets = 0;
+  bool damaged = false;           // a payload of the current frame was marked damaged
   bool cancelled = false;
 };
 
 class FrameAssembler {
  public:
+  // Whether a collected frame completes its read (none: every frame does).
+  using FrameCheck = std::function<bool(std::span<const std::uint8_t> frame, bool damaged)>;
+  void SetFrameCheck(FrameCheck check) { check_ = std::move(check); }
+
   void QueueRead(std::shared_ptr<StreamRead> read) { pending_.push_back(std::move(read)); }
 
   // One packet, classified by the camera's packet routine.
@@ -54,6 +60,7 @@ class FrameAssembler {
   std::deque<std::shared_ptr<StreamRead>> pending_;
   std::shared_ptr<StreamRead> inProgress_;
   std::vector<std::shared_ptr<StreamRead>> completed_;
+  FrameCheck check_;
 };
 
 }  // namespace usbcamera

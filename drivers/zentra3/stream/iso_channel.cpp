@@ -24,7 +24,10 @@ constexpr std::uint32_t kResetWorkTag = 0x74655252;  // 'RRet'
 }  // namespace
 
 IsoChannel::IsoChannel(kernel::usb::UsbStack& stack, StreamCallbacks& camera)
-    : stack_(stack), camera_(camera) {}
+    : stack_(stack), camera_(camera) {
+  assembler_.SetFrameCheck(
+      [this](std::span<const std::uint8_t> frame, bool damaged) { return camera_.AcceptFrame(frame, damaged); });
+}
 
 IsoChannel::~IsoChannel() {
   Unprepare();

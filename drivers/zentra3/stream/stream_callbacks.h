@@ -8,8 +8,11 @@
 namespace usbcamera {
 
 struct PacketClass {
-  std::size_t payloadLength = 0;  // bytes after the packet's header byte
+  std::size_t payloadLength = 0;  // bytes after the packet's header
   bool startsFrame = false;
+  std::size_t payloadOffset = 1;  // the header's length
+  // The camera marked the payload damaged: the frame it belongs to is refused.
+  bool damaged = false;
 };
 
 class StreamCallbacks {
@@ -18,6 +21,13 @@ class StreamCallbacks {
   // At dispatch level, for every packet of a completed transfer, in order. Touches nothing but
   // its argument.
   virtual PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) = 0;
+  // At dispatch level, when a packet starts a frame: whether the frame collected so far
+  // completes its read (`damaged`: a payload of it was marked damaged). A refused frame is
+  // dropped and its read receives the next frame.
+  virtual bool AcceptFrame(std::span<const std::uint8_t> frame, bool damaged) {
+    (void)frame;
+    return !damaged;
+  }
   // On the completion thread, once per completed read: the raw buffer and the bytes collected
   // for the frame; answers the bytes delivered into `output` (0: no picture).
   virtual std::size_t ProcessRawFrame(std::span<std::uint8_t> output,

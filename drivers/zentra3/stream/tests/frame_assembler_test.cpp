@@ -103,5 +103,47 @@ TEST(FrameAssembler, ARequeuedReadWaitsForAFreshFrame) {
   EXPECT_EQ(Collected(*first), (Bytes{0xFF, 0xD8, 7}));
 }
 
+// A packet with a 12-byte header, as a video-class camera sends it.
+void FeedWithHeader(FrameAssembler& assembler, const Bytes& payload, bool start, bool damaged = false) {
+  Bytes packet(12, 0xEE);
+  packet.insert(packet.end(), payload.begin(), payload.end());
+  assembler.OnPacket({payload.size(), start, 12, damaged}, packet);
+}
+
+TEST(FrameAssembler, ARefusedFrameLeavesItsReadForTheNextFrame) {
+  FrameAssembler assembler;
+  std::vector<std::pair<Bytes, bool>> checked;
+  // Frames of at least three bytes with no damaged payload complete their read.
+  assembler.SetFrameCheck([&](std::span<const std::uint8_t> frame, bool damaged) {
+    checked.emplace_back(Bytes(frame.begin(), frame.end()), damaged);
+    return frame.size() >= 3 && !damaged;
+  });
+  auto first = Read(), second = Read();
+  assembler.QueueRead(first);
+  assembler.QueueRead(second);
+  FeedWithHeader(assembler, {0xFF, 0xD8}, true);   // too short
+  FeedWithHeader(assembler, {0xFF, 0xD8, 1}, true);
+  FeedWithHeader(assembler, {2}, false, true);      // damaged
+  FeedWithHeader(assembler, {0xFF, 0xD8, 5}, true);
+  FeedWithHeader(assembler, {0xFF, 0xD8, 7}, true);
+  const auto completed = assembler.TakeCompleted();
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0], first);  // the refused frames' read took the next one each time
+  EXPECT_EQ(Collected(*first), (Bytes{0xFF, 0xD8, 5}));
+  EXPECT_EQ(Collected(*second), (Bytes{0xFF, 0xD8, 7}));
+  EXPECT_EQ(checked, (std::vector<std::pair<Bytes, bool>>{
+                         {{0xFF, 0xD8}, false}, {{0xFF, 0xD8, 1, 2}, true}, {{0xFF, 0xD8, 5}, false}}));
+}
+
+TEST(FrameAssembler, AHeaderLongerThanThePacketCarriesNothing) {
+  FrameAssembler assembler;
+  auto read = Read();
+  assembler.QueueRead(read);
+  FeedWithHeader(assembler, {0xFF, 0xD8}, true);
+  assembler.OnPacket({5, false, 12, false}, Bytes(8, 1));
+  assembler.OnPacket({5, false, 12, false}, Bytes(14, 2));
+  EXPECT_EQ(Collected(*read), (Bytes{0xFF, 0xD8, 2, 2}));
+}
+
 }  // namespace
 }  // namespace usbcamera
