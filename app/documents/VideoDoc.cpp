@@ -8,6 +8,7 @@
 #include "documents/StillNumber.h"
 #include "documents/VideoApp.h"
 #include "documents/VideoView.h"
+#include "documents/ViewTools.h"
 #include "app/mainframe/MainFrame.h"
 #include "settings/LengthUnits.h"
 #include "settings/SettingsStore.h"
@@ -68,8 +69,7 @@ BOOL CVideoDoc::OnNewDocument() {
   if (m_pVideo == nullptr) return FALSE;
   QV_Video_SetCapture(m_pVideo, TRUE);
   SetTitle(QV_Video_GetDeviceName(m_pVideo));
-  CWnd* pMain = AfxGetMainWnd();
-  if (pMain != nullptr && pMain->IsKindOf(RUNTIME_CLASS(CMainFrame))) static_cast<CMainFrame*>(pMain)->BindResultBar(this);
+  if (CMainFrame* pMainFrame = DocumentMainFrame()) pMainFrame->BindResultBar(this);
   return TRUE;
 }
 
@@ -84,7 +84,10 @@ void CVideoDoc::OnCloseDocument() {
   }
   QV_Video_Stop(m_pVideo);
   QV_Video_SetCapture(m_pVideo, FALSE);
+  CMainFrame* pMainFrame = DocumentMainFrame();
   CDocument::OnCloseDocument();
+  // The document is gone: the result bar shows the child now active, or nothing.
+  if (pMainFrame != nullptr) pMainFrame->RefreshActiveChild();
 }
 
 void CVideoDoc::LoadCalibrations() {

@@ -217,6 +217,12 @@ void CVideoView::UpdateOverlay() {
   m_bRedrawn = TRUE;
 }
 
+void CVideoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  if (!bActivate || pActivateView != this) return;
+  if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshActiveChild();
+}
+
 void CVideoView::DrawSelectedResults(CDC* pDC) {
   CVideoDoc* pDoc = GetDocument();
   if (pDoc != nullptr) ::DrawSelectedResults(m_hToolsManager, m_hCalibTool, pDoc->m_hResultList, pDC);

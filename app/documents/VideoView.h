@@ -72,6 +72,8 @@ protected:
   BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
   void OnInitialUpdate() override;
   void OnDraw(CDC* pDC) override;
+  // An activated video view gives its document to the result bar, as an image view does.
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
 
   // Events a tool may want the picture before: 0 set-up, 1 button down, 2 button up, 3 Process.

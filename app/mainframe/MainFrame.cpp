@@ -291,8 +291,10 @@ void CMainFrame::SetImageWidthSlider(int nWidth) {
 }
 
 void CMainFrame::BindResultBar(CDocument* pDocument) {
-  if (pDocument == nullptr || !pDocument->IsKindOf(RUNTIME_CLASS(CVideoDoc))) return;
-  const HTOOLOBJECT hList = static_cast<CVideoDoc*>(pDocument)->m_hResultList;
+  HTOOLOBJECT hList{};
+  if (pDocument != nullptr && pDocument->IsKindOf(RUNTIME_CLASS(CVideoDoc))) {
+    hList = static_cast<CVideoDoc*>(pDocument)->m_hResultList;
+  }
   if (hList.pObject == nullptr) return;
   QV_ResultList_AddEventHandleFun(hList, &CDBarResult::OnResultListEvent, &m_wndBarResult);
 }

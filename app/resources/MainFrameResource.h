@@ -16,6 +16,9 @@
 #define IDB_TOOLBAR_DISABLED 116
 #define IDB_TOOLBAR_HOT 118
 
+// The result bar's row icon.
+#define IDI_RESULT_OBJECT 113
+
 // Dialog bars.
 #define IDD_SIDEBAR 102
 #define IDD_BAR_APPEND 132

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the pictures of Larkspire's main frame (toolbar 104's strips 104, 114, 118, 116 and the
-menu-item bitmaps) and writes them as BMP files into art/. Run it by hand after changing a
+"""Draws the pictures of Larkspire's main frame (toolbar 104's strips 104, 114, 118, 116, the
+menu-item bitmaps and the result bar's row icon 113) and writes them as BMP and ICO files into
+art/. Run it by hand after changing a
 drawing; the files are kept in the repository and compiled into Larkspire.exe.
 
 Each pictogram is a list of strokes on a 32 x 32 design grid, rendered at the size asked for.
@@ -204,6 +205,32 @@ def bmp_bytes(rows, bits, palette=None):
     return struct.pack("<2sIHHI", b"BM", offset + len(pix), 0, 0, offset) + info + pal + bytes(pix)
 
 
+def ico_bytes(rows, transparent):
+    """A one-picture icon: 32-bit colour with alpha, and the AND mask (1 = transparent)."""
+    height, width = len(rows), len(rows[0])
+    xor = bytearray()
+    for row in reversed(rows):
+        for c in row:
+            xor += bytes((c[2], c[1], c[0], 0 if c == transparent else 255))
+    mask_stride = ((width + 31) // 32) * 4
+    mask = bytearray()
+    for row in reversed(rows):
+        line = bytearray(mask_stride)
+        for x, c in enumerate(row):
+            if c == transparent:
+                line[x // 8] |= 0x80 >> (x % 8)
+        mask += line
+    info = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    image = info + bytes(xor) + bytes(mask)
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", width, height, 0, 0, 1, 32, len(image), 6 + 16)
+    return header + entry + image
+
+
+# A measured segment with its end marks, the picture of each row of the result bar's object list.
+RESULT_OBJECT = [seg(5, 26, 27, 6, BLUE, 3.5), seg(1, 22, 9, 30, RED, 3.5), seg(23, 2, 31, 10, RED, 3.5)]
+
+
 def strip(background, recolour=lambda c: c):
     images = [render(PICTOGRAMS[cmd], 32, background, recolour) for cmd in TOOLBAR]
     return [sum((img[y] for img in images), []) for y in range(32)]
@@ -220,6 +247,7 @@ def main():
     write("toolbar_normal.bmp", bmp_bytes(strip(TRUE_COLOUR_MASK), 24))
     write("toolbar_hot.bmp", bmp_bytes(strip(TRUE_COLOUR_MASK, brighten), 24))
     write("toolbar_disabled.bmp", bmp_bytes(strip(TRUE_COLOUR_MASK, grey), 24))
+    write("result_object.ico", ico_bytes(render(RESULT_OBJECT, 16, TRUE_COLOUR_MASK), TRUE_COLOUR_MASK))
     for cmd, (unchecked, checked) in MENU_ICONS.items():
         # The unchecked picture is the one a menu shows; the checked one is framed.
         if unchecked != cmd:

@@ -39,6 +39,15 @@ int CListCtrl::InsertItem(int nItem, LPCWSTR lpszItem) {
   return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
+int CListCtrl::InsertItem(int nItem, LPCWSTR lpszItem, int nImage) {
+  LVITEMW item = {};
+  item.mask = LVIF_TEXT | LVIF_IMAGE;
+  item.iItem = nItem;
+  item.pszText = const_cast<LPWSTR>(lpszItem);
+  item.iImage = nImage;
+  return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCWSTR lpszText) {
   LVITEMW item = {};
   item.iSubItem = nSubItem;

@@ -31,6 +31,7 @@
 #include "framework/ComboBox.h"
 #include "framework/DataExchange.h"
 #include "framework/Dialog.h"
+#include "framework/ImageList.h"
 #include "framework/ListCtrl.h"
 #include "framework/View.h"
 #include "framework/ScrollView.h"
