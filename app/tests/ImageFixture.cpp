@@ -5,12 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "MainFrameResource.h"
-#include "documents/ImageChildFrame.h"
+#include "ProgramFrame.h"
 #include "documents/SavedPicture.h"
-#include "documents/VideoChildFrame.h"
-#include "documents/VideoDoc.h"
-#include "documents/VideoView.h"
 #include "tools/api/ResultListApi.h"
 #include "utils/ImageConverterModule.h"
 
@@ -37,19 +33,13 @@ void AddHorizontalLine(HTOOLOBJECT hList, int x1, int x2, int y, BOOL bSelected)
 void ImageDocuments::SetUp() {
   LensmateDatabase::SetUp();
   ASSERT_TRUE(ImageConverterModuleStartup());
-  m_pVideoTemplate = new CMultiDocTemplate(IDR_VIDEOTYPE, RUNTIME_CLASS(CVideoDoc), RUNTIME_CLASS(CVideoChildFrame),
-                                           RUNTIME_CLASS(CVideoView));
-  m_pImageTemplate = new CMultiDocTemplate(IDR_IMAGETYPE, RUNTIME_CLASS(CImageDoc), RUNTIME_CLASS(CImageChildFrame),
-                                           RUNTIME_CLASS(CImageView));
-  m_app.AddDocTemplate(m_pVideoTemplate);
-  m_app.AddDocTemplate(m_pImageTemplate);
-  m_pFrame = new CMainFrame;
-  m_pFrame->SetDocumentTemplates(m_pVideoTemplate, m_pImageTemplate);
-  ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME));
-  m_app.m_pMainWnd = m_pFrame;
-  m_hFrame = m_pFrame->GetSafeHwnd();
-  m_pFrame->MoveWindow(20, 20, 1100, 800);
-  m_pFrame->ShowWindow(SW_SHOW);
+  FillSettings();
+  ProgramFrame frame;
+  ASSERT_TRUE(MakeProgramFrame(m_app, CRect(20, 20, 1120, 820), frame));
+  m_pVideoTemplate = frame.pVideoTemplate;
+  m_pImageTemplate = frame.pImageTemplate;
+  m_pFrame = frame.pFrame;
+  m_hFrame = frame.hFrame;
   testsupport::PumpMessages(0);
 }
 

@@ -28,6 +28,8 @@ class ImageDocuments : public LensmateDatabase {
 protected:
   void SetUp() override;
   void TearDown() override;
+  // Rows the test's settings database needs before the main frame reads it.
+  virtual void FillSettings() {}
 
   // Writes a 24-bit BMP file of the pattern at that size into the test's folder.
   CString WritePicture(LPCWSTR lpszName, int nWidth, int nHeight) const;
