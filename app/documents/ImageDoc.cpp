@@ -8,6 +8,7 @@
 #include "documents/ImageView.h"
 #include "documents/ResultFile.h"
 #include "documents/SavedPicture.h"
+#include "documents/ViewTools.h"
 #include "settings/LengthUnits.h"
 #include "settings/SettingsStore.h"
 #include "tools/api/ResultListApi.h"
@@ -155,8 +156,7 @@ void CImageDoc::LoadImageFile(const CString& strPath) {
     QV_ResultList_AddEventHandleFun(m_hResultList, &CImageDoc::OnResultListEvent, this);
     m_bListHandlerSet = TRUE;
   }
-  CWnd* pMain = AfxGetMainWnd();
-  if (pMain != nullptr && pMain->IsKindOf(RUNTIME_CLASS(CMainFrame))) static_cast<CMainFrame*>(pMain)->BindResultBar(this);
+  if (CMainFrame* pMainFrame = DocumentMainFrame()) pMainFrame->BindResultBar(this);
   if (CImageView* pView = GetImageView()) pView->RefreshToolInfo();
   m_bDataModified = FALSE;
 }
@@ -185,7 +185,10 @@ void CImageDoc::OnCloseDocument() {
     if (nAnswer == IDCANCEL) return;
     if (nAnswer == IDYES && !SaveImageFile()) return;
   }
+  CMainFrame* pMainFrame = DocumentMainFrame();
   CDocument::OnCloseDocument();
+  // The document is gone: the result bar shows the child now active, or nothing.
+  if (pMainFrame != nullptr) pMainFrame->RefreshActiveChild();
 }
 
 void CImageDoc::OnSave() { SaveImageFile(); }

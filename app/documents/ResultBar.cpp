@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "MainFrameResource.h"
+#include "documents/ImageDoc.h"
+#include "documents/ImageView.h"
 #include "documents/VideoDoc.h"
 #include "documents/VideoView.h"
 #include "settings/LengthUnits.h"
@@ -10,6 +12,10 @@
 #include "tools/api/ResultListApi.h"
 
 namespace {
+
+// The first entry of an image document's magnification list, which stands for the pixel size
+// the document has; choosing it changes nothing.
+constexpr wchar_t kSettingPara[] = L"Setting Para";
 
 // Every open document of the application's templates.
 BOOL IsOpenDocument(const CDocument* pDocument) {
@@ -26,14 +32,6 @@ BOOL IsOpenDocument(const CDocument* pDocument) {
   return FALSE;
 }
 
-// The result list of a video or image document; none for any other document.
-HTOOLOBJECT ResultListOf(CDocument* pDocument) {
-  if (pDocument != nullptr && pDocument->IsKindOf(RUNTIME_CLASS(CVideoDoc))) {
-    return static_cast<CVideoDoc*>(pDocument)->m_hResultList;
-  }
-  return HTOOLOBJECT{};
-}
-
 bool SameList(const HTOOLOBJECT& a, const HTOOLOBJECT& b) { return a.pObject == b.pObject && a.nKind == b.nKind; }
 
 CString IdText(int nID) {
@@ -43,6 +41,16 @@ CString IdText(int nID) {
 }
 
 }  // namespace
+
+HTOOLOBJECT CDBarResult::ResultListOf(CDocument* pDocument) {
+  if (pDocument != nullptr && pDocument->IsKindOf(RUNTIME_CLASS(CVideoDoc))) {
+    return static_cast<CVideoDoc*>(pDocument)->m_hResultList;
+  }
+  if (pDocument != nullptr && pDocument->IsKindOf(RUNTIME_CLASS(CImageDoc))) {
+    return static_cast<CImageDoc*>(pDocument)->m_hResultList;
+  }
+  return HTOOLOBJECT{};
+}
 
 BEGIN_MESSAGE_MAP(CDBarResult, CDialogBar)
   ON_MESSAGE(WM_INITDIALOG, &CDBarResult::OnInitDialog)
@@ -188,15 +196,25 @@ void CDBarResult::FillMagnification() {
       if (nSelect == 0 && nItem >= 0 && pVideo->m_arrCalib[i].strName == pVideo->m_strScaleName) nSelect = nItem;
     }
     m_cbMagnification.SetCurSel(m_cbMagnification.GetCount() > 0 ? nSelect : -1);
+  } else if (dynamic_cast<CImageDoc*>(m_pDocument) != nullptr) {
+    m_cbMagnification.AddString(kSettingPara);
+    for (INT_PTR i = 0; i < m_arrScaleNames.GetSize(); ++i) m_cbMagnification.AddString(m_arrScaleNames[i]);
+    m_cbMagnification.SetCurSel(0);
   }
 }
 
 void CDBarResult::FillUnit() {
   m_cbUnit.ResetContent();
+  int nUnit = 0;
   if (auto* pVideo = dynamic_cast<CVideoDoc*>(m_pDocument)) {
-    for (int i = 0; i < kLengthUnitCount; ++i) m_cbUnit.AddString(UnitText(i));
-    m_cbUnit.SetCurSel(ValidUnitIndex(pVideo->m_nUnit));
+    nUnit = pVideo->m_nUnit;
+  } else if (auto* pImage = dynamic_cast<CImageDoc*>(m_pDocument)) {
+    nUnit = pImage->m_nUnit;
+  } else {
+    return;
   }
+  for (int i = 0; i < kLengthUnitCount; ++i) m_cbUnit.AddString(UnitText(i));
+  m_cbUnit.SetCurSel(ValidUnitIndex(nUnit));
 }
 
 void CDBarResult::OnResultListEvent(int nEvent, int nResultID, void* pUser, CResultList* pList) {
@@ -314,6 +332,8 @@ void CDBarResult::OnUnitChange() {
   if (auto* pVideo = dynamic_cast<CVideoDoc*>(m_pDocument)) {
     pVideo->m_nUnit = nIndex;
     if (CVideoView* pView = pVideo->GetVideoView()) pView->SetInfo();
+  } else if (auto* pImage = dynamic_cast<CImageDoc*>(m_pDocument)) {
+    pImage->SetUnit(nIndex);
   }
 }
 
@@ -323,5 +343,30 @@ void CDBarResult::OnMagnificationChange() {
   if (nIndex < 0) return;
   CString strLabel;
   m_cbMagnification.GetLBText(nIndex, strLabel);
-  if (auto* pVideo = dynamic_cast<CVideoDoc*>(m_pDocument)) pVideo->SetScaleName(strLabel);
+  if (auto* pVideo = dynamic_cast<CVideoDoc*>(m_pDocument)) {
+    pVideo->SetScaleName(strLabel);
+    return;
+  }
+  auto* pImage = dynamic_cast<CImageDoc*>(m_pDocument);
+  if (pImage == nullptr) return;
+  S_Calibration calibration;
+  BOOL bFound = FALSE;
+  if (nIndex > 0) {
+    try {
+      bFound = ReadCalibration(strLabel, &calibration);
+    } catch (CDBException&) {
+      bFound = FALSE;  // the table cannot be read: the list is reloaded as for a label gone
+    }
+  }
+  if (!bFound) {
+    // "Setting Para", or a label deleted from the table since the list was read.
+    LoadScaleNames();
+    FillMagnification();
+    return;
+  }
+  if (AfxMessageBox(L"Do you want to change the Setting Para?", MB_YESNO) == IDYES) {
+    pImage->SetPixelSize(calibration.dX, calibration.dY);
+    if (CImageView* pView = pImage->GetImageView()) pView->RefreshToolInfo();
+  }
+  m_cbMagnification.SetCurSel(0);
 }

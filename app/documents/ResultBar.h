@@ -22,6 +22,8 @@ public:
   void SetDocument(CDocument* pDocument);
   // The document shown, NULL for none.
   CDocument* GetDocument() const { return m_pDocument; }
+  // The result list of a video or image document; a null object for any other document.
+  static HTOOLOBJECT ResultListOf(CDocument* pDocument);
 
   // The result lists' callback; pUser is the bar. Events of another list than the shown
   // document's are ignored.

@@ -291,10 +291,7 @@ void CMainFrame::SetImageWidthSlider(int nWidth) {
 }
 
 void CMainFrame::BindResultBar(CDocument* pDocument) {
-  HTOOLOBJECT hList{};
-  if (pDocument != nullptr && pDocument->IsKindOf(RUNTIME_CLASS(CVideoDoc))) {
-    hList = static_cast<CVideoDoc*>(pDocument)->m_hResultList;
-  }
+  const HTOOLOBJECT hList = CDBarResult::ResultListOf(pDocument);
   if (hList.pObject == nullptr) return;
   QV_ResultList_AddEventHandleFun(hList, &CDBarResult::OnResultListEvent, &m_wndBarResult);
 }

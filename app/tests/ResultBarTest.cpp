@@ -1,21 +1,18 @@
-// The result bar on real windows in the real main frame, over video documents on a test
-// video: measurements added, selected and deselected in the object list (carried by its
-// repaint), Select all, Delete of the selected rows and Delete all with their questions, the
-// unit and magnification reaching the document, the bar following the activated window, and a
-// closed document leaving the bar.
+// The result bar on real windows in the real main frame, over video documents on a test video
+// and image documents over pictures in the test's folder: measurements added, selected and
+// deselected in the object list (carried by its repaint), Select all, Delete of the selected
+// rows and Delete all with their questions, the unit and magnification reaching the document
+// ("Setting Para" and the stored pixel sizes for a picture), the bar following each activated
+// window, and a closed document leaving the bar.
 #include <gtest/gtest.h>
 #include <testsupport/DialogPicture.h>
 
 #include <memory>
 #include <vector>
 
-#include "LensmateFixture.h"
+#include "ImageFixture.h"
 #include "MainFrameResource.h"
-#include "ProgramFrame.h"
-#include "app/mainframe/MainFrame.h"
-#include "documents/VideoApp.h"
 #include "documents/VideoDoc.h"
-#include "documents/VideoView.h"
 #include "settings/LengthUnits.h"
 #include "testsupport/DialogDriver.h"
 #include "tools/api/ResultListApi.h"
@@ -23,14 +20,9 @@
 
 namespace resultbartest {
 
-class CResultBarTestApp : public CVideoApp {
-public:
-  CResultBarTestApp() : CVideoApp(L"ResultBarTest") {}
-};
-
 void Pump() { testsupport::PumpMessages(0); }
 
-// The object list's rows as their ID texts.
+// The list's rows as their ID texts.
 std::vector<CString> RowIds(CListCtrl& list) {
   std::vector<CString> ids;
   for (int i = 0; i < list.GetItemCount(); ++i) ids.push_back(list.GetItemText(i, 0));
@@ -39,33 +31,13 @@ std::vector<CString> RowIds(CListCtrl& list) {
 
 std::vector<CString> Texts(std::initializer_list<const wchar_t*> texts) { return {texts.begin(), texts.end()}; }
 
-class ResultBarTest : public larkspire_test::LensmateDatabase {
+enum class DocumentKind { kVideo, kImage };
+
+class ResultBarTest : public larkspire_test::ImageDocuments {
 protected:
-  void SetUp() override {
-    LensmateDatabase::SetUp();
+  void FillSettings() override {
     Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('10X', 1.5, 1.25)");
     Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('40X', 0.5, 0.25)");
-    larkspire_test::ProgramFrame frame;
-    ASSERT_TRUE(larkspire_test::MakeProgramFrame(m_app, CRect(20, 20, 1120, 820), frame));
-    m_pVideoTemplate = frame.pVideoTemplate;
-    m_pFrame = frame.pFrame;
-    m_hFrame = frame.hFrame;
-    Pump();
-  }
-
-  void TearDown() override {
-    for (CVideoDoc* pDoc : OpenVideoDocs()) pDoc->m_bResultsChanged = FALSE;
-    if (::IsWindow(m_hFrame)) ::SendMessageW(m_hFrame, WM_CLOSE, 0, 0);
-    Pump();
-    m_app.m_pMainWnd = nullptr;
-    LensmateDatabase::TearDown();
-  }
-
-  std::vector<CVideoDoc*> OpenVideoDocs() const {
-    std::vector<CVideoDoc*> docs;
-    POSITION pos = m_pVideoTemplate->GetFirstDocPosition();
-    while (pos != nullptr) docs.push_back(static_cast<CVideoDoc*>(m_pVideoTemplate->GetNextDoc(pos)));
-    return docs;
   }
 
   CVideoDoc* OpenVideo(const wchar_t* lpszName) {
@@ -76,19 +48,60 @@ protected:
     return pDoc;
   }
 
-  // A line measurement with a name row and a length row; its ID as the list gave it.
-  static int AddMeasurement(CVideoDoc* pDoc, const wchar_t* lpszName, const wchar_t* lpszLength) {
+  // A new picture of the test's folder, opened; its result file is made at once.
+  CImageDoc* OpenPicture() {
+    CString strName;
+    strName.Format(L"%d.bmp", m_nPictures++);
+    WritePicture(strName, 64, 48);
+    CPersonRecorder person;
+    person.QueueAnswer(IDNO);  // no result file to take the pixel size from
+    return Open(strName);
+  }
+
+  CDocument* OpenDocument(DocumentKind kind) {
+    if (kind == DocumentKind::kVideo) return OpenVideo(L"Cam A");
+    return OpenPicture();
+  }
+
+  // Closes the document as the person does, with nothing to save.
+  static void CloseUnchanged(CDocument* pDoc) {
+    if (auto* pVideo = dynamic_cast<CVideoDoc*>(pDoc)) pVideo->m_bResultsChanged = FALSE;
+    if (auto* pImage = dynamic_cast<CImageDoc*>(pDoc)) pImage->m_bDataModified = FALSE;
+    pDoc->OnCloseDocument();
+    Pump();
+  }
+
+  // A measurement with a name row and a length row; its ID as the list gave it.
+  static int AddMeasurement(CDocument* pDoc, const wchar_t* lpszName, const wchar_t* lpszLength) {
+    const HTOOLOBJECT hList = CDBarResult::ResultListOf(pDoc);
     CObjectResult result;
     result.m_arrDescribe.Add(S_ResultDescribe{L"Name", lpszName});
     result.m_arrDescribe.Add(S_ResultDescribe{L"Length", lpszLength});
-    QV_ResultList_Add(pDoc->m_hResultList, &result);
-    const int nSize = QV_ResultList_GetSize(pDoc->m_hResultList);
-    return QV_ResultList_GetAt(pDoc->m_hResultList, nSize - 1)->m_nID;
+    QV_ResultList_Add(hList, &result);
+    return QV_ResultList_GetAt(hList, QV_ResultList_GetSize(hList) - 1)->m_nID;
   }
 
-  static BOOL SelectedFlag(CVideoDoc* pDoc, int nID) {
-    const CObjectResult* pResult = QV_ResultList_FindResult(pDoc->m_hResultList, nID);
+  static BOOL SelectedFlag(CDocument* pDoc, int nID) {
+    const CObjectResult* pResult = QV_ResultList_FindResult(CDBarResult::ResultListOf(pDoc), nID);
     return pResult != nullptr && pResult->m_bSelected;
+  }
+
+  // The IDs of the document's measurements, in list order.
+  static std::vector<CString> ListedIds(CDocument* pDoc) {
+    const HTOOLOBJECT hList = CDBarResult::ResultListOf(pDoc);
+    std::vector<CString> ids;
+    for (int i = 0; i < QV_ResultList_GetSize(hList); ++i) {
+      CString id;
+      id.Format(L"%d", QV_ResultList_GetAt(hList, i)->m_nID);
+      ids.push_back(id);
+    }
+    return ids;
+  }
+
+  void Activate(CDocument* pDoc) {
+    POSITION pos = pDoc->GetFirstViewPosition();
+    m_pFrame->MDIActivate(pDoc->GetNextView(pos)->GetParentFrame());
+    Pump();
   }
 
   // The rows as the person selects them in the control; the repaint carries them over.
@@ -111,17 +124,37 @@ protected:
     Bar().SendMessage(WM_COMMAND, MAKEWPARAM(box.GetDlgCtrlID(), CBN_SELCHANGE), reinterpret_cast<LPARAM>(box.GetSafeHwnd()));
     Pump();
   }
+  std::vector<CString> Magnifications() {
+    std::vector<CString> entries;
+    for (int i = 0; i < Bar().m_cbMagnification.GetCount(); ++i) {
+      CString text;
+      Bar().m_cbMagnification.GetLBText(i, text);
+      entries.push_back(text);
+    }
+    return entries;
+  }
+  CString ChosenMagnification() {
+    CString text;
+    const int nIndex = Bar().m_cbMagnification.GetCurSel();
+    if (nIndex >= 0) Bar().m_cbMagnification.GetLBText(nIndex, text);
+    return text;
+  }
   // The ID column of the value list, block by block.
   std::vector<CString> ValueIds() { return RowIds(Bar().m_listValues); }
 
   CDBarResult& Bar() { return m_pFrame->m_wndBarResult; }
 
-  CResultBarTestApp m_app;
-  CMultiDocTemplate* m_pVideoTemplate = nullptr;
-  CMainFrame* m_pFrame = nullptr;
-  HWND m_hFrame = nullptr;
-  std::vector<std::unique_ptr<CRecordingVideo>> m_videos;  // after the frame: they outlive its documents
+  std::vector<std::unique_ptr<CRecordingVideo>> m_videos;  // the frame closes their documents first
+  int m_nPictures = 0;
 };
+
+// What the bar does alike for both kinds of document.
+class ResultBarOverDocuments : public ResultBarTest, public ::testing::WithParamInterface<DocumentKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ResultBarOverDocuments, ::testing::Values(DocumentKind::kVideo, DocumentKind::kImage),
+                         [](const ::testing::TestParamInfo<DocumentKind>& info) {
+                           return info.param == DocumentKind::kVideo ? "Video" : "Image";
+                         });
 
 TEST_F(ResultBarTest, ControlsCarryTheirColumnsAndTheRowIcon) {
   struct Column {
@@ -145,8 +178,8 @@ TEST_F(ResultBarTest, ControlsCarryTheirColumnsAndTheRowIcon) {
   EXPECT_EQ(Bar().m_arrScaleNames[1], CString(L"40X"));
 }
 
-TEST_F(ResultBarTest, AddedMeasurementIsSelectedListedAndShowsTheHiddenBar) {
-  CVideoDoc* pDoc = OpenVideo(L"Cam A");
+TEST_P(ResultBarOverDocuments, AddedMeasurementIsSelectedListedAndShowsTheHiddenBar) {
+  CDocument* pDoc = OpenDocument(GetParam());
   ASSERT_NE(pDoc, nullptr);
   EXPECT_EQ(Bar().GetDocument(), pDoc);
   m_pFrame->ShowControlBar(&Bar(), FALSE, FALSE);
@@ -169,11 +202,12 @@ TEST_F(ResultBarTest, AddedMeasurementIsSelectedListedAndShowsTheHiddenBar) {
   EXPECT_EQ(Bar().m_listValues.GetItemText(4, 1), CString(L"Length"));
   EXPECT_EQ(Bar().m_listValues.GetItemText(4, 2), CString(L"3.0"));
   EXPECT_EQ(Bar().m_btnSelectAll.GetCheck(), BST_CHECKED);
-  EXPECT_FALSE(testsupport::SaveWindowPicture(Bar().GetParent()->GetParent()->GetSafeHwnd(), L"result_bar").empty());
+  const wchar_t* lpszPicture = GetParam() == DocumentKind::kVideo ? L"result_bar_video" : L"result_bar_image";
+  EXPECT_FALSE(testsupport::SaveWindowPicture(Bar().GetParent()->GetParent()->GetSafeHwnd(), lpszPicture).empty());
 }
 
-TEST_F(ResultBarTest, SelectionGoesBothWaysAndSelectAllFollowsTheRows) {
-  CVideoDoc* pDoc = OpenVideo(L"Cam A");
+TEST_P(ResultBarOverDocuments, SelectionGoesBothWaysAndSelectAllFollowsTheRows) {
+  CDocument* pDoc = OpenDocument(GetParam());
   ASSERT_NE(pDoc, nullptr);
   const int ids[] = {AddMeasurement(pDoc, L"A", L"1"), AddMeasurement(pDoc, L"B", L"2"), AddMeasurement(pDoc, L"C", L"3")};
   Pump();
@@ -203,8 +237,8 @@ TEST_F(ResultBarTest, SelectionGoesBothWaysAndSelectAllFollowsTheRows) {
   EXPECT_EQ(Bar().m_listValues.GetItemCount(), 0);
 }
 
-TEST_F(ResultBarTest, DeleteAsksAndRemovesExactlyTheSelectedRows) {
-  CVideoDoc* pDoc = OpenVideo(L"Cam A");
+TEST_P(ResultBarOverDocuments, DeleteAsksAndRemovesExactlyTheSelectedRows) {
+  CDocument* pDoc = OpenDocument(GetParam());
   ASSERT_NE(pDoc, nullptr);
   for (const wchar_t* name : {L"A", L"B", L"C", L"D", L"E"}) AddMeasurement(pDoc, name, L"1");
   Pump();
@@ -223,13 +257,7 @@ TEST_F(ResultBarTest, DeleteAsksAndRemovesExactlyTheSelectedRows) {
     EXPECT_EQ(person.GetPrompts()[0].nType & 0xF, static_cast<UINT>(MB_YESNO));
     EXPECT_EQ(RowIds(Bar().m_listObjects), c.rows);
   }
-  std::vector<CString> listed;
-  for (int i = 0; i < QV_ResultList_GetSize(pDoc->m_hResultList); ++i) {
-    CString id;
-    id.Format(L"%d", QV_ResultList_GetAt(pDoc->m_hResultList, i)->m_nID);
-    listed.push_back(id);
-  }
-  EXPECT_EQ(listed, Texts({L"1", L"3", L"5"}));
+  EXPECT_EQ(ListedIds(pDoc), Texts({L"1", L"3", L"5"}));
   EXPECT_TRUE(ValueIds().empty());
 
   // Nothing selected: no question.
@@ -238,8 +266,8 @@ TEST_F(ResultBarTest, DeleteAsksAndRemovesExactlyTheSelectedRows) {
   EXPECT_TRUE(person.GetPrompts().empty());
 }
 
-TEST_F(ResultBarTest, DeleteAllAsksAndEmptiesBothListsOnlyOnYes) {
-  CVideoDoc* pDoc = OpenVideo(L"Cam A");
+TEST_P(ResultBarOverDocuments, DeleteAllAsksAndEmptiesBothListsOnlyOnYes) {
+  CDocument* pDoc = OpenDocument(GetParam());
   ASSERT_NE(pDoc, nullptr);
   for (int nAnswer : {IDNO, IDYES}) {
     AddMeasurement(pDoc, L"A", L"1");
@@ -250,11 +278,37 @@ TEST_F(ResultBarTest, DeleteAllAsksAndEmptiesBothListsOnlyOnYes) {
     ASSERT_EQ(person.GetPrompts().size(), 1u);
     EXPECT_EQ(person.GetPrompts()[0].strText, CString(L"Delete all?"));
     const bool bEmptied = nAnswer == IDYES;
-    EXPECT_EQ(QV_ResultList_GetSize(pDoc->m_hResultList) == 0, bEmptied);
+    EXPECT_EQ(ListedIds(pDoc).empty(), bEmptied);
     EXPECT_EQ(Bar().m_listObjects.GetItemCount() == 0, bEmptied);
     EXPECT_EQ(Bar().m_listValues.GetItemCount() == 0, bEmptied);
   }
   // An empty list asks nothing.
+  {
+    CPersonRecorder person;
+    Click(IDC_RESULT_BAR_DELETE_ALL);
+    EXPECT_TRUE(person.GetPrompts().empty());
+  }
+  // Emptied elsewhere (a result file loaded again): no row is left of a measurement gone.
+  AddMeasurement(pDoc, L"B", L"2");
+  Pump();
+  QV_ResultList_RemoveAll(CDBarResult::ResultListOf(pDoc));
+  EXPECT_EQ(Bar().m_listObjects.GetItemCount(), 0);
+  EXPECT_EQ(Bar().m_listValues.GetItemCount(), 0);
+}
+
+TEST_P(ResultBarOverDocuments, ADocumentClosedBehindTheBarsBackIsLetGoAtTheNextRepaintOrIdleTime) {
+  CDocument* pDoc = OpenDocument(GetParam());
+  ASSERT_NE(pDoc, nullptr);
+  AddMeasurement(pDoc, L"A", L"1");
+  Pump();
+  // Closed by the framework alone, as a document that does not tell the frame would be.
+  pDoc->CDocument::OnCloseDocument();
+  Repaint();
+  EXPECT_EQ(Bar().GetDocument(), nullptr);
+  m_app.OnIdle(0);
+  EXPECT_EQ(Bar().m_listObjects.GetItemCount(), 0);
+  EXPECT_EQ(Bar().m_listValues.GetItemCount(), 0);
+  // The buttons have nothing to work on and ask nothing.
   CPersonRecorder person;
   Click(IDC_RESULT_BAR_DELETE_ALL);
   EXPECT_TRUE(person.GetPrompts().empty());
@@ -265,10 +319,8 @@ TEST_F(ResultBarTest, UnitAndMagnificationReachTheVideoDocument) {
   ASSERT_NE(pDoc, nullptr);
   ASSERT_EQ(Bar().m_cbUnit.GetCount(), kLengthUnitCount);
   EXPECT_EQ(Bar().m_cbUnit.GetCurSel(), pDoc->m_nUnit);
-  ASSERT_EQ(Bar().m_cbMagnification.GetCount(), 2);
-  CString strShown;
-  Bar().m_cbMagnification.GetLBText(Bar().m_cbMagnification.GetCurSel(), strShown);
-  EXPECT_EQ(strShown, pDoc->m_strScaleName);
+  EXPECT_EQ(Magnifications(), Texts({L"10X", L"40X"}));
+  EXPECT_EQ(ChosenMagnification(), pDoc->m_strScaleName);
 
   Choose(Bar().m_cbUnit, 2);
   EXPECT_EQ(pDoc->m_nUnit, 2);
@@ -282,55 +334,106 @@ TEST_F(ResultBarTest, UnitAndMagnificationReachTheVideoDocument) {
   EXPECT_EQ(Bar().m_cbMagnification.GetCurSel(), 1);
 }
 
-TEST_F(ResultBarTest, BarFollowsTheActivatedVideoViewAndLeavesAClosedDocument) {
-  CVideoDoc* pFirst = OpenVideo(L"Cam A");
-  ASSERT_NE(pFirst, nullptr);
-  AddMeasurement(pFirst, L"A", L"1");
-  CVideoDoc* pSecond = OpenVideo(L"Cam B");
-  ASSERT_NE(pSecond, nullptr);
-  EXPECT_EQ(Bar().GetDocument(), pSecond);
-  EXPECT_EQ(Bar().m_listObjects.GetItemCount(), 0);
-  // The first document's events do not reach the bar while it shows the second.
-  AddMeasurement(pFirst, L"B", L"2");
-  EXPECT_EQ(Bar().m_listObjects.GetItemCount(), 0);
+TEST_F(ResultBarTest, UnitChoiceSetsThePicturesUnitAndScales) {
+  CImageDoc* pDoc = OpenPicture();
+  ASSERT_NE(pDoc, nullptr);
+  ASSERT_EQ(Bar().m_cbUnit.GetCount(), kLengthUnitCount);
+  EXPECT_EQ(Bar().m_cbUnit.GetCurSel(), pDoc->m_nUnit);
+  const double dMicrometres = pDoc->m_dPerPixX;
+  Choose(Bar().m_cbUnit, 1);
+  EXPECT_EQ(pDoc->m_nUnit, 1);
+  EXPECT_EQ(pDoc->m_strUnit, CString(UnitText(1)));
+  EXPECT_DOUBLE_EQ(pDoc->m_dScaleX, FromMicrometres(dMicrometres, 1));
+  EXPECT_DOUBLE_EQ(ViewOf(pDoc)->m_shapeCross.m_dScaleX, pDoc->m_dScaleX) << "the view's tools take it at once";
+}
 
-  POSITION pos = pFirst->GetFirstViewPosition();
-  m_pFrame->MDIActivate(pFirst->GetNextView(pos)->GetParentFrame());
-  Pump();
-  EXPECT_EQ(Bar().GetDocument(), pFirst);
-  EXPECT_EQ(RowIds(Bar().m_listObjects), Texts({L"1", L"2"}));
+TEST_F(ResultBarTest, APicturesStoredMagnificationAsksAndSetsThePixelSizeOnlyOnYes) {
+  CImageDoc* pDoc = OpenPicture();
+  ASSERT_NE(pDoc, nullptr);
+  EXPECT_EQ(Magnifications(), Texts({L"Setting Para", L"10X", L"40X"}));
+  EXPECT_EQ(ChosenMagnification(), CString(L"Setting Para"));
 
-  // Closing the shown document hands the bar to the one left, then to none.
-  pFirst->m_bResultsChanged = FALSE;
-  pFirst->OnCloseDocument();
-  Pump();
-  EXPECT_EQ(Bar().GetDocument(), pSecond);
-  pSecond->OnCloseDocument();
-  Pump();
+  // A row added since the frame read the table: choosing "Setting Para" asks nothing and
+  // reloads the list. A quote in a label is a label like any other.
+  Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('it''s 60X', 0.75, 0.5)");
+  {
+    CPersonRecorder person;
+    Choose(Bar().m_cbMagnification, 0);
+    EXPECT_TRUE(person.GetPrompts().empty());
+  }
+  EXPECT_EQ(Magnifications(), Texts({L"Setting Para", L"10X", L"40X", L"it's 60X"}));
+
+  pDoc->m_bDataModified = FALSE;
+  struct Case {
+    int nAnswer;
+    double dX, dY;
+    BOOL bModified;
+  } const cases[] = {{IDNO, 1.0, 1.0, FALSE}, {IDYES, 0.75, 0.5, TRUE}};
+  for (const Case& c : cases) {
+    CPersonRecorder person;
+    person.QueueAnswer(c.nAnswer);
+    Choose(Bar().m_cbMagnification, 3);
+    ASSERT_EQ(person.GetPrompts().size(), 1u);
+    EXPECT_EQ(person.GetPrompts()[0].strText, CString(L"Do you want to change the Setting Para?"));
+    EXPECT_EQ(person.GetPrompts()[0].nType & 0xF, static_cast<UINT>(MB_YESNO));
+    EXPECT_DOUBLE_EQ(pDoc->m_dPerPixX, c.dX);
+    EXPECT_DOUBLE_EQ(pDoc->m_dPerPixY, c.dY);
+    EXPECT_EQ(pDoc->m_bDataModified, c.bModified);
+    EXPECT_DOUBLE_EQ(ViewOf(pDoc)->m_shapeCross.m_dScaleX, pDoc->m_dScaleX);
+    EXPECT_EQ(ChosenMagnification(), CString(L"Setting Para"));
+  }
+
+  // A label deleted from the table since: the list loses it and nothing is asked.
+  Execute(L"DELETE FROM CalibConfig WHERE strScaleName = '10X'");
+  CPersonRecorder person;
+  Choose(Bar().m_cbMagnification, 1);
+  EXPECT_TRUE(person.GetPrompts().empty());
+  EXPECT_EQ(Magnifications(), Texts({L"Setting Para", L"40X", L"it's 60X"}));
+  EXPECT_DOUBLE_EQ(pDoc->m_dPerPixX, 0.75);
+}
+
+TEST_F(ResultBarTest, BarFollowsEachActivatedWindowAndLeavesEachClosedDocument) {
+  CVideoDoc* pVideo = OpenVideo(L"Cam A");
+  ASSERT_NE(pVideo, nullptr);
+  AddMeasurement(pVideo, L"A", L"1");
+  CImageDoc* pPicture = OpenPicture();
+  ASSERT_NE(pPicture, nullptr);
+  EXPECT_EQ(Bar().GetDocument(), pPicture);
+  EXPECT_EQ(Bar().m_listObjects.GetItemCount(), 0);
+  EXPECT_EQ(ChosenMagnification(), CString(L"Setting Para"));
+  // The video's events do not reach the bar while it shows the picture.
+  AddMeasurement(pVideo, L"B", L"2");
+  EXPECT_EQ(Bar().m_listObjects.GetItemCount(), 0);
+  AddMeasurement(pPicture, L"P", L"3");
+  CVideoDoc* pSecondVideo = OpenVideo(L"Cam B");
+  ASSERT_NE(pSecondVideo, nullptr);
+  EXPECT_EQ(Bar().GetDocument(), pSecondVideo);
+
+  struct Step {
+    CDocument* pDoc;
+    std::vector<CString> rows;
+  } const steps[] = {{pVideo, Texts({L"1", L"2"})}, {pPicture, Texts({L"1"})}, {pSecondVideo, {}}, {pVideo, Texts({L"1", L"2"})}};
+  for (const Step& step : steps) {
+    Activate(step.pDoc);
+    EXPECT_EQ(Bar().GetDocument(), step.pDoc);
+    EXPECT_EQ(RowIds(Bar().m_listObjects), step.rows);
+  }
+
+  // Closing the shown document hands the bar to the window now active, at last to none.
+  for (CDocument* pDoc : std::vector<CDocument*>{pVideo, pPicture, pSecondVideo}) {
+    Activate(pDoc);
+    ASSERT_EQ(Bar().GetDocument(), pDoc);
+    CloseUnchanged(pDoc);
+    EXPECT_NE(Bar().GetDocument(), pDoc);
+    CMDIChildWnd* pActive = m_pFrame->MDIGetActive();
+    EXPECT_EQ(Bar().GetDocument(), pActive != nullptr ? pActive->GetActiveDocument() : nullptr);
+  }
   EXPECT_EQ(Bar().GetDocument(), nullptr);
   EXPECT_EQ(Bar().m_listObjects.GetItemCount(), 0);
   EXPECT_EQ(Bar().m_listValues.GetItemCount(), 0);
   EXPECT_EQ(Bar().m_cbUnit.GetCount(), 0);
+  EXPECT_EQ(Bar().m_cbMagnification.GetCount(), 0);
   Repaint();
-}
-
-TEST_F(ResultBarTest, ADocumentClosedBehindTheBarsBackIsLetGoAtTheNextRepaintOrIdleTime) {
-  CVideoDoc* pDoc = OpenVideo(L"Cam A");
-  ASSERT_NE(pDoc, nullptr);
-  AddMeasurement(pDoc, L"A", L"1");
-  Pump();
-  // Closed by the framework alone, as a document that does not tell the frame would be.
-  pDoc->m_bResultsChanged = FALSE;
-  pDoc->CDocument::OnCloseDocument();
-  Repaint();
-  EXPECT_EQ(Bar().GetDocument(), nullptr);
-  m_app.OnIdle(0);
-  EXPECT_EQ(Bar().m_listObjects.GetItemCount(), 0);
-  EXPECT_EQ(Bar().m_listValues.GetItemCount(), 0);
-  // The buttons have nothing to work on and ask nothing.
-  CPersonRecorder person;
-  Click(IDC_RESULT_BAR_DELETE_ALL);
-  EXPECT_TRUE(person.GetPrompts().empty());
 }
 
 }  // namespace resultbartest
