@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr COLORREF kImageRulerColour = RGB(255, 0, 125);
 constexpr int kImageDefaultAppendValue = 10;
 
 // The header of 32-bit pixels, top row first.
@@ -73,10 +72,7 @@ CImageView::CImageView()
       m_imageData{1, nullptr, 0, 0},
       m_bRuler(FALSE) {
   m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
-  m_shapeCross.m_crColor = kImageRulerColour;
-  m_shapeCross.m_dScaleX = 1.0;
-  m_shapeCross.m_dScaleY = 1.0;
-  m_shapeCross.m_dZoom = 1.0;
+  SetUpRuler(m_shapeCross);
 }
 
 CImageView::~CImageView() {
@@ -90,8 +86,7 @@ CImageDoc* CImageView::GetDocument() const { return static_cast<CImageDoc*>(m_pD
 
 BOOL CImageView::PreCreateWindow(CREATESTRUCTW& cs) {
   if (!CScrollView::PreCreateWindow(cs)) return FALSE;
-  cs.lpszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, static_cast<HBRUSH>(m_brBackground.GetSafeHandle()),
-                                     nullptr);
+  cs.lpszClass = ViewClassOn(m_brBackground);
   return TRUE;
 }
 
@@ -247,22 +242,14 @@ void CImageView::OnDraw(CDC* pDC) {
   }
   QV_ToolsManager_OnDraw(m_hToolsManager, pDC);
   QV_DrawTool_OnDraw(m_hCalibTool, pDC);
-  CRect rcClient;
-  GetClientRect(&rcClient);
-  pDC->DPtoLP(&rcClient);
-  if (rcClient.right > total.cx) {
-    pDC->FillSolidRect(CRect(total.cx, rcClient.top, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
-  }
-  if (rcClient.bottom > total.cy) {
-    pDC->FillSolidRect(CRect(rcClient.left, total.cy, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
-  }
+  PaintMarginsBlack(this, pDC);
   if (m_bRuler) m_shapeCross.Draw(pDC);
   m_bRedrawn = TRUE;
 }
 
 void CImageView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshActiveChild();
   CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  ShowActivatedViewInResultBar(this, bActivate, pActivateView);
 }
 
 void CImageView::FreePicture() {

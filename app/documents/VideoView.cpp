@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr COLORREF kRulerColour = RGB(255, 0, 125);
 constexpr int kRulerStart = 200;
 constexpr int kDefaultAppendValue = 10;
 constexpr int kMaxClientWidth = 640;
@@ -73,12 +72,9 @@ CVideoView::CVideoView()
       m_imageData{1, nullptr, 0, 0},
       m_bRuler(FALSE) {
   m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
-  m_shapeCross.m_crColor = kRulerColour;
+  SetUpRuler(m_shapeCross);
   m_shapeCross.m_nX = kRulerStart;
   m_shapeCross.m_nY = kRulerStart;
-  m_shapeCross.m_dScaleX = 1.0;
-  m_shapeCross.m_dScaleY = 1.0;
-  m_shapeCross.m_dZoom = 1.0;
 }
 
 CVideoView::~CVideoView() {
@@ -91,8 +87,7 @@ CVideoDoc* CVideoView::GetDocument() const { return static_cast<CVideoDoc*>(m_pD
 
 BOOL CVideoView::PreCreateWindow(CREATESTRUCTW& cs) {
   if (!CScrollView::PreCreateWindow(cs)) return FALSE;
-  cs.lpszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, static_cast<HBRUSH>(m_brBackground.GetSafeHandle()),
-                                     nullptr);
+  cs.lpszClass = ViewClassOn(m_brBackground);
   return TRUE;
 }
 
@@ -219,8 +214,7 @@ void CVideoView::UpdateOverlay() {
 
 void CVideoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
   CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
-  if (!bActivate || pActivateView != this) return;
-  if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshActiveChild();
+  ShowActivatedViewInResultBar(this, bActivate, pActivateView);
 }
 
 void CVideoView::DrawSelectedResults(CDC* pDC) {
@@ -247,16 +241,7 @@ void CALLBACK CVideoView::DrawOverlayCallback(CDC* pDC, void* pContext) {
 
 void CVideoView::OnDraw(CDC* pDC) {
   UpdateOverlay();
-  CRect rcClient;
-  GetClientRect(&rcClient);
-  pDC->DPtoLP(&rcClient);
-  const CSize total = GetTotalSize();
-  if (rcClient.right > total.cx) {
-    pDC->FillSolidRect(CRect(total.cx, rcClient.top, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
-  }
-  if (rcClient.bottom > total.cy) {
-    pDC->FillSolidRect(CRect(rcClient.left, total.cy, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
-  }
+  PaintMarginsBlack(this, pDC);
 }
 
 BOOL CVideoView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {

@@ -1,9 +1,14 @@
 #include "documents/ViewTools.h"
 
 #include "app/mainframe/MainFrame.h"
+#include "app/ruler/ShapeCross.h"
 #include "tools/api/DrawToolApi.h"
 #include "tools/api/ResultListApi.h"
 #include "tools/api/ToolsManagerApi.h"
+
+namespace {
+constexpr COLORREF kRulerColour = RGB(255, 0, 125);
+}  // namespace
 
 CMainFrame* DocumentMainFrame() {
   CWnd* pMain = AfxGetMainWnd();
@@ -52,4 +57,33 @@ CPoint ViewToLogical(CScrollView* pView, CPoint point) {
   pView->OnPrepareDC(&dc);
   dc.DPtoLP(&point);
   return point;
+}
+
+void SetUpRuler(CShapeCross& ruler) {
+  ruler.m_crColor = kRulerColour;
+  ruler.m_dScaleX = 1.0;
+  ruler.m_dScaleY = 1.0;
+  ruler.m_dZoom = 1.0;
+}
+
+LPCWSTR ViewClassOn(const CBrush& brBackground) {
+  return AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, static_cast<HBRUSH>(brBackground.GetSafeHandle()), nullptr);
+}
+
+void PaintMarginsBlack(CScrollView* pView, CDC* pDC) {
+  CRect rcClient;
+  pView->GetClientRect(&rcClient);
+  pDC->DPtoLP(&rcClient);
+  const CSize total = pView->GetTotalSize();
+  if (rcClient.right > total.cx) {
+    pDC->FillSolidRect(CRect(total.cx, rcClient.top, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
+  }
+  if (rcClient.bottom > total.cy) {
+    pDC->FillSolidRect(CRect(rcClient.left, total.cy, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
+  }
+}
+
+void ShowActivatedViewInResultBar(CView* pView, BOOL bActivate, CView* pActivateView) {
+  if (!bActivate || pActivateView != pView) return;
+  if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshActiveChild();
 }

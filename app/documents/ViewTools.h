@@ -1,6 +1,7 @@
 #pragma once
-// What the video view and the image view do alike with the main frame and the Measurix tools
-// they hang on themselves.
+// What the video view and the image view do alike: with the main frame and its result bar,
+// with the Measurix tools they hang on themselves, and with their ruler, window class and the
+// black margins beside and below the picture.
 
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "tools/api/ToolHandle.h"
 
 class CMainFrame;
+class CShapeCross;
 
 // The program's main frame; NULL when the main window is of another kind (or none).
 CMainFrame* DocumentMainFrame();
@@ -24,3 +26,12 @@ void DrawSelectedResults(HTOOLOBJECT hToolsManager, HTOOLOBJECT hCalibTool, HTOO
 std::vector<HTOOLOBJECT> ToolsAskingForPicture(HTOOLOBJECT hToolsManager, HTOOLOBJECT hCalibTool, int nEvent);
 // The point of a mouse message in the scrolled view's logical coordinates.
 CPoint ViewToLogical(CScrollView* pView, CPoint point);
+
+// The ruler as a view is made with it: its colour, scales 1 and zoom 1.
+void SetUpRuler(CShapeCross& ruler);
+// The window class of a view painted on brBackground, for its PreCreateWindow.
+LPCWSTR ViewClassOn(const CBrush& brBackground);
+// Paints black what the view's client area shows beside and below its total size.
+void PaintMarginsBlack(CScrollView* pView, CDC* pDC);
+// A view that has become the active one gives its document to the main frame's result bar.
+void ShowActivatedViewInResultBar(CView* pView, BOOL bActivate, CView* pActivateView);
