@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ViewActions.h"
 #include "ImageFixture.h"
 #include "MainFrameResource.h"
 #include "documents/ImageZoom.h"
@@ -21,23 +22,9 @@
 
 namespace {
 
-
-// A command's check state as its update handler gives it.
-class CCheckProbe : public CCmdUI {
-public:
-  void SetCheck(int nCheck) override { m_nCheck = nCheck; }
-  void SetRadio(BOOL bOn) override { m_nCheck = bOn ? 1 : 0; }
-  void Enable(BOOL) override {}
-  void SetText(LPCWSTR) override {}
-  int m_nCheck = -1;
-};
-
-int CheckStateOf(CCmdTarget* pTarget, UINT nID) {
-  CCheckProbe probe;
-  probe.m_nID = nID;
-  probe.DoUpdate(pTarget, FALSE);
-  return probe.m_nCheck;
-}
+using larkspire_test::CheckStateOf;
+using larkspire_test::DragWithLeftButton;
+using larkspire_test::SendMouse;
 
 // The calibration tool's dialog the view opened: a window of the program holding both average
 // fields.
@@ -104,17 +91,11 @@ protected:
     m_pDoc = Open(lpszName);
     return m_pDoc != nullptr ? ViewOf(m_pDoc) : nullptr;
   }
-  static void Mouse(CImageView* pView, UINT nMessage, CPoint pt) {
-    pView->SendMessage(nMessage, nMessage == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-  }
   // A line measured with the line tool from one picture point to another at zoom 1; the tool
   // is switched off again, so only the record remains. Its colour.
   COLORREF MeasureLine(CImageView* pView, CPoint from, CPoint to) {
     Command(ID_TOOL_LINE);
-    Mouse(pView, WM_LBUTTONDOWN, from);
-    Mouse(pView, WM_MOUSEMOVE, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
-    Mouse(pView, WM_MOUSEMOVE, to);
-    Mouse(pView, WM_LBUTTONUP, to);
+    DragWithLeftButton(pView, from, to);
     Command(ID_TOOL_LINE);
     const int nCount = QV_ResultList_GetSize(m_pDoc->m_hResultList);
     EXPECT_GT(nCount, 0);
@@ -233,15 +214,15 @@ TEST_F(ImageViews, ASecondPressBeforeTheReleaseIsIgnored) {
   ASSERT_TRUE(pView->m_bRuler);
   const CPoint centre(pView->m_shapeCross.m_nX, pView->m_shapeCross.m_nY);
   EXPECT_EQ(CPoint(200, 150), centre);
-  Mouse(pView, WM_LBUTTONDOWN, CPoint(centre.x, 30));  // the vertical line
+  SendMouse(pView, WM_LBUTTONDOWN, CPoint(centre.x, 30));  // the vertical line
   EXPECT_EQ(CShapeCross::dragVertical, pView->m_shapeCross.m_nDragMode);
-  Mouse(pView, WM_LBUTTONDOWN, CPoint(30, centre.y));  // the horizontal line: ignored
+  SendMouse(pView, WM_LBUTTONDOWN, CPoint(30, centre.y));  // the horizontal line: ignored
   EXPECT_EQ(CShapeCross::dragVertical, pView->m_shapeCross.m_nDragMode);
-  Mouse(pView, WM_LBUTTONUP, CPoint(centre.x, 30));
+  SendMouse(pView, WM_LBUTTONUP, CPoint(centre.x, 30));
   EXPECT_FALSE(pView->m_bButtonDown);
-  Mouse(pView, WM_LBUTTONDOWN, CPoint(30, centre.y));
+  SendMouse(pView, WM_LBUTTONDOWN, CPoint(30, centre.y));
   EXPECT_EQ(CShapeCross::dragHorizontal, pView->m_shapeCross.m_nDragMode);
-  Mouse(pView, WM_LBUTTONUP, CPoint(30, centre.y));
+  SendMouse(pView, WM_LBUTTONUP, CPoint(30, centre.y));
 }
 
 TEST_F(ImageViews, TheSliderShowsTheToolsWidthClampedTo100AndGivesItsOwnToTheTools) {

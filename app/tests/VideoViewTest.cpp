@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "ViewActions.h"
 #include "LensmateFixture.h"
 #include "ProgramFrame.h"
 #include "MainFrameResource.h"
@@ -78,22 +79,9 @@ public:
 
 void PumpMessages() { testsupport::PumpMessages(0); }
 
-// A command's state as its update handlers give it.
-class CStateProbe : public CCmdUI {
-public:
-  void SetCheck(int nCheck) override { m_nCheck = nCheck; }
-  void SetRadio(BOOL bOn) override { m_nCheck = bOn ? 1 : 0; }
-  void Enable(BOOL) override {}
-  void SetText(LPCWSTR) override {}
-  int m_nCheck = -1;
-};
-
-int CheckOf(CCmdTarget* pTarget, UINT nID) {
-  CStateProbe probe;
-  probe.m_nID = nID;
-  probe.DoUpdate(pTarget, FALSE);
-  return probe.m_nCheck;
-}
+using larkspire_test::CheckStateOf;
+using larkspire_test::DragWithLeftButton;
+using larkspire_test::SendMouse;
 
 class VideoViewTest : public larkspire_test::LensmateDatabase {
 protected:
@@ -143,15 +131,6 @@ protected:
   void Command(UINT nID) {
     m_pFrame->SendMessage(WM_COMMAND, nID, 0);
     PumpMessages();
-  }
-  static void Mouse(CVideoView* pView, UINT nMessage, CPoint pt) {
-    pView->SendMessage(nMessage, nMessage == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-  }
-  static void Drag(CVideoView* pView, CPoint from, CPoint to) {
-    Mouse(pView, WM_LBUTTONDOWN, from);
-    Mouse(pView, WM_MOUSEMOVE, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
-    Mouse(pView, WM_MOUSEMOVE, to);
-    Mouse(pView, WM_LBUTTONUP, to);
   }
   int ResultCount() const { return QV_ResultList_GetSize(m_pDoc->m_hResultList); }
 
@@ -251,23 +230,23 @@ TEST_F(VideoViewTest, PauseThenStartResumesAndStopThenStartRestartsAndResizes) {
   CPatternVideo& video = NewVideo(640, 400);
   CVideoView* pView = Open(video);
   ASSERT_NE(nullptr, pView);
-  EXPECT_EQ(1, CheckOf(pView, ID_VIDEO_START));
-  EXPECT_EQ(0, CheckOf(pView, ID_VIDEO_PAUSE));
-  EXPECT_EQ(0, CheckOf(pView, ID_VIDEO_STOP));
+  EXPECT_EQ(1, CheckStateOf(pView, ID_VIDEO_START));
+  EXPECT_EQ(0, CheckStateOf(pView, ID_VIDEO_PAUSE));
+  EXPECT_EQ(0, CheckStateOf(pView, ID_VIDEO_STOP));
 
   Command(ID_VIDEO_PAUSE);
   EXPECT_EQ(1, video.Count(L"Pause 1"));
-  EXPECT_EQ(0, CheckOf(pView, ID_VIDEO_START));
-  EXPECT_EQ(1, CheckOf(pView, ID_VIDEO_PAUSE));
+  EXPECT_EQ(0, CheckStateOf(pView, ID_VIDEO_START));
+  EXPECT_EQ(1, CheckStateOf(pView, ID_VIDEO_PAUSE));
   Command(ID_VIDEO_START);
   EXPECT_EQ(1, video.Count(L"Start "));
   EXPECT_EQ(1, video.Count(L"Pause 0"));
-  EXPECT_EQ(1, CheckOf(pView, ID_VIDEO_START));
+  EXPECT_EQ(1, CheckStateOf(pView, ID_VIDEO_START));
 
   Command(ID_VIDEO_STOP);
   EXPECT_EQ(1, video.Count(L"Stop"));
-  EXPECT_EQ(1, CheckOf(pView, ID_VIDEO_STOP));
-  EXPECT_EQ(0, CheckOf(pView, ID_VIDEO_START));
+  EXPECT_EQ(1, CheckStateOf(pView, ID_VIDEO_STOP));
+  EXPECT_EQ(0, CheckStateOf(pView, ID_VIDEO_START));
   // The source comes back at another size.
   video.m_sizeAtStart = CSize(320, 240);
   Command(ID_VIDEO_START);
@@ -303,23 +282,23 @@ TEST_F(VideoViewTest, WhileARulerLineIsDraggedTheToolsIgnoreTheMouse) {
   Command(ID_TOOL_LINE);
   Command(ID_RULER);
   ASSERT_TRUE(pView->m_bRuler);
-  EXPECT_EQ(1, CheckOf(pView, ID_RULER));
+  EXPECT_EQ(1, CheckStateOf(pView, ID_RULER));
   const CPoint centre(pView->m_shapeCross.m_nX, pView->m_shapeCross.m_nY);
   EXPECT_EQ(CPoint(403 / 2, 303 / 2), centre);
 
   // The vertical line dragged 100 pixels to the right, far from the horizontal one.
-  Mouse(pView, WM_LBUTTONDOWN, CPoint(centre.x, 40));
-  Mouse(pView, WM_MOUSEMOVE, CPoint(centre.x + 50, 40));
-  EXPECT_EQ(0, CheckOf(pView, ID_TOOL_LINE));  // suspended
-  Mouse(pView, WM_MOUSEMOVE, CPoint(centre.x + 100, 40));
-  Mouse(pView, WM_LBUTTONUP, CPoint(centre.x + 100, 40));
+  SendMouse(pView, WM_LBUTTONDOWN, CPoint(centre.x, 40));
+  SendMouse(pView, WM_MOUSEMOVE, CPoint(centre.x + 50, 40));
+  EXPECT_EQ(0, CheckStateOf(pView, ID_TOOL_LINE));  // suspended
+  SendMouse(pView, WM_MOUSEMOVE, CPoint(centre.x + 100, 40));
+  SendMouse(pView, WM_LBUTTONUP, CPoint(centre.x + 100, 40));
   EXPECT_EQ(centre.x + 100, pView->m_shapeCross.m_nX);
   EXPECT_EQ(0, ResultCount());
 
   // Away from the lines the tools take the mouse again.
-  Mouse(pView, WM_MOUSEMOVE, CPoint(20, 250));
-  EXPECT_EQ(1, CheckOf(pView, ID_TOOL_LINE));
-  Drag(pView, CPoint(20, 250), CPoint(120, 250));
+  SendMouse(pView, WM_MOUSEMOVE, CPoint(20, 250));
+  EXPECT_EQ(1, CheckStateOf(pView, ID_TOOL_LINE));
+  DragWithLeftButton(pView, CPoint(20, 250), CPoint(120, 250));
   ASSERT_EQ(1, ResultCount());
   const CObjectResult* pResult = QV_ResultList_GetAt(m_pDoc->m_hResultList, 0);
   ASSERT_EQ(1, pResult->m_arrLines.GetSize());
@@ -351,7 +330,7 @@ TEST_F(VideoViewTest, ComposePictureDrawsTheSelectedResultsOverTheFrameAtFullSiz
   ASSERT_NE(nullptr, pView);
   EXPECT_EQ(CSize(161, 120), pView->GetTotalSize());
   Command(ID_TOOL_LINE);
-  Drag(pView, CPoint(10, 20), CPoint(70, 20));  // the picture's (20, 40) to (140, 40)
+  DragWithLeftButton(pView, CPoint(10, 20), CPoint(70, 20));  // the picture's (20, 40) to (140, 40)
   Command(ID_TOOL_LINE);                          // the tool off: only the record remains
   ASSERT_EQ(1, ResultCount());
   CObjectResult* pResult = QV_ResultList_GetAt(m_pDoc->m_hResultList, 0);
@@ -382,10 +361,10 @@ TEST_F(VideoViewTest, ComposePictureDrawsTheSelectedResultsOverTheFrameAtFullSiz
   }
   // The view's zoom is back.
   EXPECT_DOUBLE_EQ(0.5, pView->m_shapeCross.m_dZoom);
-  Drag(pView, CPoint(10, 60), CPoint(70, 60));
+  DragWithLeftButton(pView, CPoint(10, 60), CPoint(70, 60));
   ASSERT_EQ(1, ResultCount());  // the tool is off
   Command(ID_TOOL_LINE);
-  Drag(pView, CPoint(10, 60), CPoint(70, 60));
+  DragWithLeftButton(pView, CPoint(10, 60), CPoint(70, 60));
   ASSERT_EQ(2, ResultCount());
   EXPECT_EQ(CPoint(140, 120), QV_ResultList_GetAt(m_pDoc->m_hResultList, 1)->m_arrLines[0].ptEnd);
 
@@ -403,7 +382,7 @@ TEST_F(VideoViewTest, NoToolAsksForThePictureSoTheFrameIsNeverRead) {
   CVideoView* pView = Open(video);
   ASSERT_NE(nullptr, pView);
   Command(ID_TOOL_LINE);
-  Drag(pView, CPoint(10, 20), CPoint(70, 20));
+  DragWithLeftButton(pView, CPoint(10, 20), CPoint(70, 20));
   pView->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 30));  // Process
   Command(ID_PROCESS);
   EXPECT_EQ(0, video.Count(L"GetImage"));
