@@ -28,17 +28,6 @@ function(windows_pch_donor name links)
   target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()
 
-# The targets of <dir> and the folders below it.
-function(pch_collect_targets dir result)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(subdir IN LISTS subdirs)
-    pch_collect_targets(${subdir} below)
-    list(APPEND targets ${below})
-  endforeach()
-  set(${result} ${targets} PARENT_SCOPE)
-endfunction()
-
 # The targets whose usage requirements <target> takes: what it links, and what those pass on.
 function(pch_used_targets target result)
   get_target_property(pending ${target} LINK_LIBRARIES)
@@ -84,7 +73,7 @@ function(windows_precompiled_headers)
       if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
         continue()
       endif()
-      pch_collect_targets(${PROJECT_SOURCE_DIR}/${folder} targets)
+      folder_targets(${PROJECT_SOURCE_DIR}/${folder} targets)
       foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
         if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$"

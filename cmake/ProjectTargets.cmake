@@ -94,6 +94,38 @@ function(unity_sources name result)
   set(${result} ${units} ${kept} PARENT_SCOPE)
 endfunction()
 
+# folder_targets(<dir> <result>)
+# The targets of <dir> and the folders below it.
+function(folder_targets dir result)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    folder_targets(${subdir} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${result} ${targets} PARENT_SCOPE)
+endfunction()
+
+# threaded_tests_only(<folders>...)
+# The native-tsan preset runs the threaded test programs only, so its build makes just them and
+# what they link: every other target of <folders> (libraries no threaded test links, the other
+# test programs, the benchmarks, which the native preset builds) leaves "all".
+function(threaded_tests_only)
+  foreach(folder IN LISTS ARGN)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      continue()
+    endif()
+    folder_targets(${PROJECT_SOURCE_DIR}/${folder} targets)
+    foreach(target IN LISTS targets)
+      get_target_property(threaded ${target} PROJECT_THREADED_TEST)
+      get_target_property(type ${target} TYPE)
+      if(NOT threaded AND NOT type STREQUAL "INTERFACE_LIBRARY")
+        set_property(TARGET ${target} PROPERTY EXCLUDE_FROM_ALL ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # wine_suite_prefetch()
 # Called once, after every test program is declared: CTest asks all Windows test programs for
 # their suites at once before it reads each one's (see WineSuitePrefetch.cmake).
@@ -131,6 +163,7 @@ function(project_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   test_code(${name})
+  set_property(TARGET ${name} PROPERTY PROJECT_THREADED_TEST ${T_THREADED})
   if(WIN32)
     set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
     set(listing_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt")
