@@ -89,10 +89,7 @@ class PartsEffects final : public ControlEffects {
   void LoadPhotoFrame(int index) override { parts_->Picture().LoadPhotoFrame(index); }
   void SetZoomIndicator(int step) override { parts_->Picture().SetZoomIndicatorStep(step); }
   void ProgramSensorFlip() override { parts_->Sensor().SetSensorFlip(); }
-  // Not wired yet: every device host of a family shares the family's key, so on the Windows
-  // tests' one prefix a save at capture stop carries one test's controls into the next host's
-  // start. It joins once each host can be given settings of its own.
-  void SaveSettings(SaveTarget) override {}
+  void SaveSettings(SaveTarget target) override { parts_->Save(target); }
 
  private:
   std::shared_ptr<CameraComponents> parts_;

@@ -1,6 +1,7 @@
 #include "testsupport/HostFixture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/devicehost/client/DeviceClient.h"
 #include "testsupport/ProgramFolder.h"
@@ -8,10 +9,18 @@
 namespace testsupport {
 
 RunningHost::RunningHost(const HostOptions& options) : options_(options) {
+  if (options_.settingsKey.empty()) {
+    static std::atomic<unsigned> hosts{0};
+    options_.settingsKey = std::wstring(kHostSettingsRoot) + L"\\" + std::to_wstring(GetCurrentProcessId()) + L"." +
+                           std::to_wstring(++hosts);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, options_.settingsKey.c_str());  // left by a process of the same id
+    ownSettings_ = true;
+  }
   std::wstring command = L"\"" + BesideThisProgram(L"DeviceHost.exe") + L"\" --camera " +
                          std::to_wstring(options.camera) + L" --product " + std::to_wstring(options.product) +
                          L" --speed " + std::to_wstring(options.speed);
   if (!options.name.empty()) command += L" --name \"" + options.name + L"\"";
+  command += L" --settings \"" + options_.settingsKey + L"\"";
   if (options.unplugged) command += L" --unplugged";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -36,6 +45,10 @@ RunningHost::~RunningHost() {
     Stop();
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
+  }
+  if (ownSettings_) {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, options_.settingsKey.c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, options_.settingsKey.c_str());
   }
 }
 

@@ -2,7 +2,7 @@
 // and serves it to capture programs over the camera's local pipe. The same program sends test
 // commands to a running host.
 //
-//   DeviceHost --camera N [--product 0x0301] [--speed K] [--name TEXT] [--unplugged]
+//   DeviceHost --camera N [--product 0x0301] [--speed K] [--name TEXT] [--settings KEY] [--unplugged]
 //   DeviceHost --camera N plug | unplug | press snapshot|zoom | release snapshot|zoom | quit | wait
 #include <windows.h>
 
@@ -13,6 +13,7 @@
 
 #include "drivers/zentra3/control_contract.h"
 #include "kernel/clock.h"
+#include "kernel/registry_redirect.h"
 #include "platform/devicehost/client/DeviceClient.h"
 #include "platform/devicehost/host/CameraHost.h"
 #include "platform/devicehost/host/DeviceRegistration.h"
@@ -29,13 +30,14 @@ struct Options {
   int speed = 1;
   bool unplugged = false;
   std::wstring name;     // the camera's friendly name; empty: the family's
+  std::wstring settings;  // the key under HKLM that keeps the camera's stored settings; empty: the family's
   std::wstring command;  // empty: run the host
   std::wstring button;
 };
 
 int Usage() {
   std::fwprintf(stderr,
-                L"usage: DeviceHost --camera N [--product 0xPPPP] [--speed K] [--name TEXT] [--unplugged]\n"
+                L"usage: DeviceHost --camera N [--product 0xPPPP] [--speed K] [--name TEXT] [--settings KEY] [--unplugged]\n"
                 L"       DeviceHost --camera N plug|unplug|quit|wait\n"
                 L"       DeviceHost --camera N press|release snapshot|zoom\n");
   return 2;
@@ -59,6 +61,21 @@ bool ReadFriendlyName(const wchar_t* text, std::wstring& name) {
   return true;
 }
 
+// A key below HKEY_LOCAL_MACHINE: names of printable characters other than '\\', each at most
+// 255 long, joined by single backslashes; at most 200 characters in all.
+bool ReadSettingsKey(const wchar_t* text, std::wstring& key) {
+  constexpr std::size_t kMaxSettingsKey = 200;
+  key = text;
+  if (key.empty() || key.size() > kMaxSettingsKey || key.front() == L'\\' || key.back() == L'\\' ||
+      key.find(L"\\\\") != std::wstring::npos) {
+    return false;
+  }
+  for (const wchar_t c : key) {
+    if (c < L' ' || c == 0x7F) return false;
+  }
+  return true;
+}
+
 bool Parse(int argc, wchar_t** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
@@ -75,6 +92,8 @@ bool Parse(int argc, wchar_t** argv, Options& options) {
       options.speed = static_cast<int>(value);
     } else if (arg == L"--name" && hasValue) {
       if (!ReadFriendlyName(argv[++i], options.name)) return false;
+    } else if (arg == L"--settings" && hasValue) {
+      if (!ReadSettingsKey(argv[++i], options.settings)) return false;
     } else if (arg == L"--unplugged") {
       options.unplugged = true;
     } else if (options.command.empty() && (arg == L"plug" || arg == L"unplug" || arg == L"quit" || arg == L"wait")) {
@@ -131,6 +150,31 @@ HMODULE LoadDriver() {
   return LoadLibraryExW((folder + L"Zentrax.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+// Gives the camera stored settings of its own under HKLM\<key>: the driver's CurrentSetting and
+// DefaultSetting keys are kept there, copied from the family's when the key is new, so that what
+// the driver saves reaches no other host. Capture, which the device programs read, stays the
+// family's.
+bool KeepSettingsUnder(const std::wstring& key) {
+  kernel::RegistryBackend& system = kernel::CurrentRegistry();
+  const std::u16string root = u"\\Registry\\MACHINE\\" + std::u16string(key.begin(), key.end());
+  const std::u16string current = root + u"\\CurrentSetting";
+  const std::u16string defaults = root + u"\\DefaultSetting";
+  if (!kernel::NT_SUCCESS(system.KeyExists(root))) {
+    if (!kernel::NT_SUCCESS(system.CreateKey(root))) return false;
+    // A family without the keys (no installation) gives a host without them, as it would the driver.
+    for (const auto& [from, to] : {std::pair{zentrax::kCurrentSettingKeyPath, current},
+                                   std::pair{zentrax::kDefaultSettingKeyPath, defaults}}) {
+      const kernel::NTSTATUS copied = kernel::CopyRegistryTree(system, from, to);
+      if (!kernel::NT_SUCCESS(copied) && copied != kernel::STATUS_OBJECT_NAME_NOT_FOUND) return false;
+    }
+  }
+  static const std::unique_ptr<kernel::RegistryBackend> own = kernel::MakeRedirectedRegistry(
+      system, {{std::u16string(zentrax::kCurrentSettingKeyPath), current},
+               {std::u16string(zentrax::kDefaultSettingKeyPath), defaults}});
+  static kernel::ScopedRegistry scope(*own);
+  return true;
+}
+
 HANDLE g_quit = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
@@ -144,6 +188,10 @@ int RunHost(const Options& options) {
   HANDLE alive = CreateMutexW(nullptr, FALSE, DeviceRegistration::HostMutexName(address.family, address.instance).c_str());
   if (!alive || GetLastError() == ERROR_ALREADY_EXISTS) {
     std::fwprintf(stderr, L"DeviceHost: camera %u already has a host\n", options.camera);
+    return 1;
+  }
+  if (!options.settings.empty() && !KeepSettingsUnder(options.settings)) {
+    std::fwprintf(stderr, L"DeviceHost: the settings key HKLM\\%ls could not be made\n", options.settings.c_str());
     return 1;
   }
   static kernel::RealClock fast(options.speed);

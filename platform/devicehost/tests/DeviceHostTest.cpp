@@ -1,8 +1,8 @@
 // The device host through the client library, under Wine: a camera opened by its device path,
 // its formats and property sets, frames that cross shared memory intact, one stream at a time
 // across clients and processes, a client or host that dies, unplug and re-plug, a snapshot
-// button press that ends in the snapshot file, and what a plug shows the system (the video input
-// device and the device-change broadcasts).
+// button press that ends in the snapshot file, stored settings that each host keeps to itself, and
+// what a plug shows the system (the video input device and the device-change broadcasts).
 #include <windows.h>
 
 #include <dbt.h>
@@ -603,6 +603,126 @@ TEST_F(DeviceHostTest, ANewHostClearsTheDevicesOfDeadHosts) {
     EXPECT_NE(FindByPath(VideoInputDevices(), host.DevicePath()), nullptr);
   }
   CoUninitialize();
+}
+
+// The ten stored controls, each with where a client sets and reads it and a value other than
+// the installed one.
+struct SavedControl {
+  const char* name;
+  const ks::Guid* set;
+  std::uint32_t id;
+  std::int32_t value;
+};
+const SavedControl kSavedControls[] = {
+    {"contrast", &ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 1, 21},
+    {"brightness", &ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 0, 57},
+    {"gamma", &ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 5, 17},
+    {"hue", &ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 2, 61},
+    {"saturation", &ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 3, 44},
+    {"sharpness", &ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 4, 9},
+    {"exposure", &ks::PROPSETID_VIDCAP_CAMERACONTROL, 4, 35},
+    {"white balance", &ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 7, 4500},
+    {"image quality", &ks::PROPSETID_VIDCAP_CAMERACONTROL, 1294, 6},
+    {"zoom", &ks::PROPSETID_VIDCAP_CAMERACONTROL, 3, 40},
+};
+
+std::vector<std::int32_t> SavedControlValues(DeviceClient& client) {
+  std::vector<std::int32_t> values;
+  for (const SavedControl& c : kSavedControls) {
+    std::int32_t value = -1;
+    std::uint32_t flags = 0, capabilities = 0;
+    EXPECT_EQ(client.GetControl(*c.set, c.id, value, flags, capabilities), STATUS_SUCCESS) << c.name;
+    values.push_back(value);
+  }
+  return values;
+}
+
+// A capture start (which applies the stored controls once) with one frame, on a host's camera.
+void StartCapture(DeviceClient& client) {
+  ASSERT_EQ(client.OpenStream(VgaFormat(client)), STATUS_SUCCESS);
+  ASSERT_EQ(client.SetState(StreamState::Run), STATUS_SUCCESS);
+  Frame frame;
+  ASSERT_EQ(NextFrame(client, frame), STATUS_SUCCESS);
+  client.ReleaseFrame();
+}
+
+// The capture stop saves the controls into the stored settings of its host.
+void StopCapture(DeviceClient& client) {
+  EXPECT_EQ(client.SetState(StreamState::Stop), STATUS_SUCCESS);
+  EXPECT_EQ(client.CloseStream(), STATUS_SUCCESS);
+}
+
+std::optional<DWORD> StoredDword(const std::wstring& key, const wchar_t* name) {
+  DWORD value = 0, size = sizeof value;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Removes a host settings key the test names itself, before and after.
+class NamedHostSettings {
+ public:
+  NamedHostSettings()
+      : key_(std::wstring(testsupport::kHostSettingsRoot) + L"\\saved." + std::to_wstring(GetCurrentProcessId())) {
+    Remove();
+  }
+  ~NamedHostSettings() { Remove(); }
+  const std::wstring& Key() const { return key_; }
+
+ private:
+  void Remove() const {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, key_.c_str());
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, key_.c_str());
+  }
+  std::wstring key_;
+};
+
+// What a camera saves at capture stop, a new start of the same host settings finds again, and
+// no other host sees: neither one running beside it nor one started from the family's settings.
+TEST_F(DeviceHostTest, SavedControlsComeBackToTheirOwnHostOnly) {
+  StartCapture(client);
+  const std::vector<std::int32_t> installed = SavedControlValues(client);
+  StopCapture(client);
+
+  NamedHostSettings settings;
+  HostOptions options{kCamera + 1};
+  options.settingsKey = settings.Key();
+  std::vector<std::int32_t> chosen;
+  for (const SavedControl& c : kSavedControls) chosen.push_back(c.value);
+  ASSERT_NE(installed, chosen);
+  {
+    RunningHost saving(options);
+    ASSERT_TRUE(saving.Started());
+    DeviceClient own;
+    ASSERT_EQ(own.Open(saving.DevicePath()), STATUS_SUCCESS);
+    StartCapture(own);
+    for (const SavedControl& c : kSavedControls) {
+      EXPECT_EQ(own.SetControl(*c.set, c.id, c.value, ks::KSPROPERTY_FLAGS_MANUAL), STATUS_SUCCESS) << c.name;
+    }
+    EXPECT_EQ(SavedControlValues(own), chosen);
+    StopCapture(own);
+    // The status values are written always, the controls once the stored ones were applied.
+    EXPECT_EQ(StoredDword(settings.Key() + L"\\CurrentSetting", L"ApplyRegistryValues"), 1u);
+    EXPECT_EQ(StoredDword(settings.Key() + L"\\CurrentSetting", L"Gamma"), 17u);
+    EXPECT_TRUE(StoredDword(settings.Key() + L"\\CurrentSetting", L"LedLightStatus"));
+    ASSERT_TRUE(saving.Stop());
+  }
+  // The host beside it kept its own controls, and its settings never held the others'.
+  EXPECT_EQ(SavedControlValues(client), installed);
+  RunningHost again(options);
+  ASSERT_TRUE(again.Started());
+  RunningHost fresh(HostOptions{kCamera + 2});
+  ASSERT_TRUE(fresh.Started());
+  DeviceClient restarted, other;
+  ASSERT_EQ(restarted.Open(again.DevicePath()), STATUS_SUCCESS);
+  ASSERT_EQ(other.Open(fresh.DevicePath()), STATUS_SUCCESS);
+  StartCapture(restarted);
+  StartCapture(other);
+  EXPECT_EQ(SavedControlValues(restarted), chosen);
+  EXPECT_EQ(SavedControlValues(other), installed);
+  StopCapture(restarted);
+  StopCapture(other);
 }
 
 // ---- Run in a child process by the tests above ----

@@ -1,6 +1,7 @@
 #pragma once
 // A device host for a Windows test: started for one simulated camera from the program folder,
-// answered before the test goes on, and ended after it (by its quit command, else killed).
+// with stored settings of its own, answered before the test goes on, and ended after it (by its
+// quit command, else killed).
 #include <windows.h>
 
 #include <cstdint>
@@ -19,7 +20,15 @@ struct HostOptions {
   bool unplugged = false;
   // The camera's friendly name among the video input devices; empty: the family's.
   std::wstring name;
+  // The key under HKEY_LOCAL_MACHINE that keeps the camera's stored settings (the driver's
+  // CurrentSetting and DefaultSetting), begun as a copy of the family's; a test that gives one
+  // removes it itself. Empty: a key of this host's own, removed when it ends, so that what one
+  // test's camera saves reaches no other test.
+  std::wstring settingsKey;
 };
+
+// The key under HKEY_LOCAL_MACHINE below which the tests' hosts keep their stored settings.
+inline constexpr wchar_t kHostSettingsRoot[] = L"SOFTWARE\\Corvane\\DeviceHostTests";
 
 class RunningHost {
  public:
@@ -48,6 +57,7 @@ class RunningHost {
 
  private:
   HostOptions options_;
+  bool ownSettings_ = false;
   PROCESS_INFORMATION process_{};
   bool started_ = false;
 };
