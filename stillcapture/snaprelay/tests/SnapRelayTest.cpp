@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "app/capture/CapturePipeName.h"
+#include "testsupport/CountingPipeServer.h"
 #include "testsupport/ProgramFolder.h"
 
 namespace {
@@ -35,63 +34,8 @@ DWORD RunRelay(DWORD nTimeoutMilliseconds = 20000) {
   return nExitCode;
 }
 
-// A pipe server of the test's own on the capture pipe's name, with the contract's parameters:
-// it counts connections and the bytes each client sent before closing its end.
-class CountingPipeServer {
-public:
-  CountingPipeServer() {
-    m_hPipe = ::CreateNamedPipeW(kCapturePipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT,
-                                 1, 1024, 1024, 0, nullptr);
-  }
-  ~CountingPipeServer() {
-    Stop();
-    if (m_hPipe != INVALID_HANDLE_VALUE) ::CloseHandle(m_hPipe);
-  }
-  bool Created() const { return m_hPipe != INVALID_HANDLE_VALUE; }
-
-  // Serves connections on a thread of its own until Stop.
-  void Serve() {
-    m_thread = std::thread([this] {
-      while (!m_bStop.load()) {
-        const BOOL bConnected = ::ConnectNamedPipe(m_hPipe, nullptr) || ::GetLastError() == ERROR_PIPE_CONNECTED ||
-                                ::GetLastError() == ERROR_NO_DATA;
-        if (m_bStop.load()) break;
-        if (!bConnected) continue;
-        ++m_nConnections;
-        char buffer[64];
-        DWORD nRead = 0;
-        while (::ReadFile(m_hPipe, buffer, sizeof(buffer), &nRead, nullptr) && nRead > 0) m_nBytes += nRead;
-        ::DisconnectNamedPipe(m_hPipe);
-      }
-    });
-  }
-  // Ends the serving thread: a client of the test's own wakes a pending connect.
-  void Stop() {
-    if (!m_thread.joinable()) return;
-    m_bStop = true;
-    HANDLE hClient = ::CreateFileW(kCapturePipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (hClient != INVALID_HANDLE_VALUE) ::CloseHandle(hClient);
-    m_thread.join();
-  }
-  // Waits until nCount connections have been served (the last one read to its end).
-  bool WaitForConnections(int nCount, DWORD nMilliseconds = 5000) const {
-    const ULONGLONG nEnd = ::GetTickCount64() + nMilliseconds;
-    while (m_nConnections.load() < nCount && ::GetTickCount64() < nEnd) ::Sleep(10);
-    return m_nConnections.load() >= nCount;
-  }
-  int Connections() const { return m_nConnections.load(); }
-  int Bytes() const { return m_nBytes.load(); }
-
-private:
-  HANDLE m_hPipe = INVALID_HANDLE_VALUE;
-  std::thread m_thread;
-  std::atomic<bool> m_bStop{false};
-  std::atomic<int> m_nConnections{0};
-  std::atomic<int> m_nBytes{0};
-};
-
 TEST(SnapRelay, EachStartIsOneConnectionWithNoBytes) {
-  CountingPipeServer server;
+  testsupport::CountingPipeServer server(kCapturePipeName);
   ASSERT_TRUE(server.Created());
   server.Serve();
   for (int nStart = 1; nStart <= 3; ++nStart) {
@@ -116,7 +60,7 @@ TEST(SnapRelay, WithNoServerItEndsWithZero) {
 // The one instance busy with another client (the server handing a request over) is given up
 // after the short wait: the start is lost, the relay still ends with 0.
 TEST(SnapRelay, ABusyPipeIsGivenUpAndTheStartIsLost) {
-  CountingPipeServer server;
+  testsupport::CountingPipeServer server(kCapturePipeName);
   ASSERT_TRUE(server.Created());
   server.Serve();
   HANDLE hHolder = ::CreateFileW(kCapturePipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -1,0 +1,39 @@
+#pragma once
+// A pipe server of a test's own on a given pipe name, with the parameters of the capture pipe's
+// contract (one byte-mode instance, duplex): it counts the connections and the bytes each client
+// sent before closing its end.
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace testsupport {
+
+class CountingPipeServer {
+public:
+  explicit CountingPipeServer(const wchar_t* lpszPipeName);
+  ~CountingPipeServer();
+  CountingPipeServer(const CountingPipeServer&) = delete;
+  CountingPipeServer& operator=(const CountingPipeServer&) = delete;
+  bool Created() const { return m_hPipe != INVALID_HANDLE_VALUE; }
+
+  // Serves connections on a thread of its own until Stop.
+  void Serve();
+  // Ends the serving thread: a client of the test's own wakes a pending connect.
+  void Stop();
+  // Waits until nCount connections have been served (the last one read to its end).
+  bool WaitForConnections(int nCount, DWORD nMilliseconds = 5000) const;
+  int Connections() const { return m_nConnections.load(); }
+  int Bytes() const { return m_nBytes.load(); }
+
+private:
+  std::wstring m_strName;
+  HANDLE m_hPipe = INVALID_HANDLE_VALUE;
+  std::thread m_thread;
+  std::atomic<bool> m_bStop{false};
+  std::atomic<int> m_nConnections{0};
+  std::atomic<int> m_nBytes{0};
+};
+
+}  // namespace testsupport
