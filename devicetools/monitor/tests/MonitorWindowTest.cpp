@@ -18,6 +18,7 @@
 
 #include "devicetools/monitor/MonitorWindow.h"
 #include "devicetools/monitor/resource.h"
+#include "devicetools/monitor/tests/MonitorTestSupport.h"
 #include "platform/devicehost/client/DeviceClient.h"
 #include "testsupport/DibCanvas.h"
 #include "testsupport/HostFixture.h"
@@ -27,20 +28,13 @@
 namespace {
 
 using devicehost::CameraFamily;
-namespace ks = kernel::ks;
+using monitor_test::CaptureValue;
+using monitor_test::HeldStream;
+using monitor_test::WaitFor;
 
 constexpr std::uint32_t kMonitorCamera = 61;
 constexpr std::uint16_t kMicrophoneProduct = 0x0305;
 const std::wstring kCameraName = L"Corvane Zentra3 USB Camera";
-
-DWORD CaptureValue(const wchar_t* name) {
-  DWORD value = 0, size = sizeof value;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\Corvane\\Zentra3\\Capture", name, RRF_RT_REG_DWORD, nullptr, &value,
-                   &size) != ERROR_SUCCESS) {
-    return 0xFFFFFFFF;
-  }
-  return value;
-}
 
 // Pumps the thread's messages until `done` holds or the time is up.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
@@ -86,62 +80,17 @@ class WatchedPlatform : public plugwatch::SystemPlatform {
   std::vector<SeenTray> seen;
 };
 
-// A stream held open on the camera, as a capture program holds it: the driver then reports a
-// running stream (TWAINRunning, Resolution).
-class HeldStream {
- public:
-  explicit HeldStream(const std::wstring& devicePath) {
-    if (client_.Open(devicePath, 5000) != kernel::STATUS_SUCCESS) return;
-    std::vector<ks::KsDataRangeVideo> ranges;
-    if (client_.OfferedFormats(ranges) != kernel::STATUS_SUCCESS) return;
-    for (const auto& range : ranges) {
-      if (range.VideoInfoHeader.bmiHeader.biWidth != 640) continue;
-      std::vector<std::uint8_t> format(sizeof(ks::KsDataFormatVideoInfoHeader));
-      std::uint32_t returned = 0;
-      if (client_.DataIntersection({reinterpret_cast<const std::uint8_t*>(&range), sizeof range}, format, returned) !=
-          kernel::STATUS_SUCCESS) {
-        return;
-      }
-      format.resize(returned);
-      running_ = client_.OpenStream(format) == kernel::STATUS_SUCCESS &&
-                 client_.SetState(devicehost::StreamState::Pause) == kernel::STATUS_SUCCESS &&
-                 client_.SetState(devicehost::StreamState::Run) == kernel::STATUS_SUCCESS;
-      return;
-    }
-  }
-  ~HeldStream() {
-    if (client_.StreamOpen()) {
-      client_.SetState(devicehost::StreamState::Stop);
-      client_.CloseStream();
-    }
-  }
-  bool Running() const { return running_; }
-
- private:
-  devicehost::DeviceClient client_;
-  bool running_ = false;
-};
-
 // The snapshot program in the Windows folder for one test: our stand-in, which notes its starts;
 // the folder's own file is put back afterwards.
 class SnapshotProgramInPlace {
  public:
-  SnapshotProgramInPlace() {
-    wchar_t folder[MAX_PATH];
-    GetWindowsDirectoryW(folder, MAX_PATH);
-    target_ = std::wstring(folder) + L"\\Snapwick.exe";
-    saved_ = target_ + L".kept";
-    hadOwn_ = MoveFileExW(target_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING);
-    placed_ = CopyFileW(testsupport::BesideThisProgram(L"monitor_snapshot_standin.exe").c_str(), target_.c_str(), FALSE);
+  SnapshotProgramInPlace() : files_(monitor_test::WindowsFolder()) {
+    placed_ = files_.Place(testsupport::BesideThisProgram(L"monitor_snapshot_standin.exe"), L"Snapwick.exe");
     log_ = testsupport::BesideThisProgram(L"monitor_snapshot_starts.txt");
     DeleteFileW(log_.c_str());
     SetEnvironmentVariableW(L"MONITOR_STANDIN_LOG", log_.c_str());
   }
-  ~SnapshotProgramInPlace() {
-    DeleteFileW(target_.c_str());
-    if (hadOwn_) MoveFileExW(saved_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING);
-    SetEnvironmentVariableW(L"MONITOR_STANDIN_LOG", nullptr);
-  }
+  ~SnapshotProgramInPlace() { SetEnvironmentVariableW(L"MONITOR_STANDIN_LOG", nullptr); }
   bool Placed() const { return placed_; }
   int Starts() const {
     std::ifstream in{std::filesystem::path(log_)};
@@ -151,8 +100,8 @@ class SnapshotProgramInPlace {
   }
 
  private:
-  std::wstring target_, saved_, log_;
-  bool hadOwn_ = false;
+  monitor_test::PlacedFiles files_;
+  std::wstring log_;
   bool placed_ = false;
 };
 
@@ -181,13 +130,6 @@ bool ClickMenuItem(UINT id, int position = -1) {
     }
   }
   return false;
-}
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
-  for (const ULONGLONG end = GetTickCount64() + timeoutMs; GetTickCount64() < end; Sleep(50)) {
-    if (done()) return true;
-  }
-  return done();
 }
 
 class MonitorWindowTest : public testing::Test {
