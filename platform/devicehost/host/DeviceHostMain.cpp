@@ -61,8 +61,8 @@ bool ReadFriendlyName(const wchar_t* text, std::wstring& name) {
   return true;
 }
 
-// A key below HKEY_LOCAL_MACHINE: names of printable characters other than '\\', each at most
-// 255 long, joined by single backslashes; at most 200 characters in all.
+// A key below HKEY_LOCAL_MACHINE: non-empty names of printable characters joined by single
+// backslashes, at most 200 characters in all.
 bool ReadSettingsKey(const wchar_t* text, std::wstring& key) {
   constexpr std::size_t kMaxSettingsKey = 200;
   key = text;
