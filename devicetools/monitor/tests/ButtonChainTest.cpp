@@ -174,10 +174,10 @@ class ButtonChainTest : public testing::Test {
   std::wstring WorkingFile(const wchar_t* name) const { return std::wstring((working_ / name).GetString()); }
 
   // Snapwick with the libraries it loads, where the setup package puts it.
-  static void PlaceSnapwick(monitor_test::PlacedFiles& windows) {
+  void PlaceSnapwick() {
     for (const wchar_t* file : {L"Snapwick.exe", L"Framework.dll", L"libstdc++-6.dll", L"libgcc_s_seh-1.dll",
                                 L"libwinpthread-1.dll"}) {
-      ASSERT_TRUE(windows.Place(testsupport::BesideThisProgram((std::wstring(L"snapwick\\") + file).c_str()), file))
+      ASSERT_TRUE(windowsFolder_.Place(testsupport::BesideThisProgram((std::wstring(L"snapwick\\") + file).c_str()), file))
           << file;
     }
   }
@@ -194,14 +194,15 @@ class ButtonChainTest : public testing::Test {
   }
 
   testsupport::TemporaryFolder working_{L"button-chain"};
+  // Put back only once TearDown has ended the programs that run from there.
+  monitor_test::PlacedFiles windowsFolder_{monitor_test::WindowsFolder()};
   std::vector<std::unique_ptr<ScopedValue>> values_;
   std::optional<testsupport::RunningHost> host_;
   PROCESS_INFORMATION monitor_{};
 };
 
 TEST_F(ButtonChainTest, WithAStreamThePressShowsTheDriversSnapshotInSnapwick) {
-  monitor_test::PlacedFiles windows(monitor_test::WindowsFolder());
-  ASSERT_NO_FATAL_FAILURE(PlaceSnapwick(windows));
+  ASSERT_NO_FATAL_FAILURE(PlaceSnapwick());
   monitor_test::HeldStream stream(host_->DevicePath());
   ASSERT_TRUE(stream.Running());
   ASSERT_TRUE(StartMonitor());
@@ -244,8 +245,7 @@ TEST_F(ButtonChainTest, WithAStreamThePressShowsTheDriversSnapshotInSnapwick) {
 }
 
 TEST_F(ButtonChainTest, WithSnapRelayInItsPlaceThePressIsOneConnectionToTheCapturePipe) {
-  monitor_test::PlacedFiles windows(monitor_test::WindowsFolder());
-  ASSERT_TRUE(windows.Place(testsupport::BesideThisProgram(L"SnapRelay.exe"), L"Snapwick.exe"));
+  ASSERT_TRUE(windowsFolder_.Place(testsupport::BesideThisProgram(L"SnapRelay.exe"), L"Snapwick.exe"));
   testsupport::CountingPipeServer server(kCapturePipeName);
   ASSERT_TRUE(server.Created());
   server.Serve();
@@ -262,8 +262,7 @@ TEST_F(ButtonChainTest, WithSnapRelayInItsPlaceThePressIsOneConnectionToTheCaptu
 }
 
 TEST_F(ButtonChainTest, WithoutAStreamThePressStartsAmCapOnlyWhileNoneIsOpen) {
-  monitor_test::PlacedFiles working(std::wstring(working_.Path().GetString()));
-  ASSERT_TRUE(working.Place(testsupport::BesideThisProgram(L"AmCap.exe"), L"AmCap.exe"));
+  ASSERT_TRUE(CopyFileW(testsupport::BesideThisProgram(L"AmCap.exe").c_str(), WorkingFile(L"AmCap.exe").c_str(), FALSE));
   const std::wstring log = WorkingFile(L"amcap-starts.txt");
   SetEnvironmentVariableW(L"AMCAP_STANDIN_LOG", log.c_str());
   const bool started = StartMonitor();
@@ -290,8 +289,7 @@ TEST_F(ButtonChainTest, AZoomPressStepsTheZoomAndTheSnapshotShowsTheIndicator) {
   std::string indicator;
   for (int i = 0; i < kWidth * kHeight; ++i) indicator += {char(kColour & 0xFF), char(kColour >> 8 & 0xFF), char(kColour >> 16)};
   ASSERT_TRUE(testsupport::WriteWholeFile(CString(WorkingFile(L"Resource\\frame7.DAT").c_str()), indicator));
-  monitor_test::PlacedFiles windows(monitor_test::WindowsFolder());
-  ASSERT_NO_FATAL_FAILURE(PlaceSnapwick(windows));
+  ASSERT_NO_FATAL_FAILURE(PlaceSnapwick());
   monitor_test::HeldStream stream(host_->DevicePath());
   ASSERT_TRUE(stream.Running());
   devicehost::DeviceClient client;
