@@ -232,8 +232,6 @@ constexpr std::u16string_view kDefaultZoomOffset = u"0";
 
 constexpr std::u16string_view kResourceFolder = u"Resource";
 constexpr std::u16string_view kSnapshotFile = u"Image.DAT";
-constexpr std::uint32_t kPhotoFrameBytes = 640 * 480 * 4;   // frame<N>.DAT as a photo frame
-constexpr std::uint32_t kZoomIndicatorBytes = 64 * 48 * 3;  // frame<N>.DAT as a zoom indicator
 constexpr std::uint32_t kGammaFileBytes = 3 * 1024;         // <sensor code>.dat
 constexpr int kLastPhotoFrame = 12;
 constexpr int kLastEffect = 17;

@@ -3,16 +3,18 @@
 #include <cstring>
 #include <string>
 
-#include "drivers/zentra3/snapshot_file.h"
-
-#include "drivers/zentra3/road/digital_zoom.h"
-#include "drivers/zentra3/road/rgb_effects.h"
-#include "drivers/zentra3/road/scalers.h"
-#include "drivers/zentra3/road/yuv_effects.h"
+#include "drivers/usbcamera/picture/digital_zoom.h"
+#include "drivers/usbcamera/picture/rgb_effects.h"
+#include "drivers/usbcamera/picture/scalers.h"
+#include "drivers/usbcamera/picture/yuv_effects.h"
+#include "drivers/usbcamera/snapshot/snapshot_file.h"
 
 namespace zentrax {
 
-using namespace zentra3::road;
+using namespace usbcamera::picture;
+using usbcamera::ServedSnapshotHeight;
+using usbcamera::SnapshotWidth;
+using usbcamera::WriteBmpFile;
 
 namespace {
 
@@ -144,7 +146,7 @@ void PictureEffects::TakeSnapshot(const std::uint8_t* rgb, int width, int height
   } else if (ScaleWindow(rgb, width, height, picture, snapshotWidth, snapshotHeight) != bytes) {
     return;
   }
-  if (kernel::NT_SUCCESS(WriteBmpFile(settings_, picture, snapshotHeight, snapshotWidth))) ++state_.snapshotFiles;
+  if (kernel::NT_SUCCESS(WriteBmpFile(settings_.ResourceFilePath(kSnapshotFile), picture, snapshotHeight, snapshotWidth))) ++state_.snapshotFiles;
 }
 
 }  // namespace zentrax

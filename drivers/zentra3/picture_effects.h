@@ -4,9 +4,9 @@
 // the loading of the overlays.
 #include <cstdint>
 
+#include "drivers/usbcamera/picture/face_tracking.h"
+#include "drivers/usbcamera/picture/overlays.h"
 #include "drivers/zentra3/camera_controls.h"
-#include "drivers/zentra3/road/face_tracking.h"
-#include "drivers/zentra3/road/overlays.h"
 #include "drivers/zentra3/road/picture_stages.h"
 #include "drivers/zentra3/settings_store.h"
 #include "kernel/pool.h"
@@ -34,7 +34,7 @@ class PictureEffects final : public zentra3::road::PictureStages {
   void OnYuv(std::uint8_t* planes, int width, int height) override;
   void OnRgb(std::uint8_t* rgb, int width, int height) override;
 
-  const zentra3::road::FaceTracker& Tracker() const { return tracker_; }
+  const usbcamera::picture::FaceTracker& Tracker() const { return tracker_; }
 
  private:
   void LoadIndicator(int step);
@@ -48,23 +48,23 @@ class PictureEffects final : public zentra3::road::PictureStages {
 
   // Under state_.pictureLock: the overlays as loaded. A load swaps a fresh buffer in, so a
   // frame keeps the one it took for as long as it draws it.
-  zentra3::road::OverlayBuffer photoFrame_;
+  usbcamera::picture::OverlayBuffer photoFrame_;
   int photoFrameIndex_ = 0;
-  zentra3::road::OverlayBuffer indicator_;
+  usbcamera::picture::OverlayBuffer indicator_;
   int indicatorStep_ = 0;
 
   // The completion thread's: this frame's copy of the controls and overlays, the buffers of the
   // stream's window (a missing one skips the stage that needs it) and the face tracker.
   PictureControls frame_;
   int frameExposureBand_ = 1;
-  zentra3::road::OverlayBuffer framePhoto_;
+  usbcamera::picture::OverlayBuffer framePhoto_;
   int framePhotoIndex_ = 0;
-  zentra3::road::OverlayBuffer frameIndicator_;
+  usbcamera::picture::OverlayBuffer frameIndicator_;
   kernel::PoolBuffer luma_;
   kernel::PoolBuffer rgbWork_;
   kernel::PoolBuffer zoomWork_;
   std::size_t lumaBytes_ = 0, rgbBytes_ = 0, zoomBytes_ = 0;
-  zentra3::road::FaceTracker tracker_;
+  usbcamera::picture::FaceTracker tracker_;
 };
 
 }  // namespace zentrax

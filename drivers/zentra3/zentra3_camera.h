@@ -7,19 +7,19 @@
 #include <optional>
 #include <span>
 
+#include "drivers/usbcamera/device/camera_callbacks.h"
+#include "drivers/usbcamera/device/usb_camera_device.h"
+#include "drivers/usbcamera/stream/stream_callbacks.h"
+#include "drivers/usbcamera/transfer/camera_transfers.h"
 #include "drivers/zentra3/button_thread.h"
 #include "drivers/zentra3/camera_controls.h"
 #include "drivers/zentra3/camera_operations.h"
 #include "drivers/zentra3/chip/chip_protocol.h"
 #include "drivers/zentra3/driver_state.h"
-#include "drivers/zentra3/framework/camera_callbacks.h"
-#include "drivers/zentra3/framework/usb_camera_device.h"
 #include "drivers/zentra3/road/frame_road.h"
 #include "drivers/zentra3/road/packet_routine.h"
 #include "drivers/zentra3/settings_store.h"
-#include "drivers/zentra3/stream/stream_callbacks.h"
 #include "drivers/zentra3/stream_formats.h"
-#include "drivers/zentra3/transfer/camera_transfers.h"
 #include "kernel/sync.h"
 
 namespace zentrax {

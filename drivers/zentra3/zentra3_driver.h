@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "drivers/zentra3/stream/video_stream.h"
+#include "drivers/usbcamera/stream/video_stream.h"
 #include "drivers/zentra3/zentra3_camera.h"
 #include "kernel/stream.h"
 

@@ -13,9 +13,9 @@
 #include <jpeglib.h>
 #include <turbojpeg.h>
 
+#include "drivers/usbcamera/jpeg/jpeg_decoder.h"
+#include "drivers/usbcamera/jpeg/tests/camera_frame_maker.h"
 #include "drivers/zentra3/colour/colour_matrix.h"
-#include "drivers/zentra3/jpeg/jpeg_decoder.h"
-#include "drivers/zentra3/jpeg/tests/camera_frame_maker.h"
 #include "drivers/zentra3/road/colour_conversion.h"
 #include "drivers/zentra3/road/frame_road.h"
 #include "sim/zentra3/frames/jpeg_encoder.h"
@@ -118,13 +118,13 @@ int main() {
   std::size_t bytes = 0;
   for (int i = 0; i < kFrames; ++i) {
     frames.push_back(sim::zentra3::EncodeCameraFrame(scene.Render(i), kQuantIndex));
-    files.push_back(zentra3::jpeg::testing::ToJpegFile(frames.back(), kWidth, kHeight));
+    files.push_back(usbcamera::jpeg::testing::ToJpegFile(frames.back(), kWidth, kHeight));
     bytes += frames.back().size();
   }
   std::printf("%d VGA frames of the stage micrometer scene, quantisation set %d, %zu bytes each on "
               "average\n", kFrames, kQuantIndex, bytes / kFrames);
 
-  zentra3::jpeg::JpegDecoder decoder;
+  usbcamera::jpeg::JpegDecoder decoder;
   if (!decoder.SetFrameInformation(kWidth, kHeight) || !decoder.LoadQuantisationSet(kQuantIndex)) {
     Fail("decoder set-up failed");
   }
@@ -136,7 +136,7 @@ int main() {
   LibjpegPlanes libjpeg;
   for (int i = 0; i < kFrames; ++i) {
     if (decoder.DecodeFrame(std::span(frames[i]).subspan(5), planes) !=
-        zentra3::jpeg::DecodeResult::kOk) {
+        usbcamera::jpeg::DecodeResult::kOk) {
       Fail("the camera decoder refused a frame");
     }
     libjpeg.Decode(files[i], reference.data());

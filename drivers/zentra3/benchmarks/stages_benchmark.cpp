@@ -7,17 +7,18 @@
 #include <functional>
 #include <vector>
 
+#include "drivers/usbcamera/picture/digital_zoom.h"
+#include "drivers/usbcamera/picture/face_tracking.h"
+#include "drivers/usbcamera/picture/overlays.h"
+#include "drivers/usbcamera/picture/rgb_effects.h"
+#include "drivers/usbcamera/picture/scalers.h"
+#include "drivers/usbcamera/picture/yuv_effects.h"
 #include "drivers/zentra3/road/colour_conversion.h"
-#include "drivers/zentra3/road/digital_zoom.h"
-#include "drivers/zentra3/road/face_tracking.h"
-#include "drivers/zentra3/road/overlays.h"
-#include "drivers/zentra3/road/rgb_effects.h"
-#include "drivers/zentra3/road/scalers.h"
-#include "drivers/zentra3/road/yuv_effects.h"
 #include "sim/zentra3/frames/scene.h"
 
 namespace {
 
+using namespace usbcamera::picture;
 using namespace zentra3::road;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;

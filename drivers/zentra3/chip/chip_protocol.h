@@ -7,8 +7,8 @@
 #include <functional>
 #include <span>
 
+#include "drivers/usbcamera/transfer/camera_transfers.h"
 #include "drivers/zentra3/chip/chip_registers.h"
-#include "drivers/zentra3/transfer/camera_transfers.h"
 #include "kernel/clock.h"
 #include "kernel/sync.h"
 

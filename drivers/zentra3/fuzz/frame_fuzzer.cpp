@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
+#include "drivers/usbcamera/jpeg/jpeg_decoder.h"
+#include "drivers/usbcamera/stream/frame_assembler.h"
 #include "drivers/zentra3/fuzz/frame_fuzz_input.h"
-#include "drivers/zentra3/jpeg/jpeg_decoder.h"
 #include "drivers/zentra3/road/packet_routine.h"
 #include "drivers/zentra3/road/raw_frame.h"
-#include "drivers/zentra3/stream/frame_assembler.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ class Window {
   }
 
   int width_;
-  zentra3::jpeg::JpegDecoder decoder_;
+  usbcamera::jpeg::JpegDecoder decoder_;
   std::vector<std::uint8_t> picture_;
   std::array<std::shared_ptr<usbcamera::StreamRead>, kQueuedReads> reads_;
 };

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "drivers/usbcamera/jpeg/tests/camera_frame_maker.h"
 #include "drivers/zentra3/fuzz/frame_fuzz_input.h"
-#include "drivers/zentra3/jpeg/tests/camera_frame_maker.h"
 #include "sim/zentra3/frames/jpeg_encoder.h"
 #include "sim/zentra3/frames/scene.h"
 
@@ -28,7 +28,7 @@ Frame SceneFrame(int width, int height, int phase, int quantIndex) {
 }
 
 Frame PictureFrame(const std::string& path, int quantIndex) {
-  namespace t = zentra3::jpeg::testing;
+  namespace t = usbcamera::jpeg::testing;
   const t::RgbPicture picture = t::LoadPicture(path);
   return t::ToCameraFrame(t::EncodeWithCameraTables(picture, quantIndex), picture.width, quantIndex);
 }

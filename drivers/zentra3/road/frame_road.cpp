@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "drivers/usbcamera/picture/scalers.h"
 #include "drivers/zentra3/road/raw_frame.h"
-#include "drivers/zentra3/road/scalers.h"
 
 namespace zentra3::road {
+
+using usbcamera::picture::ScaleWindow;
+
 namespace {
 
 std::size_t RgbBytes(int width, int height) {
@@ -63,7 +66,7 @@ bool FrameRoad::DecodeOrReuse(std::span<const std::uint8_t> raw, std::size_t col
       decoder_.LoadQuantisationSet(quant);
       loadedQuant_ = quant;
     }
-    failed = decoder_.DecodeFrame(RawFrameScan(raw, collected), decoded_) != jpeg::DecodeResult::kOk;
+    failed = decoder_.DecodeFrame(RawFrameScan(raw, collected), decoded_) != usbcamera::jpeg::DecodeResult::kOk;
   }
   if (!failed) {
     lastGood_ = decoded_;

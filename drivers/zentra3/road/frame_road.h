@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "drivers/zentra3/jpeg/jpeg_decoder.h"
+#include "drivers/usbcamera/jpeg/jpeg_decoder.h"
 #include "drivers/zentra3/road/picture_stages.h"
 #include "kernel/sync.h"
 
@@ -64,7 +64,7 @@ class FrameRoad {
   StreamGeometry geometry_;
   bool started_ = false;
   bool shiftOnePixel_ = false;
-  jpeg::JpegDecoder decoder_;
+  usbcamera::jpeg::JpegDecoder decoder_;
   int loadedQuant_ = -1;  // the set in the decoder; -1: reload on the next frame
   std::vector<std::uint8_t> decoded_;   // planar YUV 4:2:2 of the window
   std::vector<std::uint8_t> lastGood_;  // copy of decoded_ after the last successful decode

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "drivers/zentra3/stream/stream_callbacks.h"
+#include "drivers/usbcamera/stream/stream_callbacks.h"
 
 namespace zentra3::road {
 

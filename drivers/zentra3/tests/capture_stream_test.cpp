@@ -10,13 +10,13 @@
 #include <random>
 #include <memory>
 
+#include "drivers/usbcamera/testsupport/read_request.h"
+#include "drivers/usbcamera/testsupport/video_format.h"
+#include "drivers/zentra3/camera_parts.h"
 #include "drivers/zentra3/colour/gamma_tables.h"
 #include "drivers/zentra3/colour/tone_curve.h"
 #include "drivers/zentra3/stream_formats.h"
-#include "drivers/zentra3/camera_parts.h"
 #include "drivers/zentra3/testsupport/device_fixture.h"
-#include "drivers/zentra3/testsupport/read_request.h"
-#include "drivers/zentra3/testsupport/video_format.h"
 #include "kernel/file.h"
 #include "sim/zentra3/frames/frame_source.h"
 #include "sim/zentra3/sensor_models.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "drivers/usbcamera/testsupport/video_format.h"
 #include "drivers/zentra3/property_requests.h"
 #include "drivers/zentra3/stream_formats.h"
 #include "drivers/zentra3/testsupport/device_fixture.h"
-#include "drivers/zentra3/testsupport/video_format.h"
 
 namespace zentrax {
 namespace {

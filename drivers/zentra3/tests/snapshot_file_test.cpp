@@ -1,7 +1,7 @@
 // The snapshot step of the picture stages and the writer of Image.DAT: every snapshot height of
 // both windows against a file put together here from the file's layout, written over a longer
 // old file, and the request used up when no file can be written.
-#include "drivers/zentra3/snapshot_file.h"
+#include "drivers/usbcamera/snapshot/snapshot_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "drivers/usbcamera/picture/scalers.h"
 #include "drivers/zentra3/picture_effects.h"
-#include "drivers/zentra3/road/scalers.h"
 #include "drivers/zentra3/testsupport/control_fixture.h"
 #include "drivers/zentra3/testsupport/test_folder.h"
 #include "kernel/file.h"
@@ -24,6 +24,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing::RecordingRegistry;
+using usbcamera::WriteBmpFile;
 
 // Image.DAT as its layout describes it: u16 width, u16 height (little-endian), the pixels, FF D9.
 Bytes ImageFile(int width, int height, const Bytes& pixels) {
@@ -105,7 +106,7 @@ TEST_F(SnapshotFileTest, EachSnapshotHeightOfBothWindowsWritesTheScaledPictureOv
     if (c.width == c.window) {
       expected = window;
     } else {
-      ASSERT_EQ(zentra3::road::ScaleWindow(window.data(), c.window, windowHeight, expected, c.width, c.height),
+      ASSERT_EQ(usbcamera::picture::ScaleWindow(window.data(), c.window, windowHeight, expected, c.width, c.height),
                 expected.size());
     }
     PlaceLongOldFile(expected.size() + 6);
@@ -169,7 +170,7 @@ TEST_F(SnapshotFileTest, WriterTakesTheWidthFromTheHeightAndRefusesAPictureItWou
     SCOPED_TRACE("height " + std::to_string(c.height));
     std::filesystem::remove(resource / "Image.DAT");
     const Bytes pixels = RandomPicture(static_cast<int>(c.pixelBytes / 3), 1, static_cast<unsigned>(c.height));
-    const kernel::NTSTATUS status = WriteBmpFile(settings, pixels, c.height, c.outputWidth);
+    const kernel::NTSTATUS status = WriteBmpFile(settings.ResourceFilePath(kSnapshotFile), pixels, c.height, c.outputWidth);
     EXPECT_EQ(NT_SUCCESS(status), c.written);
     if (c.written) {
       EXPECT_TRUE(ReadImage() == ImageFile(c.width, c.height, pixels));
@@ -183,7 +184,7 @@ TEST_F(SnapshotFileTest, TheWorkingFolderIsReadAtEachWrite) {
   const Bytes pixels = RandomPicture(160, 120, 5);
   std::filesystem::create_directories(root / "E" / "Other" / "Resource");
   registry.Preset(SettingsKey::Capture, 0, value::WorkingFolder, std::u16string(u"E:\\Other"));
-  ASSERT_TRUE(NT_SUCCESS(WriteBmpFile(settings, pixels, 120, 320)));
+  ASSERT_TRUE(NT_SUCCESS(WriteBmpFile(settings.ResourceFilePath(kSnapshotFile), pixels, 120, 320)));
   EXPECT_FALSE(std::filesystem::exists(resource / "Image.DAT"));
   std::ifstream in(root / "E" / "Other" / "Resource" / "Image.DAT", std::ios::binary);
   EXPECT_TRUE(Bytes(std::istreambuf_iterator<char>(in), {}) == ImageFile(160, 120, pixels));

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "drivers/usbcamera/testsupport/video_format.h"
 #include "drivers/zentra3/stream_formats.h"
-#include "drivers/zentra3/testsupport/video_format.h"
 
 namespace zentrax {
 namespace {

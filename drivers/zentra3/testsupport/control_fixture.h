@@ -8,11 +8,11 @@
 #include <variant>
 #include <vector>
 
+#include "drivers/usbcamera/device/usb_camera_device.h"
+#include "drivers/usbcamera/testsupport/quiet_camera.h"
+#include "drivers/usbcamera/transfer/camera_transfers.h"
 #include "drivers/zentra3/camera_controls.h"
 #include "drivers/zentra3/chip/chip_protocol.h"
-#include "drivers/zentra3/framework/usb_camera_device.h"
-#include "drivers/zentra3/testsupport/quiet_camera.h"
-#include "drivers/zentra3/transfer/camera_transfers.h"
 #include "kernel/registry.h"
 #include "kernel/usb.h"
 #include "sim/zentra3/usb_camera.h"

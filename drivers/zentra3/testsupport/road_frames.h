@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
+#include "drivers/usbcamera/stream/stream_callbacks.h"
 #include "drivers/zentra3/road/frame_road.h"
 #include "drivers/zentra3/road/packet_routine.h"
-#include "drivers/zentra3/stream/stream_callbacks.h"
 
 namespace usbcamera::testing {
 

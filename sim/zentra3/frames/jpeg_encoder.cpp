@@ -5,14 +5,14 @@
 #include <cassert>
 #include <cmath>
 
-#include "drivers/zentra3/jpeg/huffman_spec.h"
-#include "drivers/zentra3/jpeg/quant_sets.h"
-#include "drivers/zentra3/jpeg/zigzag.h"
+#include "drivers/usbcamera/jpeg/huffman_spec.h"
+#include "drivers/usbcamera/jpeg/quant_sets.h"
+#include "drivers/usbcamera/jpeg/zigzag.h"
 
 namespace sim::zentra3 {
 namespace {
 
-namespace jpeg = ::zentra3::jpeg;
+namespace jpeg = ::usbcamera::jpeg;
 using Codes = std::array<jpeg::HuffmanCode, 256>;
 
 class StuffingBitWriter {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "drivers/zentra3/jpeg/jpeg_decoder.h"
+#include "drivers/usbcamera/jpeg/jpeg_decoder.h"
 #include "drivers/zentra3/road/colour_conversion.h"
 #include "kernel/pool.h"
 #include "sim/zentra3/frames/jpeg_encoder.h"
@@ -23,11 +23,11 @@ Bytes SceneFrame(int width, int height, int frame, int quant = 6) {
 
 // The picture the road should deliver for a frame: decoded, converted with neutral tables.
 Bytes ExpectedPicture(const Bytes& frame, int width, int height) {
-  jpeg::JpegDecoder decoder;
+  usbcamera::jpeg::JpegDecoder decoder;
   EXPECT_TRUE(decoder.SetFrameInformation(width, height));
   EXPECT_TRUE(decoder.LoadQuantisationSet(frame[4] & 0x0F));
   Bytes planes(decoder.OutputSize());
-  EXPECT_EQ(decoder.DecodeFrame(std::span(frame).subspan(5), planes), jpeg::DecodeResult::kOk);
+  EXPECT_EQ(decoder.DecodeFrame(std::span(frame).subspan(5), planes), usbcamera::jpeg::DecodeResult::kOk);
   Bytes rgb(static_cast<std::size_t>(width) * height * 3);
   ConvertYuv422ToRgb24(planes.data(), width, height, NeutralColourTables(), rgb.data());
   return rgb;

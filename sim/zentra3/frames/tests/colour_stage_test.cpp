@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drivers/zentra3/jpeg/jpeg_decoder.h"
+#include "drivers/usbcamera/jpeg/jpeg_decoder.h"
 #include "sim/zentra3/frames/frame_source.h"
 
 namespace sim::zentra3 {
@@ -95,11 +95,11 @@ TEST(ColourStage, ChipGivesItsGainsAndOnlyWholeCurvesInUse) {
 
 // Mean of a decoded plane.
 double MeanOf(const std::vector<std::uint8_t>& frame, int width, int height, int plane) {
-  ::zentra3::jpeg::JpegDecoder decoder;
+  ::usbcamera::jpeg::JpegDecoder decoder;
   EXPECT_TRUE(decoder.SetFrameInformation(width, height));
   EXPECT_TRUE(decoder.LoadQuantisationSet(FrameSource::kDefaultQuantIndex));
   std::vector<std::uint8_t> planes(decoder.OutputSize());
-  EXPECT_EQ(decoder.DecodeFrame(std::span(frame).subspan(5), planes), ::zentra3::jpeg::DecodeResult::kOk);
+  EXPECT_EQ(decoder.DecodeFrame(std::span(frame).subspan(5), planes), ::usbcamera::jpeg::DecodeResult::kOk);
   const std::size_t luma = static_cast<std::size_t>(width) * height;
   const std::size_t chroma = luma / 2;
   const std::size_t begin = plane == 0 ? 0 : luma + (plane - 1) * chroma;

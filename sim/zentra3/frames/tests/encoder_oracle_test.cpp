@@ -2,8 +2,8 @@
 // wrapped in the marker segments the camera leaves out, exactly as the driver's decoder does.
 #include <gtest/gtest.h>
 
-#include "drivers/zentra3/jpeg/jpeg_decoder.h"
-#include "drivers/zentra3/jpeg/tests/camera_frame_maker.h"
+#include "drivers/usbcamera/jpeg/jpeg_decoder.h"
+#include "drivers/usbcamera/jpeg/tests/camera_frame_maker.h"
 #include "sim/zentra3/frames/frame_source.h"
 
 namespace sim::zentra3 {
@@ -14,15 +14,15 @@ TEST(EncoderAgainstLibjpeg, SceneFramesDecodeAlikeInBothDecoders) {
     FrameSource source(width, height);
     const std::vector<std::uint8_t> frame = *source.NextFrame(kernel::TimePoint{0});
     int warnings = -1;
-    const auto reference = ::zentra3::jpeg::testing::ReferenceDecode(
-        ::zentra3::jpeg::testing::ToJpegFile(frame, width, height), &warnings);
+    const auto reference = ::usbcamera::jpeg::testing::ReferenceDecode(
+        ::usbcamera::jpeg::testing::ToJpegFile(frame, width, height), &warnings);
     EXPECT_EQ(warnings, 0);
-    ::zentra3::jpeg::JpegDecoder decoder;
+    ::usbcamera::jpeg::JpegDecoder decoder;
     ASSERT_TRUE(decoder.SetFrameInformation(width, height));
     ASSERT_TRUE(decoder.LoadQuantisationSet(frame[4]));
     std::vector<std::uint8_t> planes(decoder.OutputSize());
     ASSERT_EQ(decoder.DecodeFrame(std::span(frame).subspan(5), planes),
-              ::zentra3::jpeg::DecodeResult::kOk);
+              ::usbcamera::jpeg::DecodeResult::kOk);
     std::vector<std::uint8_t> expected = reference.y;
     expected.insert(expected.end(), reference.u.begin(), reference.u.end());
     expected.insert(expected.end(), reference.v.begin(), reference.v.end());

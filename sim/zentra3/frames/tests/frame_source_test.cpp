@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drivers/zentra3/jpeg/jpeg_decoder.h"
+#include "drivers/usbcamera/jpeg/jpeg_decoder.h"
 
 namespace sim::zentra3 {
 namespace {
@@ -34,12 +34,12 @@ TEST(FrameSource, FramesFollowTheWindowAndTheQuantisationSet) {
   const std::vector<std::uint8_t> qvga = *source.NextFrame(Milliseconds(50));
   EXPECT_EQ(qvga[2], 40);
   EXPECT_EQ(qvga[4], 2);
-  ::zentra3::jpeg::JpegDecoder decoder;
+  ::usbcamera::jpeg::JpegDecoder decoder;
   ASSERT_TRUE(decoder.SetFrameInformation(320, 240));
   ASSERT_TRUE(decoder.LoadQuantisationSet(2));
   std::vector<std::uint8_t> planes(decoder.OutputSize());
   EXPECT_EQ(decoder.DecodeFrame(std::span(qvga).subspan(5), planes),
-            ::zentra3::jpeg::DecodeResult::kOk);
+            ::usbcamera::jpeg::DecodeResult::kOk);
 }
 
 TEST(FrameSource, VgaFramesFitTheFrameIntervalAtOnePacketPerMillisecond) {

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "drivers/zentra3/jpeg/jpeg_decoder.h"
+#include "drivers/usbcamera/jpeg/jpeg_decoder.h"
 #include "sim/zentra3/frames/scene.h"
 
 namespace sim::zentra3 {
 namespace {
 
-using ::zentra3::jpeg::DecodeResult;
-using ::zentra3::jpeg::JpegDecoder;
+using ::usbcamera::jpeg::DecodeResult;
+using ::usbcamera::jpeg::JpegDecoder;
 
 std::vector<std::uint8_t> Decode(const std::vector<std::uint8_t>& frame, int width, int height) {
   JpegDecoder decoder;
