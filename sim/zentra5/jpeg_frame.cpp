@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "drivers/zentra3/jpeg/quant_sets.h"
+#include "drivers/usbcamera/jpeg/quant_sets.h"
 #include "sim/zentra3/frames/jpeg_encoder.h"
 
 namespace sim::zentra5 {
@@ -18,7 +18,7 @@ void Put16(std::vector<std::uint8_t>& out, std::size_t v) {
 
 QuantTables DefaultQuantTables() {
   // The base tables of the family's chips.
-  return {::zentra3::jpeg::LuminanceBase(), ::zentra3::jpeg::ChrominanceBase()};
+  return {::usbcamera::jpeg::LuminanceBase(), ::usbcamera::jpeg::ChrominanceBase()};
 }
 
 std::vector<std::uint8_t> EncodeFrame(const sim::zentra3::YuvPicture& picture, const QuantTables& tables) {

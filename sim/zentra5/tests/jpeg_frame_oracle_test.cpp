@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "drivers/zentra3/jpeg/huffman_spec.h"
-#include "drivers/zentra3/jpeg/tests/camera_frame_maker.h"
+#include "drivers/usbcamera/jpeg/huffman_spec.h"
+#include "drivers/usbcamera/jpeg/tests/camera_frame_maker.h"
 #include "sim/zentra3/frames/scene.h"
 #include "sim/zentra5/jpeg_frame.h"
 
 namespace sim::zentra5 {
 namespace {
 
-namespace jpeg = ::zentra3::jpeg;
+namespace jpeg = ::usbcamera::jpeg;
 
 // The frame as a file: a DHT segment with the four built-in tables before the scan header.
 std::vector<std::uint8_t> WithHuffmanTables(const std::vector<std::uint8_t>& frame) {
