@@ -1,6 +1,8 @@
 #include "FileInformation.h"
 
 #include <cstring>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -22,6 +24,62 @@ CString WithoutTrailingBackslash(const CString& text) {
 CString SuffixOfName(const CString& name) {
   const int dot = name.ReverseFind(L'.');
   return dot < 0 ? name : name.Mid(dot + 1);
+}
+
+// What makes a folder the same folder however it is reached: its volume and its file index.
+using FolderIdentity = std::tuple<DWORD, DWORD, DWORD>;
+
+bool GetFolderIdentity(const CString& strDir, FolderIdentity* pIdentity) {
+  // Backup semantics open a folder; the open follows a link to the folder it leads to.
+  HANDLE folder = CreateFileW(strDir, FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL known = GetFileInformationByHandle(folder, &info);
+  CloseHandle(folder);
+  if (!known) return false;
+  *pIdentity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return true;
+}
+
+// Whether the search goes into the folder, noting it as entered when it does. A folder reached
+// a second time (a link or junction back up the tree, or a second way to one folder) is not
+// entered again, so no loop runs forever and no folder's contents are listed twice. A link whose
+// folder cannot be identified is not entered; a plain folder always is, since it cannot lead
+// back up the tree.
+bool EnterFolder(const CString& strDir, bool bLink, std::set<FolderIdentity>* pEntered) {
+  FolderIdentity identity;
+  if (!GetFolderIdentity(strDir, &identity)) return !bLink;
+  return pEntered->insert(identity).second;
+}
+
+// Appends the entries under strDir; false when its search cannot start.
+bool SearchFolder(const CString& strDir, CTypedPtrList<CObList, CFileInformation*>* pList,
+                  std::set<FolderIdentity>* pEntered) {
+  WIN32_FIND_DATAW fd{};
+  HANDLE search = FindFirstFileW(CFileInformation::ConcatPath(strDir, L"*.*"), &fd);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  do {
+    auto* entry = new CFileInformation(fd, strDir);
+    if (entry->IsCurrentDir() || entry->IsParentDir()) {
+      delete entry;
+    } else if (HasValidAttributes(fd) && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      pList->AddTail(entry);
+      const CString strSubDir = CFileInformation::ConcatPath(strDir, entry->GetFileName());
+      if (EnterFolder(strSubDir, (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                      pEntered))
+        SearchFolder(strSubDir, pList, pEntered);
+    } else if (entry->IsTemporaryFile() ||
+               (HasValidAttributes(fd) &&
+                (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))) {
+      delete entry;
+    } else {
+      pList->AddTail(entry);
+    }
+  } while (FindNextFileW(search, &fd));
+  FindClose(search);
+  return true;
 }
 
 }  // namespace
@@ -108,27 +166,9 @@ CString CFileInformation::GetSuffixFromPath(CString strPath) {
 int CFileInformation::SearchFiles(CString strDir,
                                   CTypedPtrList<CObList, CFileInformation*>* pList) {
   if (!pList) return 0;
-  WIN32_FIND_DATAW fd{};
-  HANDLE search = FindFirstFileW(ConcatPath(strDir, L"*.*"), &fd);
-  if (search == INVALID_HANDLE_VALUE) return 0;
-  do {
-    auto* entry = new CFileInformation(fd, strDir);
-    if (entry->IsCurrentDir() || entry->IsParentDir()) {
-      delete entry;
-    } else if (HasValidAttributes(fd) && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      pList->AddTail(entry);
-      // A symbolic link or junction may lead back up the tree: list it, never enter it.
-      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        SearchFiles(ConcatPath(strDir, entry->GetFileName()), pList);
-    } else if (entry->IsTemporaryFile() ||
-               (HasValidAttributes(fd) &&
-                (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))) {
-      delete entry;
-    } else {
-      pList->AddTail(entry);
-    }
-  } while (FindNextFileW(search, &fd));
-  FindClose(search);
+  std::set<FolderIdentity> entered;
+  EnterFolder(strDir, false, &entered);
+  if (!SearchFolder(strDir, pList, &entered)) return 0;
   return static_cast<int>(pList->GetCount());
 }
 

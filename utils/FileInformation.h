@@ -32,8 +32,9 @@ class CFileInformation : public CObject {
   static CString GetNameFromPath(CString strPath);
   static CString GetSuffixFromPath(CString strPath);
   // Appends the tree under strDir, each folder directly before its contents, leaving out
-  // hidden, system and temporary files; links to folders are listed but not entered.
-  // Returns the list's count.
+  // hidden, system and temporary files. Links and junctions to folders are listed and entered,
+  // but no folder is entered twice (by volume and file index), so a link back up the tree is
+  // listed only. Returns the list's count.
   static int SearchFiles(CString strDir, CTypedPtrList<CObList, CFileInformation*>* pList);
   // Deletes every entry of the list and empties it; FALSE for a null or empty list. A null
   // element raises CNullFileEntryException; the entries before it are deleted and gone from

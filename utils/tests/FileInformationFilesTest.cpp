@@ -142,17 +142,38 @@ TEST_F(FileInformationFiles, SearchOfAMissingFolderGivesZeroAndLeavesTheList) {
   EXPECT_EQ(CFileInformation::SearchFiles(root.Path().c_str(), nullptr), 0);
 }
 
-TEST_F(FileInformationFiles, SearchListsLinksToFoldersButNeverEntersThem) {
+TEST_F(FileInformationFiles, SearchEntersLinksToFoldersButNoFolderTwice) {
+  TempFolder outside;
+  MakeFile(outside / L"linked.jpg");
   MakeFolder(root / L"a");
   MakeFile(root / L"a\\f.jpg");
   if (!MakeFolderLink(root / L"a\\back to root", root.Path()) ||
-      !MakeFolderLink(root / L"elsewhere", root / L"a"))
+      !MakeFolderLink(root / L"a\\back to a", root / L"a") ||
+      !MakeFolderLink(root / L"out", outside.Path()))
     GTEST_SKIP() << "this system cannot make folder links";
-  // Followed, the first link would be an endless loop and the second would list a twice.
-  EXPECT_EQ(CFileInformation::SearchFiles(root.Path().c_str(), &list), 4);
+  // The links back up the tree are listed and not entered, else the search would never end;
+  // the link out of the tree is entered, so the picture there is found.
+  EXPECT_EQ(CFileInformation::SearchFiles(root.Path().c_str(), &list), 6);
   const std::vector<std::wstring> paths = RelativePaths(list, root.Path());
-  const std::set<std::wstring> expected = {L"a", L"a\\f.jpg", L"a\\back to root", L"elsewhere"};
+  const std::set<std::wstring> expected = {L"a",   L"a\\f.jpg", L"a\\back to root", L"a\\back to a",
+                                           L"out", L"out\\linked.jpg"};
   EXPECT_EQ(std::set<std::wstring>(paths.begin(), paths.end()), expected);
+  ExpectFoldersBeforeTheirContents(paths, {L"a", L"out"});
+}
+
+TEST_F(FileInformationFiles, SearchListsAFolderReachedTwoWaysOnce) {
+  TempFolder outside;
+  MakeFile(outside / L"linked.jpg");
+  if (!MakeFolderLink(root / L"first", outside.Path()) ||
+      !MakeFolderLink(root / L"second", outside.Path()))
+    GTEST_SKIP() << "this system cannot make folder links";
+  EXPECT_EQ(CFileInformation::SearchFiles(root.Path().c_str(), &list), 3);
+  const std::vector<std::wstring> paths = RelativePaths(list, root.Path());
+  // Whichever link the file system gives first is entered; the other is listed only.
+  const std::set<std::wstring> viaFirst = {L"first", L"first\\linked.jpg", L"second"};
+  const std::set<std::wstring> viaSecond = {L"first", L"second", L"second\\linked.jpg"};
+  const std::set<std::wstring> found(paths.begin(), paths.end());
+  EXPECT_TRUE(found == viaFirst || found == viaSecond);
 }
 
 TEST_F(FileInformationFiles, RemoveFilesDeletesEveryEntryAndEmptiesTheList) {
