@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "ModalLoop.h"
 #include "WndCreateHook.h"
 #include "framework/ModuleState.h"
 #include "framework/Person.h"
@@ -127,20 +128,7 @@ INT_PTR CDialog::RunModal() {
   }
   HWND hWnd = m_hWnd;
   if (!m_bEndModal) ::ShowWindow(hWnd, SW_SHOWNORMAL);  // OnInitDialog may have ended it
-  MSG msg;
-  while (!m_bEndModal && ::IsWindow(hWnd)) {
-    const BOOL bResult = ::GetMessageW(&msg, nullptr, 0, 0);
-    if (bResult == 0) {
-      // The program is quitting: the loop ends and the outer loop sees the quit too.
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (bResult < 0) break;
-    if (!AfxPreTranslateMessage(&msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
+  RunModalMessageLoop([this, hWnd] { return !m_bEndModal && ::IsWindow(hWnd); });
   m_bInModalLoop = FALSE;
   // The owner comes back before the dialog goes, so that the activation returns to it.
   if (bEnableOwner) ::EnableWindow(hOwner, TRUE);

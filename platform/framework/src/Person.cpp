@@ -3,6 +3,7 @@
 
 #include "framework/Dialog.h"
 #include "framework/ModuleState.h"
+#include "framework/PropertySheet.h"
 #include "framework/WinApp.h"
 
 namespace {
@@ -20,6 +21,10 @@ int CPersonSeam::MessageBox(HWND hOwner, LPCWSTR lpszText, LPCWSTR lpszCaption, 
 }
 
 INT_PTR CPersonSeam::DoModal(CDialog* pDialog) { return pDialog->RunModal(); }
+
+INT_PTR CPersonSeam::DoModalSheet(CPropertySheet* pSheet) { return pSheet->RunModal(); }
+
+BOOL CPersonSeam::ChooseColor(CHOOSECOLORW* pcc) { return ::ChooseColorW(pcc); }
 
 BOOL CPersonSeam::GetFileName(OPENFILENAMEW* pOfn, BOOL bOpenFileDialog) {
   return bOpenFileDialog ? ::GetOpenFileNameW(pOfn) : ::GetSaveFileNameW(pOfn);
@@ -79,6 +84,24 @@ INT_PTR CPersonRecorder::DoModal(CDialog* pDialog) {
   INT_PTR nResult = kRunDialog;
   if (m_nNextDialogResult < m_dialogResults.size()) nResult = m_dialogResults[m_nNextDialogResult++];
   return nResult == kRunDialog ? pDialog->RunModal() : nResult;
+}
+
+INT_PTR CPersonRecorder::DoModalSheet(CPropertySheet* pSheet) {
+  m_dialogs.push_back(ModalDialog{0, pSheet->GetCaption()});
+  INT_PTR nResult = kRunDialog;
+  if (m_nNextDialogResult < m_dialogResults.size()) nResult = m_dialogResults[m_nNextDialogResult++];
+  return nResult == kRunDialog ? pSheet->RunModal() : nResult;
+}
+
+void CPersonRecorder::QueueColor(COLORREF crAnswer) { m_colors.push_back(crAnswer); }
+
+BOOL CPersonRecorder::ChooseColor(CHOOSECOLORW* pcc) {
+  m_colorQuestions.push_back(ColorQuestion{pcc->rgbResult, pcc->Flags});
+  const COLORREF crAnswer = m_nNextColor < m_colors.size() ? m_colors[m_nNextColor++] : kColorCancel;
+  if (crAnswer == kColorRun) return CPersonSeam::ChooseColor(pcc);
+  if (crAnswer == kColorCancel) return FALSE;
+  pcc->rgbResult = crAnswer;
+  return TRUE;
 }
 
 int CPersonRecorder::DefaultAnswer(UINT nType) {

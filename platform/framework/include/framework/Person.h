@@ -1,8 +1,8 @@
 #pragma once
 // The one seam through which everything that would wait for a person goes. The framework's
 // message boxes (AfxMessageBox, CWnd::MessageBox, CException::ReportError) and modal dialogs
-// (CDialog::DoModal), the file dialogs (CFileDialog) and the shell's folder browser
-// (AfxBrowseForFolder) ask the current seam.
+// (CDialog::DoModal, CPropertySheet::DoModal), the file dialogs (CFileDialog), the colour
+// dialog (CColorDialog) and the shell's folder browser (AfxBrowseForFolder) ask the current seam.
 // Tests install a CPersonRecorder, which notes each question and gives the answer the test
 // chose, or lets a dialog run for real (for a dialog driver to answer).
 
@@ -14,6 +14,7 @@
 #include <shlobj.h>
 
 class CDialog;
+class CPropertySheet;
 
 class FRAMEWORK_API CPersonSeam {
 public:
@@ -24,6 +25,12 @@ public:
   // A modal dialog; the answer is what DoModal returns. The real seam runs the dialog's own
   // modal loop (CDialog::RunModal).
   virtual INT_PTR DoModal(CDialog* pDialog);
+  // A modal property sheet; the answer is what its DoModal returns. The real seam runs the
+  // sheet's own loop (CPropertySheet::RunModal).
+  virtual INT_PTR DoModalSheet(CPropertySheet* pSheet);
+  // The colour dialog; TRUE when a colour was chosen (it is then in pcc->rgbResult). The real
+  // seam shows ChooseColorW.
+  virtual BOOL ChooseColor(CHOOSECOLORW* pcc);
   // A file dialog; TRUE when a file was chosen (its path is then in pOfn->lpstrFile). The real
   // seam shows GetOpenFileNameW or GetSaveFileNameW.
   virtual BOOL GetFileName(OPENFILENAMEW* pOfn, BOOL bOpenFileDialog);
@@ -49,7 +56,10 @@ FRAMEWORK_API PIDLIST_ABSOLUTE AfxBrowseForFolder(BROWSEINFOW* pbi);
 // A seam for tests: installs itself for its lifetime, notes every message box and answers
 // with the queued answers in order, then with the box's default button. It notes every modal
 // dialog too (template and caption) and answers with the queued dialog results in order,
-// unshown; kRunDialog, or no queued result, lets the dialog run for real. File dialogs and the
+// unshown; kRunDialog, or no queued result, lets the dialog run for real (property sheets the
+// same, noted with template 0 and their caption). Colour dialogs are noted and answered with
+// the queued colours in order (kColorCancel: Cancel; kColorRun: shown for real); with nothing
+// queued they are cancelled. File dialogs and the
 // folder browser are noted and answered with the queued paths in order (an empty path:
 // Cancel; a Save As answer without an extension gets the dialog's default extension, as the
 // system's dialog gives it); with nothing queued they are cancelled.
@@ -79,7 +89,18 @@ public:
 
   void QueueDialogResult(INT_PTR nResult);
   INT_PTR DoModal(CDialog* pDialog) override;
+  INT_PTR DoModalSheet(CPropertySheet* pSheet) override;
   const std::vector<ModalDialog>& GetDialogs() const { return m_dialogs; }
+
+  struct ColorQuestion {
+    COLORREF crInitial;
+    DWORD dwFlags;  // CC_ flags
+  };
+  static constexpr COLORREF kColorCancel = 0xFFFFFFFF;
+  static constexpr COLORREF kColorRun = 0xFFFFFFFE;
+  void QueueColor(COLORREF crAnswer);
+  BOOL ChooseColor(CHOOSECOLORW* pcc) override;
+  const std::vector<ColorQuestion>& GetColorQuestions() const { return m_colorQuestions; }
 
   struct FileQuestion {
     BOOL bOpenFileDialog;  // FALSE for the folder browser and Save As
@@ -109,4 +130,7 @@ private:
   std::vector<CString> m_fileNames;
   size_t m_nNextFileName = 0;
   std::vector<FileQuestion> m_fileQuestions;
+  std::vector<COLORREF> m_colors;
+  size_t m_nNextColor = 0;
+  std::vector<ColorQuestion> m_colorQuestions;
 };

@@ -42,6 +42,8 @@
 #include "framework/CommandLineInfo.h"
 #include "framework/RecentFileList.h"
 #include "framework/FileDialog.h"
+#include "framework/ColorDialog.h"
+#include "framework/PropertySheet.h"
 #include "framework/CommandIds.h"
 #include "framework/DBException.h"
 #include "framework/Database.h"
