@@ -23,7 +23,28 @@ CDialog* FrameworkDialog(HWND hWnd) {
   return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CDialog)) ? static_cast<CDialog*>(pWnd) : nullptr;
 }
 
+bool IsPropertySheet(HWND hWnd) {
+  CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+  return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CPropertySheet));
+}
+
 }  // namespace
+
+HWND DialogHands::Page() const {
+  if (!IsPropertySheet(hDialog_)) return nullptr;
+  return reinterpret_cast<HWND>(SendMessageW(hDialog_, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+UINT DialogHands::PageTemplate() const {
+  CDialog* pPage = FrameworkDialog(Page());
+  return pPage != nullptr ? pPage->GetTemplateId() : 0;
+}
+
+HWND DialogHands::Item(int nID) const {
+  if (HWND hItem = GetDlgItem(hDialog_, nID)) return hItem;
+  const HWND hPage = Page();
+  return hPage != nullptr ? GetDlgItem(hPage, nID) : nullptr;
+}
 
 CString DialogHands::Caption() const {
   CString text;
@@ -195,7 +216,9 @@ struct DialogDriver::State {
       CWnd::FromHandle(o.hWnd)->GetWindowText(caption);
       ADD_FAILURE() << "a dialog nobody answered: \"" << CStringToUtf8(caption) << "\" (template "
                     << (pDialog ? pDialog->GetTemplateId() : 0) << ")";
-      if (pDialog != nullptr) {
+      if (IsPropertySheet(o.hWnd)) {
+        PostMessageW(o.hWnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+      } else if (pDialog != nullptr) {
         PostMessageW(o.hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
       } else {
         EndDialog(o.hWnd, IDCANCEL);

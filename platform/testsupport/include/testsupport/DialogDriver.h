@@ -5,6 +5,9 @@
 // template id or caption) is run on it. A modal dialog or message box that no script takes
 // within the time limit fails the test and is cancelled, so that no test hangs on it.
 // Modeless dialogs of the framework are left alone unless a script asks for them.
+// A property sheet (a wizard) counts as one dialog, found by its caption; its hands reach the
+// controls of the page it shows, and its own buttons (ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH,
+// IDCANCEL) are clicked like any other.
 
 #include <framework/framework.h>
 
@@ -20,7 +23,11 @@ class DialogHands {
   explicit DialogHands(HWND hDialog) : hDialog_(hDialog) {}
 
   HWND Hwnd() const { return hDialog_; }
-  HWND Item(int nID) const { return GetDlgItem(hDialog_, nID); }
+  // The control nID of the dialog or, in a property sheet, of the page it shows.
+  HWND Item(int nID) const;
+  // In a property sheet: the page it shows and that page's template id (0 when none).
+  HWND Page() const;
+  UINT PageTemplate() const;
   CString Caption() const;
   CString Text(int nID) const;
   bool IsChecked(int nID) const { return IsDlgButtonChecked(hDialog_, nID) == BST_CHECKED; }
