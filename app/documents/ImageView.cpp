@@ -1,5 +1,6 @@
 #include "documents/ImageView.h"
 
+
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +46,7 @@ BEGIN_MESSAGE_MAP(CImageView, CScrollView)
   ON_UPDATE_COMMAND_UI_RUNTIME_RANGE(&CImageView::ImageToolRange, &CImageView::OnUpdateToolCommand)
   ON_COMMAND(ID_CALIBRATION, &CImageView::OnCalibration)
   ON_UPDATE_COMMAND_UI(ID_CALIBRATION, &CImageView::OnUpdateCalibration)
+  ON_COMMAND(ID_COLOR, &CImageView::OnColor)
   ON_COMMAND(ID_ZOOM_IN, &CImageView::OnZoomIn)
   ON_COMMAND(ID_ZOOM_OUT, &CImageView::OnZoomOut)
   ON_COMMAND(ID_PROCESS, &CImageView::OnProcess)
@@ -343,6 +345,10 @@ void CImageView::OnCalibration() {
   QV_ToolsManager_Reset(m_hToolsManager);
   m_bCalibrating = TRUE;
   SyncWidthSlider();
+}
+
+void CImageView::OnColor() {
+  if (PickToolColours(this, m_crPrimary, m_crExtend)) RefreshToolInfo();
 }
 
 void CImageView::OnUpdateCalibration(CCmdUI* pCmdUI) {

@@ -95,6 +95,7 @@ protected:
   afx_msg void OnUpdateToolCommand(CCmdUI* pCmdUI);
   afx_msg void OnCalibration();
   afx_msg void OnUpdateCalibration(CCmdUI* pCmdUI);
+  afx_msg void OnColor();
   afx_msg void OnZoomIn();
   afx_msg void OnZoomOut();
   afx_msg void OnProcess();

@@ -5,11 +5,13 @@
 
 #include "MainFrameResource.h"
 #include "app/mainframe/MainFrame.h"
+#include "documents/PropSheetCalib.h"
 #include "documents/ToolPicture.h"
 #include "documents/VideoDoc.h"
 #include "documents/ViewTools.h"
 #include "settings/LengthUnits.h"
 #include "settings/SettingsStore.h"
+#include "tools/api/CalibToolApi.h"
 #include "tools/api/DrawToolApi.h"
 #include "tools/api/ResultListApi.h"
 #include "tools/api/ToolDllApi.h"
@@ -51,6 +53,9 @@ BEGIN_MESSAGE_MAP(CVideoView, CScrollView)
   ON_COMMAND(ID_UNDO, &CVideoView::OnUndo)
   ON_COMMAND(ID_PROCESS, &CVideoView::OnProcessCommand)
   ON_COMMAND(ID_RULER, &CVideoView::OnRuler)
+  ON_COMMAND(ID_CALIBRATION, &CVideoView::OnCalibration)
+  ON_UPDATE_COMMAND_UI(ID_CALIBRATION, &CVideoView::OnUpdateCalibration)
+  ON_COMMAND(ID_COLOR, &CVideoView::OnColor)
   ON_UPDATE_COMMAND_UI(ID_RULER, &CVideoView::OnUpdateRuler)
   ON_COMMAND_RUNTIME_RANGE(&CVideoView::VideoToolRange, &CVideoView::OnToolCommand)
   ON_UPDATE_COMMAND_UI_RUNTIME_RANGE(&CVideoView::VideoToolRange, &CVideoView::OnUpdateToolCommand)
@@ -437,6 +442,46 @@ void CVideoView::OnRuler() {
 }
 
 void CVideoView::OnUpdateRuler(CCmdUI* pCmdUI) { pCmdUI->SetRadio(m_bRuler); }
+
+void CVideoView::OnCalibration() {
+  if (m_bCalibrating) return;
+  CPropSheetCalib sheet(this);
+  const INT_PTR nResult = sheet.DoModal();
+  // The wizard changes the stored labels at once, whatever its end.
+  if (CVideoDoc* pDoc = GetDocument()) pDoc->LoadCalibrations();
+  // Finish on the delete page chooses no label: there is nothing to calibrate.
+  if (nResult == ID_WIZFINISH && !sheet.GetLabel().IsEmpty()) {
+    QV_CalibTool_CreateCalibDlg(m_hCalibTool, this, sheet.GetLabel());
+    QV_DrawTool_SetTypeFlag(m_hCalibTool, 0);
+    QV_ToolsManager_HangTools(m_hToolsManager);
+    QV_ToolsManager_Reset(m_hToolsManager);
+    m_bCalibrating = TRUE;
+  }
+  if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshActiveChild();
+}
+
+void CVideoView::OnUpdateCalibration(CCmdUI* pCmdUI) {
+  pCmdUI->SetCheck(m_bCalibrating ? 1 : 0);
+  if (!m_bCalibrating || QV_CalibTool_IsCalibDlgExist(m_hCalibTool)) return;
+  if (QV_CalibTool_IsCalibOK(m_hCalibTool)) {
+    const S_CalibData data = QV_CalibTool_GetCalibData(m_hCalibTool);
+    // A pixel size the tools would divide by must be a positive number.
+    if (std::isfinite(data.dX) && std::isfinite(data.dY) && data.dX > 0.0 && data.dY > 0.0) {
+      WriteCalibrationSize(data.strName, data.dX, data.dY);
+    }
+  }
+  if (CVideoDoc* pDoc = GetDocument()) pDoc->LoadCalibrations();
+  if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshActiveChild();
+  QV_DrawTool_SetTypeFlag(m_hCalibTool, 1);
+  QV_ToolsManager_ActiveTools(m_hToolsManager);
+  m_bCalibrating = FALSE;
+  SetInfo();
+  pCmdUI->SetCheck(0);
+}
+
+void CVideoView::OnColor() {
+  if (PickToolColours(this, m_crPrimary, m_crExtend)) SetInfo();
+}
 
 void CVideoView::VideoToolRange(UINT& nFirst, UINT& nLast) {
   // Asked of the library once, when the message map is first used.

@@ -118,6 +118,12 @@ protected:
   afx_msg void OnProcessCommand();
   afx_msg void OnRuler();
   afx_msg void OnUpdateRuler(CCmdUI* pCmdUI);
+  // The calibration wizard, then the calibration dialog for the label it chose.
+  afx_msg void OnCalibration();
+  // Checked while calibrating; once the calibration dialog has gone, the calibrated label's
+  // row takes its pixel sizes and the tools are back.
+  afx_msg void OnUpdateCalibration(CCmdUI* pCmdUI);
+  afx_msg void OnColor();
   afx_msg void OnToolCommand(UINT nID);
   afx_msg void OnUpdateToolCommand(CCmdUI* pCmdUI);
   afx_msg void OnSliderCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);

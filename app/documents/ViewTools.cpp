@@ -2,6 +2,7 @@
 
 #include "app/mainframe/MainFrame.h"
 #include "app/ruler/ShapeCross.h"
+#include "documents/DlgToolColor.h"
 #include "tools/api/DrawToolApi.h"
 #include "tools/api/ResultListApi.h"
 #include "tools/api/ToolsManagerApi.h"
@@ -86,4 +87,12 @@ void PaintMarginsBlack(CScrollView* pView, CDC* pDC) {
 void ShowActivatedViewInResultBar(CView* pView, BOOL bActivate, CView* pActivateView) {
   if (!bActivate || pActivateView != pView) return;
   if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshActiveChild();
+}
+
+BOOL PickToolColours(CWnd* pView, COLORREF& crPrimary, COLORREF& crExtend) {
+  CDlgToolColor dlg(pView);
+  if (dlg.DoModal() != IDOK) return FALSE;
+  crPrimary = dlg.m_crPrimary;
+  crExtend = dlg.m_crExtend;
+  return TRUE;
 }

@@ -24,6 +24,9 @@ S_ToolColours StoredToolColours();
 void DrawSelectedResults(HTOOLOBJECT hToolsManager, HTOOLOBJECT hCalibTool, HTOOLOBJECT hResultList, CDC* pDC);
 // The tools (of the manager, and the calibration tool) that want the picture before nEvent.
 std::vector<HTOOLOBJECT> ToolsAskingForPicture(HTOOLOBJECT hToolsManager, HTOOLOBJECT hCalibTool, int nEvent);
+// The Color command: the tool colour dialog over pView; TRUE after OK, with its two colours in
+// crPrimary and crExtend (unchanged otherwise).
+BOOL PickToolColours(CWnd* pView, COLORREF& crPrimary, COLORREF& crExtend);
 // The point of a mouse message in the scrolled view's logical coordinates.
 CPoint ViewToLogical(CScrollView* pView, CPoint point);
 

@@ -116,10 +116,21 @@ BOOL ReadCalibration(const CString& strLabel, S_Calibration* pCalibration) {
 void WriteCalibrationSize(const CString& strLabel, double dX, double dY) {
   CCalibConfig rs;
   rs.SelectLabel(strLabel);
-  EditCurrentRow(rs, [&](CCalibConfig& row) {
-    row.m_dPerPixX = dX;
-    row.m_dPerPixY = dY;
-  });
+  try {
+    rs.Open();
+    if (rs.IsEOF()) {
+      rs.AddNew();
+      rs.m_strScaleName = strLabel;
+    } else {
+      rs.Edit();
+    }
+    rs.m_dPerPixX = dX;
+    rs.m_dPerPixY = dY;
+    if (rs.CanUpdate()) rs.Update();
+  } catch (CDBException& e) {
+    e.ReportError();
+  }
+  if (rs.IsOpen()) rs.Close();
 }
 
 void AddCalibration(const S_Calibration& calibration) {
@@ -137,14 +148,17 @@ void AddCalibration(const S_Calibration& calibration) {
   if (rs.IsOpen()) rs.Close();
 }
 
-void DeleteCalibration(const CString& strLabel) {
+BOOL DeleteCalibration(const CString& strLabel) {
   CCalibConfig rs;
   rs.SelectLabel(strLabel);
+  BOOL bDone = FALSE;
   try {
     rs.Open();
-    for (; !rs.IsEOF(); rs.MoveNext()) rs.Delete();
+    if (!rs.IsEOF()) rs.Delete();
+    bDone = TRUE;
   } catch (CDBException& e) {
     e.ReportError();
   }
   if (rs.IsOpen()) rs.Close();
+  return bDone;
 }

@@ -45,9 +45,11 @@ struct S_Calibration {
 std::vector<S_Calibration> ReadCalibrations();
 // The calibration of one label; FALSE when there is none.
 BOOL ReadCalibration(const CString& strLabel, S_Calibration* pCalibration);
-// New pixel sizes for the row of one label.
+// New pixel sizes for the row of one label; a label without a row gets one (its row may have
+// gone while it was being calibrated).
 void WriteCalibrationSize(const CString& strLabel, double dX, double dY);
 // A new calibration row.
 void AddCalibration(const S_Calibration& calibration);
-// Deletes the rows of one label.
-void DeleteCalibration(const CString& strLabel);
+// Deletes the first row of one label (none left is fine); FALSE on a database error, which
+// has been shown.
+BOOL DeleteCalibration(const CString& strLabel);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ViewActions.h"
+#include "CalibrationDialogWindow.h"
 #include "ImageFixture.h"
 #include "MainFrameResource.h"
 #include "documents/ImageZoom.h"
@@ -18,6 +19,7 @@
 #include "tools/api/ResultListApi.h"
 #include "tools/api/ToolDllApi.h"
 #include "tools/api/ToolsManagerApi.h"
+#include "resource.h"
 #include "tools/resources/resource.h"
 
 namespace {
@@ -26,21 +28,7 @@ using larkspire_test::CheckStateOf;
 using larkspire_test::DragWithLeftButton;
 using larkspire_test::SendMouse;
 
-// The calibration tool's dialog the view opened: a window of the program holding both average
-// fields.
-HWND FindCalibrationDialog() {
-  struct Search {
-    HWND hFound = nullptr;
-  } search;
-  ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND hWnd, LPARAM lParam) -> BOOL {
-    if (::GetDlgItem(hWnd, IDC_CALIB_AVG_X) != nullptr && ::GetDlgItem(hWnd, IDC_CALIB_AVG_Y) != nullptr && ::IsWindowVisible(hWnd)) {
-      reinterpret_cast<Search*>(lParam)->hFound = hWnd;
-      return FALSE;
-    }
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&search));
-  return search.hFound;
-}
+using larkspire_test::FindCalibrationDialog;
 using larkspire_test::ImageDocuments;
 using larkspire_test::ImagePatternAt;
 
@@ -275,6 +263,24 @@ TEST_F(ImageViews, ACalibrationRunGivesTheDocumentItsPixelSizeOnlyWhenConfirmed)
     EXPECT_DOUBLE_EQ(c.dX, m_pDoc->m_dScaleX);  // micrometres
     EXPECT_EQ(c.bModified, m_pDoc->m_bDataModified);
     EXPECT_DOUBLE_EQ(c.dX, pView->m_shapeCross.m_dScaleX) << "the ruler takes the new scale";
+  }
+}
+
+// The Color command: the tool colour dialog's colours reach the tools only after OK.
+TEST_F(ImageViews, TheColorCommandHandsTheDialogsColoursToTheToolsOnOK) {
+  CImageView* pView = OpenPicture(L"a.bmp", 160, 120);
+  ASSERT_NE(nullptr, pView);
+  const COLORREF crPrimaryBefore = pView->m_crPrimary;
+  const COLORREF crExtendBefore = pView->m_crExtend;
+  Execute(L"UPDATE ToolsConfig SET cPrimary = 16711680, cExtend = 65535");  // blue, yellow
+  for (INT_PTR nAnswer : {INT_PTR(IDCANCEL), INT_PTR(IDOK)}) {
+    CPersonRecorder person;
+    person.QueueDialogResult(nAnswer);
+    Command(ID_COLOR);
+    ASSERT_EQ(1u, person.GetDialogs().size());
+    EXPECT_EQ(UINT(IDD_TOOL_COLOR), person.GetDialogs()[0].nIDTemplate);
+    EXPECT_EQ(nAnswer == IDOK ? RGB(0, 0, 255) : crPrimaryBefore, pView->m_crPrimary);
+    EXPECT_EQ(nAnswer == IDOK ? RGB(255, 255, 0) : crExtendBefore, pView->m_crExtend);
   }
 }
 

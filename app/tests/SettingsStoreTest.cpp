@@ -66,7 +66,6 @@ TEST_F(SettingsStore, AWriteWithoutItsRowShowsTheDatabaseErrorAndReturns) {
       {L"SavedConfig", [] { WriteSavedSettings(L"C:\\Pictures\\", 0); }},
       {L"VideoDocConfig", [] { WriteVideoDocSettings(1, L"10x"); }},
       {L"ToolsConfig", [] { WriteToolColours({RGB(1, 1, 1), RGB(2, 2, 2)}); }},
-      {L"CalibConfig", [] { WriteCalibrationSize(L"10x", 1.0, 1.0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(AfxWideToNarrow(c.lpszTable, static_cast<int>(::wcslen(c.lpszTable))));
@@ -77,6 +76,16 @@ TEST_F(SettingsStore, AWriteWithoutItsRowShowsTheDatabaseErrorAndReturns) {
     EXPECT_FALSE(person.GetPrompts()[0].strText.IsEmpty());
     EXPECT_TRUE(Query(CString(L"SELECT * FROM ") + c.lpszTable).empty());
   }
+}
+
+// A calibration whose label lost its row meanwhile (deleted in another wizard run) is kept.
+TEST_F(SettingsStore, ACalibrationOfALabelWithoutARowAddsTheRow) {
+  Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('10x', 1.5, 1.25)");
+  CPersonRecorder person;
+  WriteCalibrationSize(L"10X", 0.75, 0.5);
+  EXPECT_TRUE(person.GetPrompts().empty());
+  EXPECT_EQ(Query(L"SELECT strScaleName, dPerPixX, dPerPixY FROM CalibConfig ORDER BY nID"),
+            (Rows{{L"10x", L"1.5", L"1.25"}, {L"10X", L"0.75", L"0.5"}}));
 }
 
 TEST_F(SettingsStore, SingleRowTablesWithoutTheirRowReadAsNullValues) {

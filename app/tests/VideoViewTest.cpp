@@ -5,15 +5,23 @@
 // picture; and the frame's pixels as the tools get them.
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
+#include <testsupport/DialogPicture.h>
+#include <testsupport/DibCanvas.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
 #include "ViewActions.h"
+#include "CalibrationDialogWindow.h"
 #include "LensmateFixture.h"
 #include "ProgramFrame.h"
 #include "MainFrameResource.h"
+#include "resource.h"
 #include "app/mainframe/MainFrame.h"
+#include "documents/DlgToolColor.h"
 #include "documents/ToolPicture.h"
 #include "documents/VideoApp.h"
 #include "documents/VideoDoc.h"
@@ -423,6 +431,280 @@ TEST(ToolPictureTest, FrameRowsBecomeUnpaddedThirtyTwoBitPixelsInTheFramesOrder)
     EXPECT_EQ(0u, VideoFrameBytes(size.cx, size.cy)) << size.cx;
     BYTE one = 0;
     EXPECT_TRUE(FrameToToolPixels(&one, size.cx, size.cy).empty());
+  }
+}
+
+// ---- the calibration wizard and the tool colours, run by the view's commands ----------------
+
+using Rows = std::vector<std::vector<CString>>;
+using testsupport::DialogHands;
+
+class VideoViewDialogs : public VideoViewTest {
+protected:
+  void SetUp() override {
+    VideoViewTest::SetUp();
+    EmptyTable(L"CalibConfig");
+  }
+  void AddLabel(LPCWSTR lpszLabel, double dX, double dY) {
+    CString strLabel(lpszLabel);
+    strLabel.Replace(L"'", L"''");
+    CString strSQL;
+    strSQL.Format(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('%s', %g, %g)", strLabel, dX, dY);
+    Execute(strSQL);
+  }
+  Rows Calibrations() { return Query(L"SELECT strScaleName, dPerPixX, dPerPixY FROM CalibConfig ORDER BY nID"); }
+  static std::vector<CString> Labels(const DialogHands& hands) {
+    std::vector<CString> labels;
+    for (int i = 0; i < hands.RowCount(IDC_LIST_CALIB_LABELS); ++i) labels.push_back(hands.RowText(IDC_LIST_CALIB_LABELS, i, 0));
+    return labels;
+  }
+  // The last message box's text, or empty.
+  static CString LastPrompt(const CPersonRecorder& person) {
+    return person.GetPrompts().empty() ? CString() : person.GetPrompts().back().strText;
+  }
+  static bool Shown(const DialogHands& hands, int nID) {
+    const HWND hButton = hands.Item(nID);
+    return hButton != nullptr && ::IsWindowVisible(hButton) && ::IsWindowEnabled(hButton);
+  }
+  // The selection page with the radio button nRadio chosen, then Next.
+  static void Choose(const DialogHands& hands, int nRadio) {
+    EXPECT_EQ(UINT(IDD_CALIB_SELECT), hands.PageTemplate());
+    hands.Click(nRadio);
+    hands.Click(ID_WIZNEXT);
+  }
+  // Ends the run of the calibration dialog with OK for these averages.
+  void ConfirmCalibration(CVideoView* pView, LPCWSTR lpszX, LPCWSTR lpszY) {
+    const HWND hDialog = larkspire_test::FindCalibrationDialog();
+    ASSERT_NE(nullptr, hDialog);
+    ::SetDlgItemTextW(hDialog, IDC_CALIB_AVG_X, lpszX);
+    ::SetDlgItemTextW(hDialog, IDC_CALIB_AVG_Y, lpszY);
+    ::SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PumpMessages();
+    ASSERT_FALSE(::IsWindow(hDialog));
+    EXPECT_EQ(0, CheckOf(pView, ID_CALIBRATION));  // the run ends at the command's next update
+    EXPECT_FALSE(pView->m_bCalibrating);
+  }
+};
+
+// The selection page adds the page of the choice and Back takes it out again; a new label is
+// stored at once with 1.0 x 1.0 (case counts), and its calibration is committed to its row.
+TEST_F(VideoViewDialogs, TheWizardAddsANewLabelAndTheCalibrationFillsItsRow) {
+  AddLabel(L"10X", 2.0, 2.0);
+  CVideoView* pView = Open(NewVideo(320, 240));
+  ASSERT_NE(nullptr, pView);
+  CPersonRecorder person;
+  testsupport::DialogDriver driver;
+  driver.OnCaption(L"Calibration wizard", [&](DialogHands& hands) {
+    testsupport::SaveWindowPicture(hands.Hwnd(), L"larkspire_calibration_wizard_select");
+    EXPECT_TRUE(testsupport::ControlsThatDoNotFit(hands.Page()).empty());
+    EXPECT_TRUE(Shown(hands, ID_WIZNEXT));
+    EXPECT_FALSE(Shown(hands, ID_WIZBACK));
+    EXPECT_FALSE(Shown(hands, ID_WIZFINISH));
+    hands.Click(ID_WIZNEXT);
+    EXPECT_EQ(CString(L"Please select the label type !"), LastPrompt(person));
+    EXPECT_EQ(UINT(IDD_CALIB_SELECT), hands.PageTemplate());
+
+    Choose(hands, IDC_RADIO_CALIB_NEW);
+    ASSERT_EQ(UINT(IDD_CALIB_NEW), hands.PageTemplate());
+    EXPECT_EQ(std::vector<CString>{L"10X"}, Labels(hands));
+    EXPECT_TRUE(Shown(hands, ID_WIZBACK));
+    EXPECT_TRUE(Shown(hands, ID_WIZFINISH));
+    hands.Click(ID_WIZBACK);
+    Choose(hands, IDC_RADIO_CALIB_DELETE);
+    EXPECT_EQ(UINT(IDD_CALIB_DELETE), hands.PageTemplate()) << "Back took the new page out";
+    hands.Click(ID_WIZBACK);
+    Choose(hands, IDC_RADIO_CALIB_NEW);
+    ASSERT_EQ(UINT(IDD_CALIB_NEW), hands.PageTemplate());
+
+    struct Attempt {
+      LPCWSTR lpszLabel;
+      LPCWSTR lpszPrompt;
+    } refused[] = {{L"", L"Please input magnification label !"}, {L"10X", L"The magnification label has already existed !"}};
+    for (const Attempt& a : refused) {
+      hands.Type(IDC_EDIT_NEW_LABEL, a.lpszLabel);
+      hands.Click(ID_WIZFINISH);
+      EXPECT_EQ(CString(a.lpszPrompt), LastPrompt(person));
+      EXPECT_EQ(UINT(IDD_CALIB_NEW), hands.PageTemplate());
+    }
+    hands.Type(IDC_EDIT_NEW_LABEL, L"10x");
+    testsupport::SaveWindowPicture(hands.Hwnd(), L"larkspire_calibration_wizard_new");
+    hands.Click(ID_WIZFINISH);
+  });
+  Command(ID_CALIBRATION);
+  EXPECT_EQ(1, driver.Answered());
+  ASSERT_EQ(1u, person.GetDialogs().size());
+  EXPECT_EQ(CString(L"Calibration wizard"), person.GetDialogs()[0].strCaption);
+  EXPECT_EQ(3u, person.GetPrompts().size());
+  // Stored before the calibration, with an uncalibrated label's sizes.
+  EXPECT_EQ((Rows{{L"10X", L"2.0", L"2.0"}, {L"10x", L"1.0", L"1.0"}}), Calibrations());
+  ASSERT_TRUE(pView->m_bCalibrating);
+  EXPECT_EQ(1, CheckOf(pView, ID_CALIBRATION));
+  ConfirmCalibration(pView, L"2.5", L"3.5");
+  EXPECT_EQ((Rows{{L"10X", L"2.0", L"2.0"}, {L"10x", L"2.5", L"3.5"}}), Calibrations());
+  S_CalibData found;
+  ASSERT_TRUE(m_pDoc->FindCalibration(L"10x", found)) << "the document reloads its calibrations";
+  EXPECT_DOUBLE_EQ(2.5, found.dX);
+}
+
+// Delete removes exactly the selected label (a value, whatever quotes it holds), keeps the
+// last one, and Finish on the delete page starts no calibration.
+TEST_F(VideoViewDialogs, TheDeletePageDeletesLabelsButTheLastAndItsFinishCalibratesNothing) {
+  AddLabel(L"10x", 1.5, 1.5);
+  AddLabel(L"x' OR '1'='1", 2.5, 2.5);
+  AddLabel(L"40x", 0.5, 0.5);
+  CVideoView* pView = Open(NewVideo(320, 240));
+  ASSERT_NE(nullptr, pView);
+  CPersonRecorder person;
+  testsupport::DialogDriver driver;
+  driver.OnCaption(L"Calibration wizard", [&](DialogHands& hands) {
+    Choose(hands, IDC_RADIO_CALIB_DELETE);
+    ASSERT_EQ(UINT(IDD_CALIB_DELETE), hands.PageTemplate());
+    EXPECT_EQ((std::vector<CString>{L"10x", L"x' OR '1'='1", L"40x"}), Labels(hands));
+    testsupport::SaveWindowPicture(hands.Hwnd(), L"larkspire_calibration_wizard_delete");
+    hands.Click(IDC_BUTTON_DELETE_LABEL);
+    EXPECT_EQ(CString(L"Please select magnification !"), LastPrompt(person));
+    EXPECT_EQ(3, hands.RowCount(IDC_LIST_CALIB_LABELS));
+
+    hands.SelectRow(IDC_LIST_CALIB_LABELS, 1);
+    hands.Click(IDC_BUTTON_DELETE_LABEL);
+    EXPECT_EQ((std::vector<CString>{L"10x", L"40x"}), Labels(hands));
+    EXPECT_EQ((Rows{{L"10x", L"1.5", L"1.5"}, {L"40x", L"0.5", L"0.5"}}), Calibrations());
+    hands.SelectRow(IDC_LIST_CALIB_LABELS, 1);
+    hands.Click(IDC_BUTTON_DELETE_LABEL);
+    EXPECT_EQ((Rows{{L"10x", L"1.5", L"1.5"}}), Calibrations());
+    const size_t nPrompts = person.GetPrompts().size();
+    hands.SelectRow(IDC_LIST_CALIB_LABELS, 0);
+    hands.Click(IDC_BUTTON_DELETE_LABEL);
+    ASSERT_EQ(nPrompts + 1, person.GetPrompts().size());
+    EXPECT_EQ(CString(L"Please keep at least magnification !"), LastPrompt(person));
+    EXPECT_EQ((std::vector<CString>{L"10x"}), Labels(hands));
+    hands.Click(ID_WIZFINISH);
+  });
+  Command(ID_CALIBRATION);
+  EXPECT_EQ(1, driver.Answered());
+  EXPECT_EQ((Rows{{L"10x", L"1.5", L"1.5"}}), Calibrations());
+  EXPECT_FALSE(pView->m_bCalibrating);
+  EXPECT_EQ(nullptr, larkspire_test::FindCalibrationDialog());
+  S_CalibData found;
+  EXPECT_FALSE(m_pDoc->FindCalibration(L"40x", found)) << "the document forgets the deleted labels";
+}
+
+// The choose page lists the labels in table order and asks for one; the calibration of a
+// label whose row went meanwhile stores the row again.
+TEST_F(VideoViewDialogs, TheChoosePageCalibratesAnExistingLabel) {
+  AddLabel(L"10x", 1.5, 1.5);
+  AddLabel(L"40x", 0.5, 0.5);
+  CVideoView* pView = Open(NewVideo(320, 240));
+  ASSERT_NE(nullptr, pView);
+  CPersonRecorder person;
+  testsupport::DialogDriver driver;
+  driver.OnCaption(L"Calibration wizard", [&](DialogHands& hands) {
+    Choose(hands, IDC_RADIO_CALIB_PRESENT);
+    ASSERT_EQ(UINT(IDD_CALIB_CHOOSE), hands.PageTemplate());
+    EXPECT_EQ((std::vector<CString>{L"10x", L"40x"}), hands.ComboTexts(IDC_COMBO_CALIB_LABEL));
+    hands.Click(ID_WIZFINISH);
+    EXPECT_EQ(CString(L"Please select magnification"), LastPrompt(person));
+    hands.PickComboEntry(IDC_COMBO_CALIB_LABEL, 1);
+    testsupport::SaveWindowPicture(hands.Hwnd(), L"larkspire_calibration_wizard_choose");
+    hands.Click(ID_WIZFINISH);
+  });
+  Command(ID_CALIBRATION);
+  ASSERT_TRUE(pView->m_bCalibrating);
+  Execute(L"DELETE FROM CalibConfig WHERE strScaleName = '40x'");
+  ConfirmCalibration(pView, L"0.25", L"0.75");
+  EXPECT_EQ((Rows{{L"10x", L"1.5", L"1.5"}, {L"40x", L"0.25", L"0.75"}}), Calibrations());
+  EXPECT_EQ(1u, person.GetPrompts().size()) << "no database error";
+}
+
+TEST(DlgToolColor, MarksAreSizedFromTheirTextExtents) {
+  struct Case {
+    CSize text;
+    double dCircle;
+    int nSquare;
+    int nDiamond;
+  } cases[] = {
+      {CSize(8, 16), 15.0, 15, 18},                               // √320 / 2 + 4 ≈ 12.9 < 15; v = 13
+      {CSize(40, 20), std::sqrt(2000.0) * 0.5 + 4, 20, 34},       // v = √2000 / 2 + 2 ≈ 24.4
+      {CSize(30, 40), 29.0, 20, 38},                              // v = 27
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.cx);
+    EXPECT_DOUBLE_EQ(c.dCircle, CDlgToolColor::CircleMarkRadius(c.text));
+    EXPECT_EQ(c.nSquare, CDlgToolColor::SquareMarkHalfSide(c.text));
+    EXPECT_EQ(c.nDiamond, CDlgToolColor::DiamondMarkReach(c.text));
+  }
+}
+
+// The stored colours on the buttons; a colour picked and one cancelled in the system's dialog
+// (fully open, starting at the button's colour); what the dialog shows is stored when it
+// closes, after OK and after Cancel alike, and the view takes it only after OK.
+TEST_F(VideoViewDialogs, TheColourDialogStoresItsColoursAndTheViewTakesThemOnOK) {
+  Execute(L"UPDATE ToolsConfig SET cPrimary = 197121, cExtend = 394500");  // RGB(1, 2, 3), RGB(4, 5, 6)
+  CVideoView* pView = Open(NewVideo(320, 240));
+  ASSERT_NE(nullptr, pView);
+  struct Case {
+    COLORREF crPrimaryPick;  // the answer for the primary colour
+    COLORREF crExtendPick;
+    int nClose;
+    COLORREF crStoredPrimary, crStoredExtend;
+    COLORREF crViewPrimary, crViewExtend;
+  } cases[] = {
+      {RGB(200, 10, 10), CPersonRecorder::kColorCancel, IDOK, RGB(200, 10, 10), RGB(4, 5, 6), RGB(200, 10, 10), RGB(4, 5, 6)},
+      {RGB(0, 0, 255), RGB(0, 250, 0), IDCANCEL, RGB(0, 0, 255), RGB(0, 250, 0), RGB(200, 10, 10), RGB(4, 5, 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nClose);
+    CPersonRecorder person;
+    person.QueueColor(c.crPrimaryPick);
+    person.QueueColor(c.crExtendPick);
+    const Rows before = Query(L"SELECT cPrimary, cExtend FROM ToolsConfig");
+    testsupport::DialogDriver driver;
+    driver.OnTemplate(IDD_TOOL_COLOR, [&](DialogHands& hands) {
+      auto* pDlg = static_cast<CDlgToolColor*>(CWnd::FromHandlePermanent(hands.Hwnd()));
+      ASSERT_NE(nullptr, pDlg);
+      COLORREF crShown = 0;
+      for (BYTE look : {CButtonST::BTNST_COLOR_BK_IN, CButtonST::BTNST_COLOR_BK_OUT, CButtonST::BTNST_COLOR_BK_FOCUS}) {
+        pDlg->m_btnPrimary.GetColor(look, &crShown);
+        EXPECT_EQ(pView->m_crPrimary, crShown);
+      }
+      hands.Click(IDC_BUTTON_PRIMARY_COLOR);
+      hands.Click(IDC_BUTTON_EXTEND_COLOR);
+      const COLORREF crExtendShown = c.crExtendPick == CPersonRecorder::kColorCancel ? pView->m_crExtend : c.crExtendPick;
+      pDlg->m_btnExtend.GetColor(CButtonST::BTNST_COLOR_BK_OUT, &crShown);
+      EXPECT_EQ(crExtendShown, crShown);
+      // The sample on the screen: black, with the primary colour's drawings and the extended
+      // colour's texts and extension lines.
+      ::UpdateWindow(hands.Hwnd());
+      testsupport::PumpMessages(50);
+      CRect rcSample;
+      pDlg->m_wndSample.GetClientRect(&rcSample);
+      pDlg->m_wndSample.ClientToScreen(&rcSample);
+      const std::vector<uint32_t> pixels = testsupport::ScreenPixels(rcSample);
+      const auto count = [&pixels](COLORREF cr) {
+        const uint32_t rgb = (uint32_t(GetRValue(cr)) << 16) | (uint32_t(GetGValue(cr)) << 8) | GetBValue(cr);
+        return std::count(pixels.begin(), pixels.end(), rgb);
+      };
+      EXPECT_GT(count(RGB(0, 0, 0)), static_cast<std::ptrdiff_t>(pixels.size() / 2));
+      EXPECT_GT(count(c.crPrimaryPick), 400) << "circles, lines, marks";
+      EXPECT_GT(count(crExtendShown), 40) << "dimension texts and arrows";
+      if (c.nClose == IDOK) {
+        EXPECT_TRUE(testsupport::ControlsThatDoNotFit(hands.Hwnd()).empty());
+        testsupport::SaveWindowPicture(hands.Hwnd(), L"larkspire_tool_colour_dialog");
+      }
+      hands.Click(c.nClose);
+    });
+    Command(ID_COLOR);
+    EXPECT_EQ(1, driver.Answered());
+    ASSERT_EQ(2u, person.GetColorQuestions().size());
+    EXPECT_NE(0u, person.GetColorQuestions()[0].dwFlags & CC_FULLOPEN);
+    EXPECT_EQ(std::wcstoul(before[0][0], nullptr, 10), person.GetColorQuestions()[0].crInitial) << "the stored colour";
+    EXPECT_EQ(std::wcstoul(before[0][1], nullptr, 10), person.GetColorQuestions()[1].crInitial);
+    CString strPrimary, strExtend;
+    strPrimary.Format(L"%lu", static_cast<unsigned long>(c.crStoredPrimary));
+    strExtend.Format(L"%lu", static_cast<unsigned long>(c.crStoredExtend));
+    EXPECT_EQ((Rows{{strPrimary, strExtend}}), Query(L"SELECT cPrimary, cExtend FROM ToolsConfig"));
+    EXPECT_EQ(c.crViewPrimary, pView->m_crPrimary);
+    EXPECT_EQ(c.crViewExtend, pView->m_crExtend);
   }
 }
 
