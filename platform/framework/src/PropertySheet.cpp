@@ -112,9 +112,8 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 CPropertySheet::CPropertySheet(LPCWSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
     : m_strCaption(pszCaption), m_pParentWnd(pParentWnd), m_nStartPage(iSelectPage), m_psh(), m_nModalResult(IDCANCEL) {}
 
-CPropertySheet::~CPropertySheet() {
-  for (CPropertyPage* pPage : m_pages) pPage->m_pSheet = nullptr;
-}
+// The pages are often members of a derived sheet, gone by now: they are not touched.
+CPropertySheet::~CPropertySheet() = default;
 
 void CPropertySheet::SetWizardMode() { m_psh.dwFlags |= PSH_WIZARD; }
 
