@@ -481,7 +481,7 @@ protected:
     ::SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     PumpMessages();
     ASSERT_FALSE(::IsWindow(hDialog));
-    EXPECT_EQ(0, CheckOf(pView, ID_CALIBRATION));  // the run ends at the command's next update
+    EXPECT_EQ(0, CheckStateOf(pView, ID_CALIBRATION));  // the run ends at the command's next update
     EXPECT_FALSE(pView->m_bCalibrating);
   }
 };
@@ -538,7 +538,7 @@ TEST_F(VideoViewDialogs, TheWizardAddsANewLabelAndTheCalibrationFillsItsRow) {
   // Stored before the calibration, with an uncalibrated label's sizes.
   EXPECT_EQ((Rows{{L"10X", L"2.0", L"2.0"}, {L"10x", L"1.0", L"1.0"}}), Calibrations());
   ASSERT_TRUE(pView->m_bCalibrating);
-  EXPECT_EQ(1, CheckOf(pView, ID_CALIBRATION));
+  EXPECT_EQ(1, CheckStateOf(pView, ID_CALIBRATION));
   ConfirmCalibration(pView, L"2.5", L"3.5");
   EXPECT_EQ((Rows{{L"10X", L"2.0", L"2.0"}, {L"10x", L"2.5", L"3.5"}}), Calibrations());
   S_CalibData found;
