@@ -574,14 +574,18 @@ TEST_F(DeviceAnnouncementTest, APluggedCameraIsAVideoInputDeviceAndItsComingAndG
   CommandWhilePumping(HostCommand::Plug);
   EXPECT_NE(FindByPath(VideoInputDevices(), host.DevicePath()), nullptr);
 
-  ASSERT_EQ(g_notifications.size(), 2u);
+  // The broadcasts reach every window of the session, so hosts of other test programs may add theirs.
+  std::vector<Notification> ours;
+  for (const Notification& n : g_notifications) {
+    if (n.name == displayName) ours.push_back(n);
+  }
+  ASSERT_EQ(ours.size(), 2u);
   const WPARAM events[] = {DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEARRIVAL};
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(g_notifications[i].event, events[i]);
-    EXPECT_EQ(g_notifications[i].deviceType, static_cast<DWORD>(DBT_DEVTYP_DEVICEINTERFACE));
-    EXPECT_TRUE(IsEqualGUID(g_notifications[i].classGuid, kCaptureInterfaceClass));
-    EXPECT_EQ(g_notifications[i].name, displayName);
+    EXPECT_EQ(ours[i].event, events[i]);
+    EXPECT_EQ(ours[i].deviceType, static_cast<DWORD>(DBT_DEVTYP_DEVICEINTERFACE));
+    EXPECT_TRUE(IsEqualGUID(ours[i].classGuid, kCaptureInterfaceClass));
   }
 }
 
