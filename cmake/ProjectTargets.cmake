@@ -190,16 +190,18 @@ include([[${PROJECT_SOURCE_DIR}/cmake/WineSuitePrefetch.cmake]])
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${prefetch_file})
 endfunction()
 
-# project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED] [LOCK <resource>...] [ENVIRONMENT <var=value>...])
+# project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED] [PREFIX_COPY] [LOCK <resource>...] [ENVIRONMENT <var=value>...])
 # A GoogleTest program. Natively each test case is its own CTest test. Under Wine each test
 # suite is one CTest test (Wine starts once per suite; the names come from GoogleTest).
 # GUI tests share the one virtual display and do not run at the same time as each other; tests
 # with the same LOCK (a shared resource such as the plugged simulated cameras) neither.
 # ENVIRONMENT is set for each Windows suite, with @SUITE@ replaced by the suite's name.
+# PREFIX_COPY runs each Windows suite in a throwaway copy of the Wine prefix with a wineserver of
+# its own (scripts/wine-run-prefix-copy.sh), for tests that change what the whole machine sees.
 # THREADED programs are also built and run in the native-tsan preset, which runs nothing else.
 # The fuzz preset runs only the fuzz tests.
 function(project_test name)
-  cmake_parse_arguments(T "GUI;THREADED" "" "SOURCES;LIBS;LOCK;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "GUI;THREADED;PREFIX_COPY" "" "SOURCES;LIBS;LOCK;ENVIRONMENT" ${ARGN})
   unity_sources(${name} T_SOURCES ${T_SOURCES})
   if((SANITIZE STREQUAL "thread" AND NOT T_THREADED) OR FUZZ)
     # Declared (so that the folder's own settings on it still apply) but neither built nor run.
@@ -218,11 +220,16 @@ function(project_test name)
   if(WIN32)
     set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
     set(listing_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt")
+    set(runner ${CMAKE_CROSSCOMPILING_EMULATOR})
+    if(T_PREFIX_COPY)
+      set(runner ${PROJECT_SOURCE_DIR}/scripts/wine-run-prefix-copy.sh)
+    endif()
     set_property(GLOBAL APPEND PROPERTY WINE_TEST_LISTINGS "$<TARGET_FILE:${name}>" "${listing_file}")
     file(GENERATE OUTPUT ${suites_file} CONTENT
 "set(program [[$<TARGET_FILE:${name}>]])
 set(listing_file [[${listing_file}]])
 set(emulator [[${CMAKE_CROSSCOMPILING_EMULATOR}]])
+set(runner [[${runner}]])
 set(prefix [[${name}]])
 set(gui [[${T_GUI}]])
 set(lock [[${T_LOCK}]])

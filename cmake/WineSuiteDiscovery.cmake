@@ -1,6 +1,7 @@
 # Run by CTest when it reads the test list: asks a Windows test program (under Wine) for its
 # test suites and adds one CTest test per suite, so Wine starts once per suite, not per test.
-# Set by the including file: program, listing_file, emulator, prefix, gui, lock, environment.
+# Set by the including file: program, listing_file, emulator, runner (what runs a suite: the
+# emulator, or a throwaway copy of the prefix), prefix, gui, lock, environment.
 # The listing is usually asked already, with every other program's (WineSuitePrefetch.cmake);
 # a listing file older than the program, or none, is not trusted and the program is asked here.
 if(EXISTS "${listing_file}" AND "${listing_file}" IS_NEWER_THAN "${program}")
@@ -18,7 +19,7 @@ string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([A-Za-z_0-9/]+)\\.")
     set(suite "${CMAKE_MATCH_1}")
-    add_test("${prefix}:${suite}" ${emulator} ${program} "--gtest_filter=${suite}.*")
+    add_test("${prefix}:${suite}" ${runner} ${program} "--gtest_filter=${suite}.*")
     set_tests_properties("${prefix}:${suite}" PROPERTIES TIMEOUT 600
                          FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
     if(environment)
