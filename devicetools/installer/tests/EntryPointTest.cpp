@@ -1,0 +1,208 @@
+// The two libraries' entry points on the machine's own registry and Windows folder, called
+// directly and through rundll32. The suites run in a throwaway copy of the Wine prefix.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "devicetools/installer/InstallerFamily.h"
+#include "devicetools/installer/tests/InstallerFixture.h"
+#include "testsupport/LoadedLibrary.h"
+#include "testsupport/ProgramFolder.h"
+
+namespace setuvia_tests {
+namespace {
+
+using NoArguments = int WINAPI();
+using RundllEntry = UINT WINAPI(HWND, HINSTANCE, LPSTR, int);
+
+std::wstring SystemText(const wchar_t* subkey, const wchar_t* name) {
+  wchar_t text[MAX_PATH];
+  DWORD bytes = sizeof text;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, subkey, name, RRF_RT_REG_SZ, nullptr, text, &bytes) != ERROR_SUCCESS) {
+    return L"<missing>";
+  }
+  return text;
+}
+
+std::wstring WindowsFolder() {
+  wchar_t folder[MAX_PATH];
+  GetWindowsDirectoryW(folder, MAX_PATH);
+  return folder;
+}
+
+std::wstring ProgramFilesDir() {
+  return SystemText(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"ProgramFilesDir");
+}
+
+bool MachineKeyExists(const std::wstring& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// A key under the USB enumeration key, which Wine keeps volatile (its subkeys must be too).
+void MakeUsbKey(const std::wstring& path) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (L"SYSTEM\\CurrentControlSet\\Enum\\USB\\" + path).c_str(), 0,
+                            nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+// rundll32 <library>,<entry> <text>, waited for; in the build's folder, where the library finds
+// the runtime libraries it links.
+void RunDll(const wchar_t* library, const wchar_t* entry, const std::wstring& text) {
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring program = std::wstring(system) + L"\\rundll32.exe";
+  std::wstring commandLine =
+      L"rundll32.exe " + testsupport::BesideThisProgram(library) + L"," + entry + L" " + text;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring folder = testsupport::BesideThisProgram(L"");
+  ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                             &startup, &process));
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+// The monitor tests' stand-in program as the family's monitor in the Windows folder, noting
+// its starts in a log.
+class EntryPointTest : public ::testing::Test {
+ protected:
+  EntryPointTest() {
+    log_ = WindowsFolder() + L"\\temp\\monitor_starts_" + std::to_wstring(GetCurrentProcessId()) + L".log";
+    DeleteFileW(log_.c_str());
+    SetEnvironmentVariableW(L"MONITOR_STANDIN_LOG", log_.c_str());
+    const std::wstring standin = testsupport::BesideThisProgram(L"monitor_snapshot_standin.exe");
+    for (const wchar_t* monitor : {L"\\Plugwatch.exe", L"\\Plugwatch5x.exe"}) {
+      EXPECT_TRUE(CopyFileW(standin.c_str(), (WindowsFolder() + monitor).c_str(), FALSE));
+    }
+  }
+  ~EntryPointTest() override { SetEnvironmentVariableW(L"MONITOR_STANDIN_LOG", nullptr); }
+
+  std::string Starts() const {
+    return FileExists(log_) ? FileBytes(log_) : std::string();
+  }
+
+  // The family's settings file in the driver package: it sets DeviceName.
+  static void PackageSettings(const wchar_t* family, const wchar_t* file) {
+    const std::wstring path = ProgramFilesDir() + L"\\Corvane\\Driver\\" + family + L"\\Reg\\" + file;
+    const std::wstring name(family);
+    PutFile(path, "Windows Registry Editor Version 5.00\r\n\r\n"
+                                      "[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\" +
+                                          std::string(name.begin(), name.end()) +
+                                          "\\Capture]\r\n\"DeviceName\"=\"Corvane " +
+                                          std::string(name.begin(), name.end()) + " USB Camera\"\r\n");
+  }
+
+  std::wstring log_;
+};
+
+TEST_F(EntryPointTest, BothLibrariesExportTheirEntriesByOrdinalAndName) {
+  const char* names[] = {"Install", "Uninstall", "RunZencamMonitor", "AddZencamReg", "ManualInstall"};
+  for (const wchar_t* library : {L"Setuvia.dll", L"Setuvia5x.dll"}) {
+    testsupport::LoadedLibrary loaded(library);
+    ASSERT_TRUE(loaded.Loaded());
+    for (int ordinal = 2; ordinal <= 6; ++ordinal) {
+      SCOPED_TRACE(names[ordinal - 2]);
+      FARPROC byName = GetProcAddress(loaded.Module(), names[ordinal - 2]);
+      EXPECT_NE(byName, nullptr);
+      EXPECT_EQ(GetProcAddress(loaded.Module(), MAKEINTRESOURCEA(ordinal)), byName);
+    }
+  }
+}
+
+TEST_F(EntryPointTest, Zentra5InstallOnAFreshSystemLeavesTheFamilyKeyToTheImport) {
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SYSTEM\\Corvane\\Zentra5");
+  PackageSettings(L"Zentra5", L"Zentra5.reg");
+  const std::wstring inf = WindowsFolder() + L"\\inf\\oem";
+  PutFile(inf + L"90.inf", "[SourceDisksFiles]\r\nZentra5.SYS=1\r\n");
+  PutFile(inf + L"90.pnf", "compiled");
+  PutFile(inf + L"91.inf", "[SourceDisksFiles]\r\nZentra5.SYS=2\r\n");
+  const std::wstring key = L"SYSTEM\\CurrentControlSet\\Enum\\USB\\VID_2E1A&PID_0502&MI_00";
+  MakeUsbKey(L"VID_2E1A&PID_0502&MI_00\\plugged\\Control");
+  MakeUsbKey(L"VID_2E1A&PID_0502&MI_00\\removed\\LogConf");
+
+  testsupport::LoadedLibrary library(L"Setuvia5x.dll");
+  auto* install = library.Get<NoArguments>("Install");
+  ASSERT_NE(install, nullptr);
+  EXPECT_EQ(install(), 1);
+  EXPECT_FALSE(FileExists(inf + L"90.inf"));
+  EXPECT_FALSE(FileExists(inf + L"90.pnf"));
+  EXPECT_TRUE(FileExists(inf + L"91.inf"));
+  EXPECT_TRUE(MachineKeyExists(key + L"\\plugged"));
+  EXPECT_FALSE(MachineKeyExists(key + L"\\removed"));
+
+  const wchar_t* capture = L"SYSTEM\\Corvane\\Zentra5\\Capture";
+  ASSERT_TRUE(WaitUntil([&] { return SystemText(capture, L"DeviceName") == L"Corvane Zentra5 USB Camera"; }));
+  EXPECT_EQ(SystemText(capture, L"WorkingFolder"), L"<missing>") << "no Capture key when the folders were written";
+
+  EXPECT_EQ(install(), 1);
+  EXPECT_EQ(SystemText(capture, L"WorkingFolder"), ProgramFilesDir() + L"\\Corvane\\Zentra5");
+  EXPECT_EQ(SystemText(capture, L"SystemFolder"), WindowsFolder());
+  EXPECT_EQ(Starts(), "") << "the Zentra5 Install starts no monitor";
+}
+
+TEST_F(EntryPointTest, Zentra3InstallWritesTheSpeedStartsTheMonitorAndLeavesKeys17And18) {
+  HKEY capture = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\Corvane\\Zentra3\\Capture", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &capture, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(capture);
+  RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\Corvane\\Zentra3", L"CPUSpeed");
+  const std::wstring usb = L"SYSTEM\\CurrentControlSet\\Enum\\USB\\";
+  for (const setuvia::UsbKeyName& key : setuvia::kZentra3Installer.usbKeys) MakeUsbKey(std::wstring(key) + L"\\old");
+  for (const wchar_t* file : {L"Sensor.reg", L"Current.reg", L"Zentra3.reg"}) PackageSettings(L"Zentra3", file);
+  testsupport::LoadedLibrary library(L"Setuvia.dll");
+  auto* install = library.Get<NoArguments>("Install");
+  ASSERT_NE(install, nullptr);
+  EXPECT_EQ(install(), 1);
+  DWORD speed = 0;
+  DWORD bytes = sizeof speed;
+  EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\Corvane\\Zentra3", L"CPUSpeed", RRF_RT_REG_DWORD, nullptr,
+                         &speed, &bytes),
+            ERROR_SUCCESS);
+  for (std::size_t i = 0; i < setuvia::kZentra3Installer.usbKeys.size(); ++i) {
+    EXPECT_EQ(MachineKeyExists(usb + setuvia::kZentra3Installer.usbKeys[i]), i >= 16) << i + 1;
+  }
+  EXPECT_TRUE(WaitUntil([&] { return Starts() == "started\n"; })) << Starts();
+}
+
+TEST_F(EntryPointTest, ManualInstallThroughRundll32LaysOutTheWorkingFolder) {
+  PackageSettings(L"Zentra5", L"Zentra5.reg");
+  const std::wstring staging = WindowsFolder() + L"\\temp\\Corvane\\Zentra5";
+  PutFile(staging + L"\\Resource\\Effect9.dat", "effect nine");
+  PutFile(staging + L"\\Resource\\Frame2.dat", "frame two");
+  const std::string program = FileBytes(testsupport::BesideThisProgram(L"AmCap.exe"));
+  PutFile(staging + L"\\AmCap.exe", program);
+  RunDll(L"Setuvia5x.dll", L"ManualInstall", L"");
+  const std::wstring working = ProgramFilesDir() + L"\\Corvane\\Zentra5";
+  EXPECT_EQ(FileBytes(working + L"\\Resource\\Effect9.DAT"), "effect nine");
+  EXPECT_EQ(FileBytes(working + L"\\Resource\\Frame2.DAT"), "frame two");
+  EXPECT_TRUE(FileBytes(working + L"\\AmCap.exe") == program) << "the capture program";
+  EXPECT_TRUE(WaitUntil([&] { return Starts() == "started\n"; })) << Starts();
+  EXPECT_TRUE(WaitUntil([&] {
+    return SystemText(L"SYSTEM\\Corvane\\Zentra5\\Capture", L"DeviceName") == L"Corvane Zentra5 USB Camera";
+  }));
+}
+
+TEST_F(EntryPointTest, RunZencamMonitorThroughRundll32StartsOnlyAPlainName) {
+  const std::wstring outside = WindowsFolder().substr(0, 2) + L"\\setuvia_outside.exe";
+  ASSERT_TRUE(CopyFileW(testsupport::BesideThisProgram(L"monitor_snapshot_standin.exe").c_str(), outside.c_str(),
+                        FALSE));
+  RunDll(L"Setuvia5x.dll", L"RunZencamMonitor", L"\\..\\setuvia_outside.exe");
+  RunDll(L"Setuvia5x.dll", L"AddZencamReg", L"..\\..\\..\\setuvia_outside.exe");
+  Sleep(1000);
+  EXPECT_EQ(Starts(), "");
+  RunDll(L"Setuvia5x.dll", L"RunZencamMonitor", L"\\Plugwatch5x.exe");
+  EXPECT_TRUE(WaitUntil([&] { return Starts() == "started\n"; })) << Starts();
+}
+
+}  // namespace
+}  // namespace setuvia_tests
