@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "testsupport/WaitUntil.h"
+
 namespace {
 
 // Wine's own export that turns a DOS path into the host's path; absent on Windows.
@@ -19,14 +21,7 @@ std::string UnixPathOf(const std::wstring& path) {
 
 // Wine starts host programs, but their handles are not reliably signalled at their end:
 // callers poll for the effect instead.
-template <typename Done>
-bool WaitUntil(Done done) {
-  for (int i = 0; i < 100; ++i) {
-    if (done()) return true;
-    Sleep(50);
-  }
-  return done();
-}
+using testsupport::WaitUntil;
 
 // Runs "<program> <first> <unix path of second>" on the host side, under Wine only.
 bool RunOnHost(const std::wstring& program, const std::string& first, const std::wstring& second) {

@@ -11,6 +11,7 @@
 
 #include "devicetools/installer/InstallerPlaces.h"
 #include "testsupport/TestFiles.h"
+#include "testsupport/WaitUntil.h"
 
 namespace setuvia_tests {
 
@@ -50,14 +51,7 @@ void PutFile(const std::wstring& path, const std::string& bytes);
 std::string FileBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 
-// Waits (at most about ten seconds) until `done` holds; whether it did.
-template <class Done>
-bool WaitUntil(Done done) {
-  for (int i = 0; i < 200; ++i) {
-    if (done()) return true;
-    Sleep(50);
-  }
-  return done();
-}
+// Programs the installer starts are not waited for: the tests poll for their effect.
+inline bool WaitUntil(auto done) { return testsupport::WaitUntil(done, 10000); }
 
 }  // namespace setuvia_tests
