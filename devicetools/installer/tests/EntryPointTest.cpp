@@ -1,13 +1,16 @@
 // The two libraries' entry points on the machine's own registry and Windows folder, called
 // directly and through rundll32. The suites run in a throwaway copy of the Wine prefix.
 #include <windows.h>
+#include <setupapi.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "devicetools/installer/InstallerFamily.h"
 #include "devicetools/installer/tests/InstallerFixture.h"
+#include "testsupport/ImportPatch.h"
 #include "testsupport/LoadedLibrary.h"
 #include "testsupport/ProgramFolder.h"
 
@@ -202,6 +205,51 @@ TEST_F(EntryPointTest, RunZencamMonitorThroughRundll32StartsOnlyAPlainName) {
   EXPECT_EQ(Starts(), "");
   RunDll(L"Setuvia5x.dll", L"RunZencamMonitor", L"\\Plugwatch5x.exe");
   EXPECT_TRUE(WaitUntil([&] { return Starts() == "started\n"; })) << Starts();
+}
+
+// What the library asked of SetupCopyOEMInfW, while it believes it runs on Windows 98.
+struct InfCopyCall {
+  std::wstring source;
+  std::wstring sourcePath;
+  DWORD mediaType = 0;
+  DWORD style = 0;
+};
+std::vector<InfCopyCall> g_infCopies;
+
+DWORD WINAPI Windows98Version() { return 0xC0000A04; }  // 4.10, the high bit of the 9x family
+
+BOOL WINAPI NoteInfCopy(PCWSTR source, PCWSTR sourcePath, DWORD mediaType, DWORD style, PWSTR, DWORD, PDWORD,
+                        PWSTR*) {
+  g_infCopies.push_back({source ? source : L"", sourcePath ? sourcePath : L"", mediaType, style});
+  return TRUE;
+}
+
+TEST_F(EntryPointTest, OnWindows9xInstallCopiesTheInfAndLeavesTheUsbKeys) {
+  const std::wstring key = L"VID_2E1A&PID_0503&MI_00\\removed";
+  MakeUsbKey(key);
+  testsupport::LoadedLibrary library(L"Setuvia5x.dll");
+  auto* install = library.Get<NoArguments>("Install");
+  ASSERT_NE(install, nullptr);
+  testsupport::ImportPatch copy(library.Module(), "setupapi.dll", "SetupCopyOEMInfW",
+                                reinterpret_cast<void*>(&NoteInfCopy));
+  ASSERT_TRUE(copy.Patched());
+  g_infCopies.clear();
+  EXPECT_EQ(install(), 1);
+  EXPECT_TRUE(g_infCopies.empty()) << "the NT family copies no INF";
+  EXPECT_FALSE(MachineKeyExists(L"SYSTEM\\CurrentControlSet\\Enum\\USB\\" + key));
+
+  MakeUsbKey(key);
+  testsupport::ImportPatch version(library.Module(), "kernel32.dll", "GetVersion",
+                                   reinterpret_cast<void*>(&Windows98Version));
+  ASSERT_TRUE(version.Patched());
+  EXPECT_EQ(install(), 1);
+  const std::wstring package = ProgramFilesDir() + L"\\Corvane\\Driver\\Zentra5";
+  ASSERT_EQ(g_infCopies.size(), 1u);
+  EXPECT_EQ(g_infCopies[0].source, package + L"\\Zencam5x.inf");
+  EXPECT_EQ(g_infCopies[0].sourcePath, package);
+  EXPECT_EQ(g_infCopies[0].mediaType, static_cast<DWORD>(SPOST_PATH));
+  EXPECT_EQ(g_infCopies[0].style, static_cast<DWORD>(SP_COPY_NOOVERWRITE));
+  EXPECT_TRUE(MachineKeyExists(L"SYSTEM\\CurrentControlSet\\Enum\\USB\\" + key)) << "no purge on Windows 9x";
 }
 
 }  // namespace
