@@ -4,7 +4,6 @@
 
 #include "MainFrameResource.h"
 #include "app/mainframe/MainFrame.h"
-#include "documents/FileReplacement.h"
 #include "documents/ImageView.h"
 #include "documents/ResultFile.h"
 #include "documents/SavedPicture.h"
@@ -13,6 +12,7 @@
 #include "settings/SettingsStore.h"
 #include "tools/api/ResultListApi.h"
 #include "tools/api/ToolDllApi.h"
+#include "utils/FileReplacement.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "documents/FileReplacement.h"
 #include "tools/api/ResultListApi.h"
+#include "utils/FileReplacement.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
-// Writing a file that already holds something of value (a picture, a result file): the new
-// bytes go whole into a temporary file beside it, which then takes its name. A write that fails
-// half-way leaves the old file as it was.
+// Writing a file that already holds something of value (a picture, a result file, a workbook):
+// the new bytes go whole into a temporary file beside it, which then takes its name. A write
+// that fails half-way leaves the old file as it was.
 
 #include <framework/framework.h>
 

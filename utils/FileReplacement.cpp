@@ -1,4 +1,4 @@
-#include "documents/FileReplacement.h"
+#include "FileReplacement.h"
 
 #include <algorithm>
 
