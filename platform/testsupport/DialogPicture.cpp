@@ -2,6 +2,7 @@
 
 #include "testsupport/DibCanvas.h"
 #include "testsupport/DialogDriver.h"
+#include "testsupport/HostProgram.h"
 #include "testsupport/ProgramFolder.h"
 
 namespace testsupport {
@@ -64,38 +65,17 @@ void WaitIdle(DWORD ms) {
 }
 
 // Under Wine, what is read back through a screen device context is not always what the X
-// display shows; the display's own capture program is asked instead. The Unix path of a file,
-// or an empty text when this is no Wine or the program is missing.
-using UnixFileNameFn = char*(__cdecl*)(LPCWSTR);
-std::string WineUnixPath(const std::wstring& path) {
-  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  const auto toUnix = reinterpret_cast<UnixFileNameFn>(
-      reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
-  if (!toUnix) return std::string();
-  char* unixPath = toUnix(path.c_str());
-  if (!unixPath) return std::string();
-  std::string result(unixPath);
-  HeapFree(GetProcessHeap(), 0, unixPath);
-  return result;
-}
-
+// display shows; the display's own capture program is asked instead.
 constexpr wchar_t kDisplayCapture[] = L"Z:\\usr\\bin\\import";
 
 bool CaptureFromDisplay(const RECT& rect, const std::wstring& path) {
-  if (GetFileAttributesW(kDisplayCapture) == INVALID_FILE_ATTRIBUTES) return false;
   const std::string unixPath = WineUnixPath(path);
   if (unixPath.empty()) return false;
-  std::wstring command = std::wstring(kDisplayCapture) + L" -window root -crop " +
-                         std::to_wstring(rect.right - rect.left) + L"x" + std::to_wstring(rect.bottom - rect.top) +
-                         L"+" + std::to_wstring(rect.left) + L"+" + std::to_wstring(rect.top) + L" \"" +
-                         std::wstring(unixPath.begin(), unixPath.end()) + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const std::wstring arguments = L"-window root -crop " + std::to_wstring(rect.right - rect.left) + L"x" +
+                                 std::to_wstring(rect.bottom - rect.top) + L"+" + std::to_wstring(rect.left) + L"+" +
+                                 std::to_wstring(rect.top) + L" \"" +
+                                 std::wstring(unixPath.begin(), unixPath.end()) + L"\"";
+  if (!StartHostProgram(kDisplayCapture, arguments)) return false;
   // The handle of a Unix program does not tell when it ends: the picture is there once its file
   // stops growing.
   LONGLONG last = -1;
