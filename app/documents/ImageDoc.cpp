@@ -4,6 +4,7 @@
 
 #include "MainFrameResource.h"
 #include "app/mainframe/MainFrame.h"
+#include "documents/ExcelExport.h"
 #include "documents/ImageView.h"
 #include "documents/ResultFile.h"
 #include "documents/SavedPicture.h"
@@ -56,6 +57,7 @@ BEGIN_MESSAGE_MAP(CImageDoc, CDocument)
   ON_COMMAND(ID_SAVE, &CImageDoc::OnSave)
   ON_COMMAND(ID_SAVEAS_BMP, &CImageDoc::OnSaveAsBmp)
   ON_COMMAND(ID_SAVEAS_JPG, &CImageDoc::OnSaveAsJpg)
+  ON_COMMAND(ID_EXPORT_EXCEL, &CImageDoc::OnExportExcel)
 END_MESSAGE_MAP()
 
 CImageDoc::CImageDoc()
@@ -247,4 +249,9 @@ void CImageDoc::OnSaveAsJpg() {
   int nHeight = 0;
   std::vector<BYTE> bits;
   if (pView != nullptr && pView->ComposeImage(nWidth, nHeight, bits)) WriteSavedPicture(strPath, nWidth, nHeight, bits);
+}
+
+void CImageDoc::OnExportExcel() {
+  if (QV_ResultList_GetSize(m_hResultList) == 0) return;
+  ExportResultListToExcel(m_hResultList);
 }

@@ -66,6 +66,8 @@ protected:
   afx_msg void OnSave();
   afx_msg void OnSaveAsBmp();
   afx_msg void OnSaveAsJpg();
+  // Nothing for an empty result list; otherwise its Excel export.
+  afx_msg void OnExportExcel();
 
   DECLARE_MESSAGE_MAP()
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MainFrameResource.h"
+#include "documents/ExcelExport.h"
 #include "documents/ResultFile.h"
 #include "documents/SavedPicture.h"
 #include "documents/StillNumber.h"
@@ -38,6 +39,7 @@ BEGIN_MESSAGE_MAP(CVideoDoc, CDocument)
   ON_COMMAND(ID_VIDEO_CAPTURE, &CVideoDoc::OnCapture)
   ON_COMMAND(ID_SAVEAS_BMP, &CVideoDoc::OnSaveAsBmp)
   ON_COMMAND(ID_SAVEAS_JPG, &CVideoDoc::OnSaveAsJpg)
+  ON_COMMAND(ID_EXPORT_EXCEL, &CVideoDoc::OnExportExcel)
   ON_COMMAND(ID_RECORD, &CVideoDoc::OnRecord)
   ON_UPDATE_COMMAND_UI(ID_RECORD, &CVideoDoc::OnUpdateRecord)
   ON_COMMAND(ID_CLOSE_VIDEO, &CVideoDoc::OnCloseVideo)
@@ -217,3 +219,8 @@ void CVideoDoc::OnUpdateRecord(CCmdUI* pCmdUI) {
 }
 
 void CVideoDoc::OnCloseVideo() { OnCloseDocument(); }
+
+void CVideoDoc::OnExportExcel() {
+  if (QV_ResultList_GetSize(m_hResultList) == 0) return;
+  ExportResultListToExcel(m_hResultList);
+}
