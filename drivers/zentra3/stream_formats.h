@@ -1,20 +1,20 @@
 #pragma once
-// The capture pin's formats: RGB24 video ranges of eleven sizes, the two lists a camera offers,
+// The Zentra3 capture pin's formats: RGB24 video ranges of eleven sizes, the two lists a camera offers,
 // data intersection and the check of a format at open.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "drivers/usbcamera/device/video_formats.h"
 #include "kernel/ks.h"
 #include "kernel/status.h"
 
 namespace zentrax {
 
-struct FrameSize {
-  std::int32_t width;
-  std::int32_t height;
-  bool operator==(const FrameSize&) const = default;
-};
+using usbcamera::FormatFitsStream;
+using usbcamera::FormatFrameSize;
+using usbcamera::FormatList;
+using usbcamera::FrameSize;
 
 // The format table, named after the sizes.
 const kernel::ks::KsDataRangeVideo& RGB24_QQVGA();   // 160 x 120
@@ -31,7 +31,6 @@ const kernel::ks::KsDataRangeVideo& RGB24_SSSXGA();  // 3840 x 2880, in no list
 // The 640 x 480 still format of the same shape; no pin offers it.
 const kernel::ks::KsDataRangeVideo& RGB24_STILL_VGA();
 
-using FormatList = std::vector<const kernel::ks::KsDataRangeVideo*>;
 const FormatList& VgaFormatList();
 const FormatList& QvgaFormatList();
 // The list of a camera: the QVGA list for the 320 x 240-only variant or a SensorResolution
@@ -42,11 +41,5 @@ const FormatList& FormatListFor(bool qvgaOnly, std::uint32_t sensorResolution);
 // (header and video-info header) into `out`. A 4-byte buffer receives the size alone.
 kernel::NTSTATUS IntersectDataRange(std::span<const std::uint8_t> requested, std::span<std::uint8_t> out,
                                     std::uint32_t& returned);
-
-// Whether a data format (header and video-info header) fits one of the ranges the stream
-// offers: same major type, subtype and specifier, width, height and image size.
-bool FormatFitsStream(std::uint32_t streamNumber, std::span<const std::uint8_t> format, const FormatList& offered);
-// The size of a format that fits, for the camera layer to keep.
-FrameSize FormatFrameSize(std::span<const std::uint8_t> format);
 
 }  // namespace zentrax

@@ -69,7 +69,11 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks,
   kernel::NTSTATUS StopCapture() override;
   kernel::NTSTATUS SaveState() override;
   kernel::NTSTATUS RestoreState() override;
-  void StartButtons() override { buttons_.Start(); }
+  kernel::NTSTATUS StartButtons() override {
+    // The family's start does not wait on its button thread.
+    buttons_.Start();
+    return kernel::STATUS_SUCCESS;
+  }
   void StopButtons() override { buttons_.Stop(); }
   void ReportDeviceReady(bool ready) override;
   void ReportStreamOpen(bool open) override;

@@ -39,8 +39,9 @@ class CameraCallbacks {
   virtual kernel::NTSTATUS SaveState() = 0;
   virtual kernel::NTSTATUS RestoreState() = 0;
 
-  // At the end of a device start: the camera's button thread starts.
-  virtual void StartButtons() = 0;
+  // At the end of a device start: the camera's button thread starts. A thread that cannot be
+  // started fails the start.
+  virtual kernel::NTSTATUS StartButtons() = 0;
   // At uninitialise and surprise removal: the button thread is told to end and waited for.
   virtual void StopButtons() = 0;
 

@@ -126,6 +126,23 @@ void UsbCameraDevice::TakePipes(const InterfaceInformation& interface) {
   }
 }
 
+void UsbCameraDevice::ListAllPipes() {
+  pipes_.clear();
+  roles_ = {};
+  for (const InterfaceInformation& interface : interfaces_) {
+    for (const PipeInformation& p : interface.Pipes) {
+      if (pipes_.size() == kMostPipes) break;
+      pipes_.push_back({p.PipeType, (p.EndpointAddress & 0x80) != 0, p.MaximumPacketSize, 0, p.Handle});
+    }
+  }
+  for (std::size_t i = pipes_.size(); i-- > 0;) {
+    if (pipes_[i].type == EndpointType::Isochronous || pipes_[i].type == EndpointType::Interrupt) {
+      roles_.videoPipe = static_cast<int>(i), roles_.videoStream = 0, roles_.streams = 1;
+      break;
+    }
+  }
+}
+
 NTSTATUS UsbCameraDevice::SelectConfiguration(const std::vector<std::uint8_t>& bytes) {
   const std::optional<ConfigurationDescriptor> configuration = ParseConfigurationDescriptor(bytes);
   if (!configuration || configuration->interfaces.empty()) return STATUS_DEVICE_DATA_ERROR;
@@ -145,6 +162,16 @@ NTSTATUS UsbCameraDevice::SelectConfiguration(const std::vector<std::uint8_t>& b
   if (!NT_SUCCESS(status)) return status;
   status = SyncRequest(urb);
   if (!NT_SUCCESS(status)) return status;
+  if (layout_.allInterfaces) {
+    interfaces_ = urb->Interfaces;
+    ListAllPipes();
+    // Pipe roles come with the first alternate setting selected.
+    roles_ = {};
+    for (const InterfaceInformation& i : interfaces_) {
+      if (i.InterfaceNumber == layout_.streamingInterface) interface_ = i;
+    }
+    return STATUS_SUCCESS;
+  }
   TakePipes(urb->Interfaces[0]);
   return STATUS_SUCCESS;
 }
@@ -152,6 +179,8 @@ NTSTATUS UsbCameraDevice::SelectConfiguration(const std::vector<std::uint8_t>& b
 void UsbCameraDevice::Undo() {
   camera_.Configure(nullptr, nullptr, pipeConfiguration_);
   pipes_.clear();
+  interfaces_.clear();
+  roles_ = {};
   interface_ = {};
   device_ = {};
 }
@@ -163,7 +192,7 @@ NTSTATUS UsbCameraDevice::Start(UsbStack* lower) {
   std::vector<std::uint8_t> configuration;
   NTSTATUS status = ReadDescriptors(configuration);
   if (NT_SUCCESS(status)) status = SelectConfiguration(configuration);
-  if (NT_SUCCESS(status)) {
+  if (NT_SUCCESS(status) && !layout_.allInterfaces) {
     const std::optional<PipeRoles> roles = AssignPipeRoles(pipes_);
     if (roles) roles_ = *roles;
     else status = STATUS_INVALID_PARAMETER;
@@ -185,7 +214,15 @@ NTSTATUS UsbCameraDevice::Start(UsbStack* lower) {
   openStreams_ = 0;
   camera_.ReportDeviceReady(true);
   camera_.ReportStreamOpen(false);
-  camera_.StartButtons();
+  status = camera_.StartButtons();
+  if (!NT_SUCCESS(status)) {
+    // A camera whose button thread could not start is not started.
+    camera_.ReportDeviceReady(false);
+    started_ = false;
+    camera_.Uninitialize();
+    Undo();
+    return status;
+  }
   return STATUS_SUCCESS;
 }
 
@@ -203,6 +240,16 @@ NTSTATUS UsbCameraDevice::SelectAlternateSetting(std::uint8_t alternate) {
   }
   urb->Interfaces.push_back(info);
   const NTSTATUS status = SyncRequest(urb);
+  if (layout_.allInterfaces) {
+    for (InterfaceInformation& i : interfaces_) {
+      if (i.InterfaceNumber != info.InterfaceNumber) continue;
+      if (NT_SUCCESS(status)) i = urb->Interfaces[0];
+      else i.Pipes.clear();
+      interface_ = i;
+    }
+    ListAllPipes();
+    return status;
+  }
   if (NT_SUCCESS(status)) TakePipes(urb->Interfaces[0]);
   return status;
 }

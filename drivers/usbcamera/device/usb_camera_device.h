@@ -45,13 +45,24 @@ class ChannelPower {
   virtual void PowerUp() = 0;
 };
 
+// Where a camera's pipes come from.
+struct PipeLayout {
+  // false: the pipes of the first interface, with the roles the camera's pipe configuration
+  // words give them. true: the pipes of every interface in order (at most kMostPipes), the
+  // video pipe the last isochronous or interrupt one, alternate settings selected on
+  // `streamingInterface`; no roles are assigned at device start.
+  bool allInterfaces = false;
+  std::uint8_t streamingInterface = 0;
+};
+constexpr std::size_t kMostPipes = 30;
+
 constexpr std::uint16_t kInterfaceVersion = 0x200;
 // Limit of a synchronous USB request.
 constexpr kernel::Duration kSyncRequestLimit = kernel::Seconds(5);
 
 class UsbCameraDevice {
  public:
-  explicit UsbCameraDevice(CameraCallbacks& camera) : camera_(camera) {}
+  explicit UsbCameraDevice(CameraCallbacks& camera, PipeLayout layout = {}) : camera_(camera), layout_(layout) {}
 
   // Device start (initialise device). A failure undoes what was done and leaves the camera
   // not started; only a started camera reports itself ready.
@@ -77,7 +88,8 @@ class UsbCameraDevice {
   // A class request to an interface, host to device.
   kernel::NTSTATUS ClassRequestToInterface(std::uint8_t request, std::uint16_t value, std::uint16_t index,
                                            std::span<std::uint8_t> data);
-  // Selects an alternate setting of the video interface and takes its pipes.
+  // Selects an alternate setting of the video interface and takes its pipes. With every
+  // interface's pipes listed, a refused selection leaves the streaming interface with none.
   kernel::NTSTATUS SelectAlternateSetting(std::uint8_t alternate);
 
   bool Started() const { return started_.load(); }
@@ -97,14 +109,19 @@ class UsbCameraDevice {
   kernel::NTSTATUS ReadDescriptors(std::vector<std::uint8_t>& configuration);
   kernel::NTSTATUS SelectConfiguration(const std::vector<std::uint8_t>& configuration);
   void TakePipes(const kernel::usb::InterfaceInformation& interface);
+  // The pipes of every interface, and the video pipe among them.
+  void ListAllPipes();
   void Undo();
 
   CameraCallbacks& camera_;
+  const PipeLayout layout_;
   kernel::usb::UsbStack* lower_ = nullptr;
   // Serialises synchronous requests (count 1, limit 1).
   kernel::Semaphore usbRequest_{1, 1};
   kernel::usb::DeviceDescriptor device_{};
   kernel::usb::InterfaceInformation interface_{};
+  // Every interface as last selected (allInterfaces).
+  std::vector<kernel::usb::InterfaceInformation> interfaces_;
   std::vector<PipeEntry> pipes_;
   std::vector<std::uint16_t> pipeConfiguration_;
   PipeRoles roles_;

@@ -29,7 +29,7 @@ class QuietCamera : public CameraCallbacks {
   kernel::NTSTATUS StopCapture() override { return kernel::STATUS_SUCCESS; }
   kernel::NTSTATUS SaveState() override { return kernel::STATUS_SUCCESS; }
   kernel::NTSTATUS RestoreState() override { return kernel::STATUS_SUCCESS; }
-  void StartButtons() override {}
+  kernel::NTSTATUS StartButtons() override { return kernel::STATUS_SUCCESS; }
   void StopButtons() override {}
   void ReportDeviceReady(bool) override {}
   void ReportStreamOpen(bool) override {}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/usbcamera/testsupport/run_with_clock.h"
 #include "drivers/zentra3/zentra3_driver.h"
 #include "drivers/zentra3/testsupport/control_fixture.h"
 #include "kernel/clock.h"
@@ -32,18 +33,7 @@ class OperationsRecorder final : public CameraOperations {
 
 constexpr int kSensorCode = 8;
 
-// Runs `action` on a system thread while the manual clock moves in `step`s, for work that
-// pauses (every chip register read waits before it is sent).
-template <typename Action>
-void RunWithClock(kernel::ManualClock& clock, Action&& action, kernel::Duration step = kernel::Milliseconds(1)) {
-  std::atomic<bool> done{false};
-  kernel::SystemThread thread;
-  thread.Start([&] {
-    action();
-    done = true;
-  });
-  while (!done) clock.Advance(step);
-}
+using usbcamera::testing::RunWithClock;
 
 // One simulated camera on its bus with the stream class's adapter for it.
 struct PluggedCamera {
