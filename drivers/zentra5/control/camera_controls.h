@@ -65,7 +65,8 @@ struct ControlState {
   std::int32_t powerLine = 2;  // the class's coding: 0 off, 1 50 Hz, 2 60 Hz
   std::int32_t backlight = 0;
   bool monochrome = false;
-  bool motionDetection = false;
+  // Also read by the packet routine at dispatch level, without the lock.
+  std::atomic<bool> motionDetection{false};
   std::int32_t led = 0;
   std::uint8_t selectedRegister = 0;
   std::int32_t compressionQuality = 0;
