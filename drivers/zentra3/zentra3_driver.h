@@ -1,10 +1,10 @@
 #pragma once
-// The driver: its adapter routine serving the stream class's device requests for each camera,
-// the device extension of a camera, and the driver's registration.
+// The Zentrax driver: the shared adapter over the Zentra3 camera layer, the camera of a device
+// extension, and the state the driver shares between its cameras.
 #include <functional>
 #include <memory>
 
-#include "drivers/usbcamera/stream/video_stream.h"
+#include "drivers/usbcamera/adapter/camera_adapter.h"
 #include "drivers/zentra3/zentra3_camera.h"
 #include "kernel/stream.h"
 
@@ -21,53 +21,49 @@ struct CameraParts {
 };
 using CameraPartsFactory = std::function<CameraParts(Zentra3Camera& camera)>;
 
-// What lives in the stream class's device extension of one camera.
-struct Zentra3Device {
+// One camera as the adapter serves it.
+class Zentra3Device final : public usbcamera::AdapterCamera {
+ public:
   Zentra3Device(DriverState& driver, const CameraPartsFactory& makeParts)
-      : parts(makeParts(camera)), camera(driver, *parts.operations, *parts.effects, parts.stages.get()) {}
+      : parts(makeParts(camera)), camera(driver, *parts.operations, *parts.effects, parts.stages.get()), driver_(driver) {}
+
+  usbcamera::UsbCameraDevice& Framework() override { return camera.Framework(); }
+  usbcamera::CameraCallbacks& Callbacks() override { return camera; }
+  usbcamera::StreamCallbacks& Streaming() override { return camera; }
+  bool StreamOpen() const override { return camera.StreamOpen(); }
+  void SetStreamOpen(bool open) override { camera.SetStreamOpen(open); }
+  const usbcamera::FormatList& OfferedFormats() override { return camera.OfferedFormats(); }
+  const usbcamera::FormatList& IntersectionFormats() override { return VgaFormatList(); }
+  std::vector<kernel::stream::PropertySet> PropertySets() override;
+  kernel::NTSTATUS HandleProperty(const kernel::stream::PropertyRequest& request, bool set,
+                                  std::uint32_t& returned) override;
+  void StreamClosed() override;
+
   CameraParts parts;
   Zentra3Camera camera;
-  std::vector<std::uint8_t> openFormat;
-  // Serialises the opens and closes of the capture pin's stream.
-  kernel::Mutex streamLock;
-  // The capture pin's stream, made under streamLock at the first open and kept (closed) between
-  // streams so that a late cancel or time-out of the stream class never meets a freed stream.
-  std::unique_ptr<usbcamera::VideoStream> stream;
-  // The device has been handed to Release (streamLock).
-  bool released = false;
-};
-
-// The driver: its shared state and the routines it registers.
-class Zentra3Driver {
- public:
-  explicit Zentra3Driver(CameraPartsFactory parts) : parts_(std::move(parts)) {}
-  ~Zentra3Driver();
-
-  // Registers the adapter with the stream class.
-  kernel::NTSTATUS DriverEntry(kernel::stream::DriverObject& driver);
-  // The adapter request routine (INTELCAM_AdapterReceivePacket).
-  void AdapterReceivePacket(kernel::stream::StreamRequestBlock& srb);
-
-  DriverState& State() { return state_; }
-  // The camera of a device extension, from its initialise until it is removed: at uninitialise,
-  // or at the close of the last stream when that comes later.
-  static Zentra3Device* DeviceOf(void* deviceExtension);
 
  private:
-  kernel::NTSTATUS Initialize(kernel::stream::StreamRequestBlock& srb);
-  kernel::NTSTATUS StreamInfo(Zentra3Device& device, kernel::stream::StreamRequestBlock& srb);
-  kernel::NTSTATUS OpenStream(Zentra3Device& device, kernel::stream::StreamRequestBlock& srb);
-  kernel::NTSTATUS CloseStream(Zentra3Device& device, kernel::stream::StreamRequestBlock& srb);
-  void StreamControl(kernel::stream::StreamRequestBlock& srb);
-  void CancelPacket(kernel::stream::StreamRequestBlock& srb);
-  void RequestTimedOut(kernel::stream::StreamRequestBlock& srb);
-  // Ends a stream still open when the device goes (uninitialise, surprise removal).
-  void CloseOpenStream(Zentra3Device& device);
-  kernel::NTSTATUS Uninitialize(Zentra3Device& device, void* deviceExtension);
-  void Release(void* deviceExtension);
+  DriverState& driver_;
+};
 
+// The driver: its shared state and the adapter it registers.
+class Zentra3Driver {
+ public:
+  explicit Zentra3Driver(CameraPartsFactory parts);
+
+  // Registers the adapter with the stream class.
+  kernel::NTSTATUS DriverEntry(kernel::stream::DriverObject& driver) { return adapter_.DriverEntry(driver); }
+  void AdapterReceivePacket(kernel::stream::StreamRequestBlock& srb) { adapter_.AdapterReceivePacket(srb); }
+
+  DriverState& State() { return state_; }
+  static usbcamera::AdapterDevice* DeviceOf(void* deviceExtension) {
+    return usbcamera::CameraAdapter::DeviceOf(deviceExtension);
+  }
+
+ private:
   CameraPartsFactory parts_;
   DriverState state_;
+  usbcamera::CameraAdapter adapter_;
 };
 
 }  // namespace zentrax

@@ -56,8 +56,8 @@ struct PluggedCamera {
   sim::zentra3::UsbCamera usb;
   kernel::usb::UsbStack stack;
   kernel::stream::Adapter adapter;
-  Zentra3Device* Device() { return Zentra3Driver::DeviceOf(adapter.DeviceExtension()); }
-  Zentra3Camera& Camera() { return Device()->camera; }
+  usbcamera::AdapterDevice* Device() { return Zentra3Driver::DeviceOf(adapter.DeviceExtension()); }
+  Zentra3Camera& Camera() { return static_cast<Zentra3Device&>(*Device()->camera).camera; }
   std::vector<sim::zentra3::RegisterWrite> RegisterLog() {
     return usb.With([](sim::zentra3::Camera& c) { return c.BridgeChip().WriteLog(); });
   }
