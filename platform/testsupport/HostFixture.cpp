@@ -53,7 +53,7 @@ RunningHost::~RunningHost() {
 }
 
 std::wstring RunningHost::DevicePath() const {
-  return devicehost::DevicePath({devicehost::CameraFamily::Zentra3, options_.product, options_.camera});
+  return devicehost::DevicePath({options_.family, options_.product, options_.camera});
 }
 
 devicehost::HostStatus RunningHost::Status() const {
@@ -100,7 +100,7 @@ void RunningHost::Kill() {
 
 bool RunningHost::Stop() {
   if (!process_.hProcess || WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return true;
-  devicehost::SendHostCommand(devicehost::CameraFamily::Zentra3, options_.camera, devicehost::HostCommand::Quit);
+  devicehost::SendHostCommand(options_.family, options_.camera, devicehost::HostCommand::Quit);
   if (WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0) return true;
   Kill();
   return false;

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "drivers/zentra3/control_contract.h"
 #include "platform/devicehost/client/DeviceClient.h"
-#include "sim/zentra3/frames/frame_source.h"
-#include "sim/zentra3/usb_camera.h"
+#include "platform/devicehost/host/SimulatedCameras.h"
 
 namespace devicehost {
 
@@ -18,17 +16,9 @@ using namespace kernel::stream;
 // The camera on its bus and the stream class's adapter for it, while plugged.
 struct CameraHost::Device {
   Device(const CameraAddress& address, DriverObject& driver)
-      : source(), usb(sim::zentra3::CameraIdentity{FamilyInfo(address.family).vendorId, address.productId, Microphone(address)}),
-        stack(usb),
-        adapter(driver, &stack) {}
+      : camera(MakeSimulatedCamera(address)), stack(camera->Usb()), adapter(driver, &stack) {}
 
-  static bool Microphone(const CameraAddress& address) {
-    const zentrax::FamilyCamera* camera = zentrax::FindFamilyCamera(address.productId);
-    return camera && camera->microphone;
-  }
-
-  sim::zentra3::FrameSource source;  // first made, last gone: the camera's video endpoint calls it
-  sim::zentra3::UsbCamera usb;
+  std::unique_ptr<SimulatedCamera> camera;
   usb::UsbStack stack;
   Adapter adapter;
   bool started = false;
@@ -72,7 +62,6 @@ NTSTATUS CameraHost::Plug() {
     std::lock_guard<std::mutex> guard(deviceMutex_);
     if (device_) return STATUS_SUCCESS;
     auto device = std::make_unique<Device>(address_, driver_);
-    device->source.Attach(device->usb);
     const NTSTATUS started = device->adapter.Start();
     if (!NT_SUCCESS(started)) {
       // A device whose start failed is still the driver's to take down.
@@ -99,7 +88,7 @@ NTSTATUS CameraHost::Unplug() {
     announced_ = false;
     // Delivery ends first, so that a waiting client hears of it at once.
     if (session_) session_->End(STATUS_DEVICE_NOT_CONNECTED);
-    device_->usb.Unplug();
+    device_->camera->Unplug();
     StreamRequestBlock removal;
     removal.Command = SrbCommand::SurpriseRemoval;
     device_->adapter.Call(removal);
@@ -263,17 +252,10 @@ p::Reply CameraHost::OpenStream(ClientState& client, const p::OpenStreamRequest&
   std::lock_guard<std::mutex> guard(deviceMutex_);
   if (!Current(client)) return Failure(kind, STATUS_DEVICE_NOT_CONNECTED);
   if (session_) return Failure(kind, STATUS_DEVICE_BUSY);
-  // The picture's size decides the sensor window the chip codes: 320 x 240 below 640 wide, and
-  // always on the 320 x 240-only cameras.
   ks::KsDataFormatVideoInfoHeader format{};
   if (request.format.size() < sizeof format) return Failure(kind, STATUS_INVALID_PARAMETER);
   std::memcpy(&format, request.format.data(), sizeof format);
-  const zentrax::FamilyCamera* camera = zentrax::FindFamilyCamera(address_.productId);
-  const bool small = format.VideoInfoHeader.bmiHeader.biWidth < 640 || (camera && camera->qvgaOnly);
-  device_->usb.With([&](sim::zentra3::Camera&) {
-    device_->source.SetWindow(small ? 320 : 640, small ? 240 : 480);
-    return 0;
-  });
+  device_->camera->PrepareStream(format);
   StreamObject* stream = nullptr;
   NTSTATUS status = device_->adapter.OpenStream(0, request.format, stream);
   if (!NT_SUCCESS(status)) return Failure(kind, status);
@@ -387,25 +369,21 @@ p::Reply CameraHost::Status() {
   return {p::Kind::HostStatus, STATUS_SUCCESS, reply};
 }
 
-void CameraHost::HoldButton(std::uint8_t button, bool down) {
+void CameraHost::HoldButton(bool snapshot, bool down) {
   std::lock_guard<std::mutex> guard(deviceMutex_);
   if (!device_) return;
-  device_->usb.With([&](sim::zentra3::Camera& camera) {
-    camera.BridgeChip().ButtonPort().Hold(button, down);
-    return 0;
-  });
+  device_->camera->HoldButton(snapshot, down);
 }
 
 p::Reply CameraHost::Command(ClientState& client, const p::CommandRequest& request) {
-  using sim::zentra3::Buttons;
   NTSTATUS status = STATUS_SUCCESS;
   switch (static_cast<HostCommand>(request.command)) {
     case HostCommand::Plug: status = Plug(); break;
     case HostCommand::Unplug: status = Unplug(); break;
-    case HostCommand::PressSnapshot: HoldButton(Buttons::kSnapshot, true); break;
-    case HostCommand::ReleaseSnapshot: HoldButton(Buttons::kSnapshot, false); break;
-    case HostCommand::PressZoom: HoldButton(Buttons::kZoom, true); break;
-    case HostCommand::ReleaseZoom: HoldButton(Buttons::kZoom, false); break;
+    case HostCommand::PressSnapshot: HoldButton(true, true); break;
+    case HostCommand::ReleaseSnapshot: HoldButton(true, false); break;
+    case HostCommand::PressZoom: HoldButton(false, true); break;
+    case HostCommand::ReleaseZoom: HoldButton(false, false); break;
     case HostCommand::Quit: client.quitAfterReply = true; break;
   }
   return {p::Kind::Command, status, p::EmptyReply{}};

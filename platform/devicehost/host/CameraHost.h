@@ -75,7 +75,8 @@ class CameraHost {
   void Pump();
   // Closes the open stream in the driver and ends its session (deviceMutex_ held).
   void CloseStreamLocked(kernel::NTSTATUS endStatus);
-  void HoldButton(std::uint8_t button, bool down);
+  // Presses (down) or releases the snapshot or the zoom button.
+  void HoldButton(bool snapshot, bool down);
 
   const CameraAddress address_;
   kernel::stream::DriverObject& driver_;

@@ -1,9 +1,10 @@
-// DeviceHost: runs the Zentrax driver for one simulated Zentra3 camera, as the kernel would,
-// and serves it to capture programs over the camera's local pipe. The same program sends test
-// commands to a running host.
+// DeviceHost: runs the camera driver of one simulated camera, as the kernel would, and serves it
+// to capture programs over the camera's local pipe: the Zentrax driver for a Zentra3 camera (the
+// default), the Zentra5 driver for a product id of the Zentra5 family. The same program sends
+// test commands to a running host.
 //
 //   DeviceHost --camera N [--product 0x0301] [--speed K] [--name TEXT] [--settings KEY] [--unplugged]
-//   DeviceHost --camera N plug | unplug | press snapshot|zoom | release snapshot|zoom | quit | wait
+//   DeviceHost --camera N [--product 0x0501] plug | unplug | press snapshot|zoom | release snapshot|zoom | quit | wait
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "drivers/zentra3/control_contract.h"
+#include "drivers/zentra5/control/zentra5_contract.h"
 #include "kernel/clock.h"
 #include "kernel/registry_redirect.h"
 #include "platform/devicehost/client/DeviceClient.h"
@@ -35,11 +37,20 @@ struct Options {
   std::wstring button;
 };
 
+// The family of a product id the host can simulate.
+std::optional<CameraFamily> FamilyOfProduct(std::uint16_t product) {
+  if (zentrax::FindFamilyCamera(product)) return CameraFamily::Zentra3;
+  if (zentra5::IsFamilyCamera(FamilyInfo(CameraFamily::Zentra5).vendorId, product)) return CameraFamily::Zentra5;
+  return std::nullopt;
+}
+
+CameraFamily FamilyOf(const Options& options) { return FamilyOfProduct(options.product).value_or(CameraFamily::Zentra3); }
+
 int Usage() {
   std::fwprintf(stderr,
                 L"usage: DeviceHost --camera N [--product 0xPPPP] [--speed K] [--name TEXT] [--settings KEY] [--unplugged]\n"
-                L"       DeviceHost --camera N plug|unplug|quit|wait\n"
-                L"       DeviceHost --camera N press|release snapshot|zoom\n");
+                L"       DeviceHost --camera N [--product 0xPPPP] plug|unplug|quit|wait\n"
+                L"       DeviceHost --camera N [--product 0xPPPP] press|release snapshot|zoom\n");
   return 2;
 }
 
@@ -85,7 +96,7 @@ bool Parse(int argc, wchar_t** argv, Options& options) {
       if (!ReadNumber(argv[++i], kMaxCameraInstance, value) || value < 1) return false;
       options.camera = static_cast<std::uint32_t>(value);
     } else if (arg == L"--product" && hasValue) {
-      if (!ReadNumber(argv[++i], 0xFFFF, value) || !zentrax::FindFamilyCamera(static_cast<std::uint16_t>(value))) return false;
+      if (!ReadNumber(argv[++i], 0xFFFF, value) || !FamilyOfProduct(static_cast<std::uint16_t>(value))) return false;
       options.product = static_cast<std::uint16_t>(value);
     } else if (arg == L"--speed" && hasValue) {
       if (!ReadNumber(argv[++i], 100, value) || value < 1) return false;
@@ -117,7 +128,7 @@ int SendCommand(const Options& options) {
     for (;;) {
       DeviceClient client;
       HostStatus host;
-      status = client.Open(DevicePath({CameraFamily::Zentra3, options.product, options.camera}));
+      status = client.Open(DevicePath({FamilyOf(options), options.product, options.camera}));
       if (status == kernel::STATUS_SUCCESS || status == kernel::STATUS_DEVICE_NOT_CONNECTED) break;
       if (GetTickCount64() > end) break;
       Sleep(100);
@@ -130,7 +141,7 @@ int SendCommand(const Options& options) {
     else if (options.command == L"unplug") command = HostCommand::Unplug;
     else if (options.command == L"press") command = options.button == L"zoom" ? HostCommand::PressZoom : HostCommand::PressSnapshot;
     else if (options.command == L"release") command = options.button == L"zoom" ? HostCommand::ReleaseZoom : HostCommand::ReleaseSnapshot;
-    status = SendHostCommand(CameraFamily::Zentra3, options.camera, command);
+    status = SendHostCommand(FamilyOf(options), options.camera, command);
   }
   if (status != kernel::STATUS_SUCCESS) {
     std::fwprintf(stderr, L"DeviceHost: %ls for camera %u failed (status 0x%08X)\n", options.command.c_str(),
@@ -140,37 +151,40 @@ int SendCommand(const Options& options) {
   return 0;
 }
 
-// The driver DLL beside this program.
-HMODULE LoadDriver() {
+const wchar_t* DriverFile(CameraFamily family) { return family == CameraFamily::Zentra5 ? L"Zentra5.dll" : L"Zentrax.dll"; }
+
+// The family's driver DLL beside this program.
+HMODULE LoadDriver(CameraFamily family) {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return nullptr;
   std::wstring folder(path, length);
   folder.resize(folder.find_last_of(L"\\/") + 1);
-  return LoadLibraryExW((folder + L"Zentrax.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  return LoadLibraryExW((folder + DriverFile(family)).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 // Gives the camera stored settings of its own under HKLM\<key>: the driver's CurrentSetting and
 // DefaultSetting keys are kept there, copied from the family's when the key is new, so that what
 // the driver saves reaches no other host. Capture, which the device programs read, stays the
 // family's.
-bool KeepSettingsUnder(const std::wstring& key) {
+bool KeepSettingsUnder(const std::wstring& key, CameraFamily family) {
   kernel::RegistryBackend& system = kernel::CurrentRegistry();
   const std::u16string root = u"\\Registry\\MACHINE\\" + std::u16string(key.begin(), key.end());
   const std::u16string current = root + u"\\CurrentSetting";
   const std::u16string defaults = root + u"\\DefaultSetting";
+  const bool five = family == CameraFamily::Zentra5;
+  const std::u16string_view familyCurrent = five ? zentra5::kCurrentSettingKeyPath : zentrax::kCurrentSettingKeyPath;
+  const std::u16string_view familyDefaults = five ? zentra5::kDefaultSettingKeyPath : zentrax::kDefaultSettingKeyPath;
   if (!kernel::NT_SUCCESS(system.KeyExists(root))) {
     if (!kernel::NT_SUCCESS(system.CreateKey(root))) return false;
     // A family without the keys (no installation) gives a host without them, as it would the driver.
-    for (const auto& [from, to] : {std::pair{zentrax::kCurrentSettingKeyPath, current},
-                                   std::pair{zentrax::kDefaultSettingKeyPath, defaults}}) {
+    for (const auto& [from, to] : {std::pair{familyCurrent, current}, std::pair{familyDefaults, defaults}}) {
       const kernel::NTSTATUS copied = kernel::CopyRegistryTree(system, from, to);
       if (!kernel::NT_SUCCESS(copied) && copied != kernel::STATUS_OBJECT_NAME_NOT_FOUND) return false;
     }
   }
   static const std::unique_ptr<kernel::RegistryBackend> own = kernel::MakeRedirectedRegistry(
-      system, {{std::u16string(zentrax::kCurrentSettingKeyPath), current},
-               {std::u16string(zentrax::kDefaultSettingKeyPath), defaults}});
+      system, {{std::u16string(familyCurrent), current}, {std::u16string(familyDefaults), defaults}});
   static kernel::ScopedRegistry scope(*own);
   return true;
 }
@@ -183,14 +197,14 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
 }
 
 int RunHost(const Options& options) {
-  const CameraAddress address{CameraFamily::Zentra3, options.product, options.camera};
+  const CameraAddress address{FamilyOf(options), options.product, options.camera};
   // One host per camera: the mutex also tells a later host that this one is alive.
   HANDLE alive = CreateMutexW(nullptr, FALSE, DeviceRegistration::HostMutexName(address.family, address.instance).c_str());
   if (!alive || GetLastError() == ERROR_ALREADY_EXISTS) {
     std::fwprintf(stderr, L"DeviceHost: camera %u already has a host\n", options.camera);
     return 1;
   }
-  if (!options.settings.empty() && !KeepSettingsUnder(options.settings)) {
+  if (!options.settings.empty() && !KeepSettingsUnder(options.settings, address.family)) {
     std::fwprintf(stderr, L"DeviceHost: the settings key HKLM\\%ls could not be made\n", options.settings.c_str());
     return 1;
   }
@@ -198,11 +212,11 @@ int RunHost(const Options& options) {
   static std::optional<kernel::ScopedClock> speed;
   if (options.speed > 1) speed.emplace(fast);
 
-  HMODULE driverModule = LoadDriver();
+  HMODULE driverModule = LoadDriver(address.family);
   auto entry = driverModule ? reinterpret_cast<DriverEntryRoutine>(GetProcAddress(driverModule, "DriverEntry")) : nullptr;
   static kernel::stream::DriverObject driver;
   if (!entry || !kernel::NT_SUCCESS(entry(&driver))) {
-    std::fwprintf(stderr, L"DeviceHost: the driver Zentrax.dll could not be loaded and started\n");
+    std::fwprintf(stderr, L"DeviceHost: the driver %ls could not be loaded and started\n", DriverFile(address.family));
     return 1;
   }
   // COM and the window system are set up before any client is served, so that loading their

@@ -25,6 +25,8 @@ struct HostOptions {
   // removes it itself. Empty: a key of this host's own, removed when it ends, so that what one
   // test's camera saves reaches no other test.
   std::wstring settingsKey;
+  // The family of the product id (the host runs the family's driver).
+  devicehost::CameraFamily family = devicehost::CameraFamily::Zentra3;
 };
 
 // The key under HKEY_LOCAL_MACHINE below which the tests' hosts keep their stored settings.
