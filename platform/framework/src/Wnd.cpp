@@ -12,6 +12,7 @@
 #include "HandleMap.h"
 #include "WndCreateHook.h"
 #include "framework/FrameWnd.h"
+#include "framework/ReflectedNotify.h"
 #include "framework/ModuleState.h"
 #include "framework/Person.h"
 #include "framework/WinApp.h"
@@ -444,8 +445,19 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   return OnCmdMsg(nID, nCode, nullptr, nullptr);
 }
 
-BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);
+  // The control that sent it handles it first when its own table has an entry for it.
+  CWnd* pControl = FromHandlePermanent(pNMHDR->hwndFrom);
+  if (pControl != nullptr && pControl != this) {
+    const AFX_MSGMAP_ENTRY* pEntry =
+        FindMessageEntry(pControl->GetMessageMap(), WM_REFLECT_BASE + WM_NOTIFY, static_cast<WORD>(pNMHDR->code), 0);
+    AFX_DISPATCH call = {WM_NOTIFY, wParam, lParam, 0, nullptr, 0};
+    if (pEntry != nullptr && pEntry->pfnThunk(pControl, call)) {
+      if (pResult != nullptr) *pResult = call.lResult;
+      return TRUE;
+    }
+  }
   AFX_NOTIFY notify = {pResult, pNMHDR};
   UINT nID = static_cast<UINT>(pNMHDR->idFrom);
   if (pNMHDR->code == TTN_NEEDTEXTW &&

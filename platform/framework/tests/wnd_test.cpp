@@ -8,6 +8,8 @@
 
 #include "TestSupport.h"
 
+#include <framework/ReflectedNotify.h>
+
 #include <commctrl.h>
 
 namespace {
@@ -228,6 +230,71 @@ TEST_F(WndTest, ControlNotificationsAndNotifyMessagesReachTheirEntries) {
   EXPECT_EQ(std::vector<std::string>({"notify 400"}), g_calls);
   header.code = static_cast<UINT>(LVN_ITEMCHANGING);
   EXPECT_EQ(0, m_wnd.SendMessage(WM_NOTIFY, 400, reinterpret_cast<LPARAM>(&header)));
+}
+
+// A control that handles two of its own notifications before its parent sees them.
+class CReflectingControl : public CWnd {
+protected:
+  afx_msg void OnOwnItemChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+    g_calls.push_back("control " + std::to_string(pNMHDR->idFrom));
+    *pResult = 55;
+  }
+  afx_msg BOOL OnOwnClick(NMHDR*, LRESULT*) {
+    g_calls.push_back("control click");
+    return FALSE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReflectingControl, CWnd)
+  ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, &CReflectingControl::OnOwnItemChanged)
+  ON_NOTIFY_REFLECT_EX(NM_CLICK, &CReflectingControl::OnOwnClick)
+END_MESSAGE_MAP()
+
+class CNotifiedParent : public CWnd {
+protected:
+  afx_msg void OnItemChanged(NMHDR*, LRESULT* pResult) {
+    g_calls.push_back("parent");
+    *pResult = 66;
+  }
+  afx_msg void OnClick(NMHDR*, LRESULT*) { g_calls.push_back("parent click"); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CNotifiedParent, CWnd)
+  ON_NOTIFY(LVN_ITEMCHANGED, 400, &CNotifiedParent::OnItemChanged)
+  ON_NOTIFY(NM_CLICK, 400, &CNotifiedParent::OnClick)
+END_MESSAGE_MAP()
+
+TEST(Wnd, AControlHandlesItsReflectedNotificationsBeforeItsParent) {
+  g_calls.clear();
+  CNotifiedParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, L"Parent", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr, nullptr));
+  CReflectingControl control;
+  HWND hControl = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 50, 20, parent,
+                                    reinterpret_cast<HMENU>(400), nullptr, nullptr);
+  ASSERT_TRUE(control.SubclassWindow(hControl));
+  HWND hPlain = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 30, 50, 20, parent,
+                                  reinterpret_cast<HMENU>(400), nullptr, nullptr);
+  struct Case {
+    HWND hFrom;
+    UINT nCode;
+    LRESULT nResult;
+    std::vector<std::string> calls;
+  } const cases[] = {
+      {hControl, LVN_ITEMCHANGED, 55, {"control 400"}},           // the control's only
+      {hControl, NM_CLICK, 0, {"control click", "parent click"}},  // the control lets it go on
+      {hPlain, LVN_ITEMCHANGED, 66, {"parent"}},                   // a control of no class of ours
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.nCode));
+    g_calls.clear();
+    NMHDR header = {c.hFrom, 400, c.nCode};
+    EXPECT_EQ(c.nResult, parent.SendMessage(WM_NOTIFY, 400, reinterpret_cast<LPARAM>(&header)));
+    EXPECT_EQ(c.calls, g_calls);
+  }
+  parent.DestroyWindow();
+  AfxDeleteTempObjects();
 }
 
 TEST_F(WndTest, TimersArrive) {
