@@ -20,6 +20,8 @@ class CFileInformation : public CObject {
   CString GetFileSuffix() const;
   CString GetFileDir() const;
   CString GetFilePath() const;
+  // The find record: attributes, times and size.
+  const WIN32_FIND_DATAW& GetFindData() const { return m_fd; }
   BOOL IsCurrentDir() const;
   BOOL IsParentDir() const;
   BOOL IsTemporaryFile() const;

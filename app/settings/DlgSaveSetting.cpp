@@ -1,10 +1,9 @@
 #include "settings/DlgSaveSetting.h"
 
-#include <shlobj.h>
-
 #include "resource.h"
 #include "startup/AppDirectory.h"
 #include "startup/SaveSettings.h"
+#include "utils/FolderBrowser.h"
 
 BEGIN_MESSAGE_MAP(CDlgSaveSetting, CDialog)
   ON_BN_CLICKED(IDC_BUTTON_BROWSE, &CDlgSaveSetting::OnBrowse)
@@ -26,35 +25,10 @@ void CDlgSaveSetting::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, IDC_EDIT_SAVEDIR, m_strSaveDirectory);
 }
 
-namespace {
-
-// Selects the folder the browser was opened at once it has initialised.
-int CALLBACK BrowseCallback(HWND hWnd, UINT nMessage, LPARAM, LPARAM lpData) {
-  if (nMessage == BFFM_INITIALIZED) ::SendMessageW(hWnd, BFFM_SETSELECTIONW, TRUE, lpData);
-  return 0;
-}
-
-}  // namespace
-
 void CDlgSaveSetting::OnBrowse() {
   UpdateData(TRUE);
-  ::SetCurrentDirectoryW(m_strSaveDirectory);
-  wchar_t current[MAX_PATH] = {};
-  ::GetCurrentDirectoryW(MAX_PATH, current);
-  wchar_t displayName[MAX_PATH] = {};
-  BROWSEINFOW bi{};
-  bi.hwndOwner = nullptr;
-  bi.pszDisplayName = displayName;
-  bi.lpszTitle = L"Choose file directories";
-  bi.ulFlags = BIF_RETURNONLYFSDIRS;
-  bi.lpfn = &BrowseCallback;
-  bi.lParam = reinterpret_cast<LPARAM>(current);
-  PIDLIST_ABSOLUTE pidl = AfxBrowseForFolder(&bi);
-  if (pidl != nullptr) {
-    wchar_t path[MAX_PATH] = {};
-    if (::SHGetPathFromIDListW(pidl, path)) m_strSaveDirectory = path;
-    ::CoTaskMemFree(pidl);
-  }
+  const CString strChosen = BrowseForFolderFrom(m_strSaveDirectory, L"Choose file directories");
+  if (!strChosen.IsEmpty()) m_strSaveDirectory = strChosen;
   // Capture names are appended to the folder: it always ends in a backslash.
   if (m_strSaveDirectory.IsEmpty() || m_strSaveDirectory[m_strSaveDirectory.GetLength() - 1] != L'\\') {
     m_strSaveDirectory += L'\\';
