@@ -51,6 +51,47 @@ BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask) {
   return ImageList_Replace(m_hImageList, nImage, BitmapHandle(pbmImage), BitmapHandle(pbmMask));
 }
 
+BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, COLORREF crMask) {
+  if (m_hImageList == nullptr || BitmapHandle(pbmImage) == nullptr || nImage < 0 || nImage >= GetImageCount()) {
+    return FALSE;
+  }
+  // The system replaces by an image and a mask bitmap only: the mask is made from the colour
+  // as ImageList_AddMasked makes it (1 where the colour is), and the masked parts of a copy of
+  // the picture turn black so that drawing through the mask leaves them transparent.
+  BITMAP info = {};
+  if (::GetObjectW(BitmapHandle(pbmImage), sizeof(info), &info) == 0) return FALSE;
+  HDC hScreen = ::GetDC(nullptr);
+  HDC hSource = ::CreateCompatibleDC(hScreen);
+  HDC hCopy = ::CreateCompatibleDC(hScreen);
+  HDC hMask = ::CreateCompatibleDC(hScreen);
+  HBITMAP hCopyBitmap = ::CreateCompatibleBitmap(hScreen, info.bmWidth, info.bmHeight);
+  HBITMAP hMaskBitmap = ::CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
+  ::ReleaseDC(nullptr, hScreen);
+  BOOL bReplaced = FALSE;
+  if (hSource != nullptr && hCopy != nullptr && hMask != nullptr && hCopyBitmap != nullptr && hMaskBitmap != nullptr) {
+    HGDIOBJ hOldSource = ::SelectObject(hSource, BitmapHandle(pbmImage));
+    HGDIOBJ hOldCopy = ::SelectObject(hCopy, hCopyBitmap);
+    HGDIOBJ hOldMask = ::SelectObject(hMask, hMaskBitmap);
+    ::BitBlt(hCopy, 0, 0, info.bmWidth, info.bmHeight, hSource, 0, 0, SRCCOPY);
+    ::SetBkColor(hCopy, crMask);
+    ::BitBlt(hMask, 0, 0, info.bmWidth, info.bmHeight, hCopy, 0, 0, SRCCOPY);
+    ::SetBkColor(hCopy, RGB(255, 255, 255));
+    ::SetTextColor(hCopy, RGB(0, 0, 0));
+    constexpr DWORD kDestAndNotSource = 0x00220326;
+    ::BitBlt(hCopy, 0, 0, info.bmWidth, info.bmHeight, hMask, 0, 0, kDestAndNotSource);
+    ::SelectObject(hSource, hOldSource);
+    ::SelectObject(hCopy, hOldCopy);
+    ::SelectObject(hMask, hOldMask);
+    bReplaced = ImageList_Replace(m_hImageList, nImage, hCopyBitmap, hMaskBitmap);
+  }
+  if (hCopyBitmap != nullptr) ::DeleteObject(hCopyBitmap);
+  if (hMaskBitmap != nullptr) ::DeleteObject(hMaskBitmap);
+  if (hSource != nullptr) ::DeleteDC(hSource);
+  if (hCopy != nullptr) ::DeleteDC(hCopy);
+  if (hMask != nullptr) ::DeleteDC(hMask);
+  return bReplaced;
+}
+
 BOOL CImageList::Remove(int nImage) {
   if (m_hImageList == nullptr || nImage < -1 || nImage >= GetImageCount()) return FALSE;
   return ImageList_Remove(m_hImageList, nImage);

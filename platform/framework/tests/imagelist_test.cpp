@@ -76,6 +76,12 @@ TEST(ImageListTest, PicturesAreAddedReplacedAndRemovedByIndex) {
   EXPECT_EQ(PixelOf(images, 2, 2, 2), RGB(0, 255, 0));
   EXPECT_EQ(PixelOf(images, 2, 12, 2), RGB(255, 255, 255));
 
+  // The bitmap with its magenta transparent, in place of picture 0.
+  EXPECT_TRUE(images.Replace(0, &bitmap, RGB(255, 0, 255)));
+  EXPECT_EQ(images.GetImageCount(), 3);
+  EXPECT_EQ(PixelOf(images, 0, 2, 2), RGB(0, 255, 0));
+  EXPECT_EQ(PixelOf(images, 0, 12, 2), RGB(255, 255, 255));
+  EXPECT_FALSE(images.Replace(3, &bitmap, RGB(255, 0, 255)));
   EXPECT_TRUE(images.Replace(0, hBlue));
   EXPECT_EQ(PixelOf(images, 0, 4, 4), RGB(0, 0, 255));
   EXPECT_FALSE(images.Replace(3, hBlue));

@@ -34,6 +34,8 @@ public:
   int Add(CBitmap* pbmImage, COLORREF crMask);
   BOOL Replace(int nImage, HICON hIcon);
   BOOL Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask);
+  // As Add with a mask colour, in place of picture nImage.
+  BOOL Replace(int nImage, CBitmap* pbmImage, COLORREF crMask);
   // nImage -1 removes every picture.
   BOOL Remove(int nImage);
 

@@ -1,7 +1,9 @@
 #pragma once
 // CListCtrl: the system's list view control ("SysListView32"), as a dialog attaches it
-// (DDX_Control); the report view's columns, rows and selection, its image lists and
-// scrolling. Its notifications (NM_CUSTOMDRAW among them) reach the parent's message map.
+// (DDX_Control); the report view's columns, rows and selection, the icon view's labels edited
+// in place, its image lists and scrolling. Its notifications (NM_CUSTOMDRAW, NM_CLICK,
+// NM_DBLCLK, NM_RCLICK, LVN_ENDLABELEDIT, ...) reach the parent's message map, or the control's
+// own table first when a derived control reflects them (framework/ReflectedNotify.h).
 
 #include "framework/ImageList.h"
 #include "framework/Wnd.h"
@@ -63,6 +65,18 @@ public:
   BOOL EnsureVisible(int nItem, BOOL bPartialOK) {
     return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), bPartialOK));
   }
+  // Starts editing the label of item nItem (the control needs LVS_EDITLABELS and the focus);
+  // the edit control, or NULL. The edit ends with LVN_ENDLABELEDIT (pszText NULL when the user
+  // cancelled).
+  HWND EditLabel(int nItem) {
+    return reinterpret_cast<HWND>(SendMessage(LVM_EDITLABELW, static_cast<WPARAM>(nItem), 0));
+  }
+  // Item nItem's rectangle (client coordinates) of the LVIR_ part asked for.
+  BOOL GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
+    lpRect->left = static_cast<LONG>(nCode);
+    return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+  }
+
   // The first row shown in the report view.
   int GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX, 0, 0)); }
 };
