@@ -199,6 +199,10 @@ void CLensmateApp::OnSaveSettings() {
   g_nSaveType = ValidSaveType(dlg.m_nSaveType);
   // A typed folder without its backslash would make every capture land beside it.
   g_strSaveDirectory = WithTrailingBackslash(dlg.m_strSaveDirectory);
+  // The image bar shows the new folder (not created here: a folder not yet there is shown as
+  // text only).
+  CMainFrame* pMainFrame = static_cast<CMainFrame*>(m_pMainWnd);
+  if (pMainFrame != nullptr) pMainFrame->m_wndBarImage.ShowFolder(g_strSaveDirectory);
 }
 
 void CLensmateApp::OnDeviceManagement() { QV_VideoManager_VideoManagerConfig(); }

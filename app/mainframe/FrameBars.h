@@ -1,7 +1,7 @@
 #pragma once
-// The main frame's dialog bars: the image-width bar (dialog 132) with its slider and the
-// image-folder bar (136), which carries the controls of its dialog. The result bar (135) is
-// CDBarResult of app/documents/ResultBar.h.
+// The main frame's image-width bar (dialog 132) with its slider. The result bar (135) is
+// CDBarResult of app/documents/ResultBar.h, the image-folder bar (136) CDBarImage of
+// app/mainframe/ImageBar.h.
 #include <framework/framework.h>
 
 #include "app/resources/MainFrameResource.h"
@@ -20,5 +20,3 @@ protected:
   afx_msg LRESULT OnInitDialog(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 };
-
-class CDBarImage : public CDialogBar {};

@@ -8,6 +8,7 @@
 
 #include "app/documents/ResultBar.h"
 #include "app/mainframe/FrameBars.h"
+#include "app/mainframe/ImageBar.h"
 #include "app/mainframe/FrameObstacles.h"
 #include "app/mainframe/LibraryMenus.h"
 #include "app/mainframe/MenuIcons.h"

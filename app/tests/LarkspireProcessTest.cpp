@@ -10,9 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include <commctrl.h>
+
 #include "LensmateFixture.h"
 #include "capture/CapturePipe.h"
 #include "capture/SnapshotRelays.h"
+#include "MainFrameResource.h"
 #include "resource.h"
 #include "testsupport/ProcessWindow.h"
 #include "testsupport/ProgramFolder.h"
@@ -209,6 +212,109 @@ TEST_F(LarkspireProcess, APathOpensOneImageDocument) {
   for (int i = 0; i < 50 && ::IsWindow(hDialog); ++i) ::Sleep(100);
   ::Sleep(500);
   EXPECT_EQ(larkspire.DocumentWindows().size(), 1u);
+}
+
+// A picture with its result file (1.0 x 1.0, no results), so that opening it asks nothing.
+void WritePictureWithResults(const CString& strFolder, LPCWSTR lpszName) {
+  ASSERT_TRUE(WriteWholeFile(strFolder + L"\\" + lpszName + L".bmp", "BM"));
+  std::string resultFile;
+  const double dOne = 1.0;
+  const std::int32_t nNoResults = 0;
+  resultFile.append(reinterpret_cast<const char*>(&dOne), sizeof dOne);
+  resultFile.append(reinterpret_cast<const char*>(&dOne), sizeof dOne);
+  resultFile.append(reinterpret_cast<const char*>(&nNoResults), sizeof nNoResults);
+  ASSERT_TRUE(WriteWholeFile(strFolder + L"\\" + lpszName + L".grv", resultFile));
+}
+
+// The child window of the process's top-level windows with that id and class.
+HWND FindProcessControl(DWORD nProcessId, int nId, LPCWSTR lpszClass) {
+  struct Search {
+    DWORD nProcessId;
+    int nId;
+    LPCWSTR lpszClass;
+    HWND hFound;
+  } search = {nProcessId, nId, lpszClass, nullptr};
+  ::EnumWindows(
+      [](HWND hTop, LPARAM lParam) -> BOOL {
+        auto* pSearch = reinterpret_cast<Search*>(lParam);
+        DWORD nOwner = 0;
+        ::GetWindowThreadProcessId(hTop, &nOwner);
+        if (nOwner != pSearch->nProcessId) return TRUE;
+        ::EnumChildWindows(
+            hTop,
+            [](HWND hChild, LPARAM lParam) -> BOOL {
+              auto* pSearch = reinterpret_cast<Search*>(lParam);
+              wchar_t className[64] = {};
+              ::GetClassNameW(hChild, className, 64);
+              if (::GetDlgCtrlID(hChild) != pSearch->nId || ::lstrcmpiW(className, pSearch->lpszClass) != 0) return TRUE;
+              pSearch->hFound = hChild;
+              return FALSE;
+            },
+            lParam);
+        return pSearch->hFound == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.hFound;
+}
+
+bool WaitForItemCount(HWND hList, int nCount) {
+  for (int i = 0; i < 100; ++i) {
+    if (::SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0) == nCount) return true;
+    ::Sleep(100);
+  }
+  return false;
+}
+
+CString WindowText(HWND hWnd) {
+  wchar_t text[MAX_PATH] = {};
+  ::SendMessageW(hWnd, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The program's image-folder bar lists the stored save folder; a double click on a thumbnail
+// opens that picture; the folder chosen in Save Settings is the bar's from then on.
+TEST_F(LarkspireProcess, TheImageBarShowsTheSaveFolderAndFollowsSaveSettings) {
+  larkspire_test::TemporaryFolder first(L"barfirst");
+  larkspire_test::TemporaryFolder second(L"barsecond");
+  WritePictureWithResults(first.Path(), L"one");
+  for (LPCWSTR lpszName : {L"two", L"three"}) WritePictureWithResults(second.Path(), lpszName);
+  EmptyTable(L"SavedConfig");
+  Execute(L"INSERT INTO SavedConfig (nSaveType, strSaveDirectory, bFirstSetting) VALUES (0, '" + first.Path() +
+          L"\\', 0)");
+
+  RunningLarkspire larkspire;
+  ASSERT_TRUE(larkspire.Started());
+  HWND hMain = larkspire.WaitForWindow(L"Larkspire");
+  ASSERT_NE(hMain, nullptr);
+  ASSERT_TRUE(WaitForPipe());
+  HWND hList = FindProcessControl(larkspire.Id(), IDC_IMAGE_BAR_LIST, WC_LISTVIEWW);
+  HWND hFolder = FindProcessControl(larkspire.Id(), IDC_IMAGE_BAR_FOLDER, L"Edit");
+  ASSERT_NE(hList, nullptr);
+  ASSERT_NE(hFolder, nullptr);
+  EXPECT_TRUE(WaitForItemCount(hList, 1));
+  EXPECT_EQ(WindowText(hFolder), first.Path() + L"\\");
+
+  // A double click on the first thumbnail, as the mouse gives it to the list.
+  const LPARAM lPoint = MAKELPARAM(40, 24);
+  for (UINT nMessage : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+    ::PostMessageW(hList, nMessage, nMessage == WM_LBUTTONUP ? 0 : MK_LBUTTON, lPoint);
+  }
+  std::vector<CString> windows;
+  for (int i = 0; i < 100 && windows.empty(); ++i) {
+    ::Sleep(100);
+    windows = larkspire.DocumentWindows();
+  }
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].Find(L"one.bmp"), 0) << std::wstring(windows[0].GetString());
+
+  ::PostMessageW(hMain, WM_COMMAND, ID_SAVE_SETTINGS, 0);
+  HWND hDialog = larkspire.WaitForWindow(L"Save settings");
+  ASSERT_NE(hDialog, nullptr);
+  const CString strSecond = second.Path() + L"\\";
+  ::SendMessageW(::GetDlgItem(hDialog, IDC_EDIT_SAVEDIR), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(strSecond.GetString()));
+  ::PostMessageW(hDialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitForItemCount(hList, 2));
+  EXPECT_EQ(WindowText(hFolder), strSecond);
 }
 
 TEST_F(LarkspireProcess, AMissingDataSourceEndsTheStartWithAClearMessage) {
