@@ -178,20 +178,24 @@ TEST_F(LarkspireProcess, ClientsInARowAreServedAndAnExitWhileTheyConnectEnds) {
   EXPECT_TRUE(bExited);
 }
 
-// A file named on the command line is a picture: it opens in an image document. Opening the
-// same path again through Open Image brings that document's window forward instead of a second.
-TEST_F(LarkspireProcess, APathOpensOneImageDocument) {
-  larkspire_test::TemporaryFolder pictures(L"pictures");
-  const CString strPicture = pictures / L"stage.bmp";
-  ASSERT_TRUE(WriteWholeFile(strPicture, "BM"));
-  // Its result file (1.0 x 1.0, no results), so that opening asks no question.
+// A picture with its result file (1.0 x 1.0, no results), so that opening it asks nothing.
+void WritePictureWithResults(const CString& strFolder, LPCWSTR lpszName) {
+  ASSERT_TRUE(WriteWholeFile(strFolder + L"\\" + lpszName + L".bmp", "BM"));
   std::string resultFile;
   const double dOne = 1.0;
   const std::int32_t nNoResults = 0;
   resultFile.append(reinterpret_cast<const char*>(&dOne), sizeof dOne);
   resultFile.append(reinterpret_cast<const char*>(&dOne), sizeof dOne);
   resultFile.append(reinterpret_cast<const char*>(&nNoResults), sizeof nNoResults);
-  ASSERT_TRUE(WriteWholeFile(pictures / L"stage.grv", resultFile));
+  ASSERT_TRUE(WriteWholeFile(strFolder + L"\\" + lpszName + L".grv", resultFile));
+}
+
+// A file named on the command line is a picture: it opens in an image document. Opening the
+// same path again through Open Image brings that document's window forward instead of a second.
+TEST_F(LarkspireProcess, APathOpensOneImageDocument) {
+  larkspire_test::TemporaryFolder pictures(L"pictures");
+  const CString strPicture = pictures / L"stage.bmp";
+  WritePictureWithResults(pictures.Path(), L"stage");
   RunningLarkspire larkspire(L"\"" + strPicture + L"\"");
   ASSERT_TRUE(larkspire.Started());
   HWND hMain = larkspire.WaitForWindow(L"Larkspire");
@@ -212,18 +216,6 @@ TEST_F(LarkspireProcess, APathOpensOneImageDocument) {
   for (int i = 0; i < 50 && ::IsWindow(hDialog); ++i) ::Sleep(100);
   ::Sleep(500);
   EXPECT_EQ(larkspire.DocumentWindows().size(), 1u);
-}
-
-// A picture with its result file (1.0 x 1.0, no results), so that opening it asks nothing.
-void WritePictureWithResults(const CString& strFolder, LPCWSTR lpszName) {
-  ASSERT_TRUE(WriteWholeFile(strFolder + L"\\" + lpszName + L".bmp", "BM"));
-  std::string resultFile;
-  const double dOne = 1.0;
-  const std::int32_t nNoResults = 0;
-  resultFile.append(reinterpret_cast<const char*>(&dOne), sizeof dOne);
-  resultFile.append(reinterpret_cast<const char*>(&dOne), sizeof dOne);
-  resultFile.append(reinterpret_cast<const char*>(&nNoResults), sizeof nNoResults);
-  ASSERT_TRUE(WriteWholeFile(strFolder + L"\\" + lpszName + L".grv", resultFile));
 }
 
 // The child window of the process's top-level windows with that id and class.
