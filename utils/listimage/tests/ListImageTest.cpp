@@ -182,6 +182,17 @@ TEST_F(ListImageTest, ListsThePicturesOfTheFiltersOnlyWithItemIShowingImageI) {
   EXPECT_EQ(m_list.GetItemCount(), 2);
 }
 
+// The window's end leaves the image list to the object, which destroys it once.
+TEST_F(ListImageTest, TheControlsEndLeavesTheImageListWhole) {
+  Picture(L"a.jpg", kRed);
+  Picture(L"b.jpg", kBlue);
+  Show();
+  const HIMAGELIST hImages = m_list.m_imageList.GetSafeHandle();
+  ASSERT_NE(hImages, nullptr);
+  ASSERT_TRUE(m_list.DestroyWindow());
+  EXPECT_EQ(ImageList_GetImageCount(hImages), 2) << "the control destroyed the object's image list";
+}
+
 TEST_F(ListImageTest, ThumbnailsAreScaledToFitAndCentredOnWhite) {
   Picture(L"wide.bmp", kRed, 400, 100);
   Picture(L"tall.bmp", kBlue, 100, 400);
