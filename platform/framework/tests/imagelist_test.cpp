@@ -54,29 +54,34 @@ TEST(ImageListTest, PicturesAreAddedReplacedAndRemovedByIndex) {
   EXPECT_EQ(images.Add(hRed), 0);
   EXPECT_EQ(images.Add(hBlue), 1);
 
-  // A bitmap whose magenta becomes transparent.
+  // A bitmap whose magenta becomes transparent (painted again before each use: adding with a
+  // mask colour blackens the caller's bitmap where the colour was, as the system does).
   CBitmap bitmap;
   HDC hScreen = ::GetDC(nullptr);
   bitmap.Attach(::CreateCompatibleBitmap(hScreen, 16, 16));
-  HDC hMem = ::CreateCompatibleDC(hScreen);
-  HGDIOBJ hOld = ::SelectObject(hMem, bitmap);
-  RECT all = {0, 0, 16, 16};
-  RECT left = {0, 0, 8, 16};
-  HBRUSH hMagenta = ::CreateSolidBrush(RGB(255, 0, 255));
-  HBRUSH hGreen = ::CreateSolidBrush(RGB(0, 255, 0));
-  ::FillRect(hMem, &all, hMagenta);
-  ::FillRect(hMem, &left, hGreen);
-  ::SelectObject(hMem, hOld);
-  ::DeleteObject(hMagenta);
-  ::DeleteObject(hGreen);
-  ::DeleteDC(hMem);
   ::ReleaseDC(nullptr, hScreen);
+  const auto paintGreenAndMagenta = [&bitmap] {
+    HDC hMem = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hMem, bitmap);
+    RECT all = {0, 0, 16, 16};
+    RECT left = {0, 0, 8, 16};
+    HBRUSH hMagenta = ::CreateSolidBrush(RGB(255, 0, 255));
+    HBRUSH hGreen = ::CreateSolidBrush(RGB(0, 255, 0));
+    ::FillRect(hMem, &all, hMagenta);
+    ::FillRect(hMem, &left, hGreen);
+    ::SelectObject(hMem, hOld);
+    ::DeleteObject(hMagenta);
+    ::DeleteObject(hGreen);
+    ::DeleteDC(hMem);
+  };
+  paintGreenAndMagenta();
   EXPECT_EQ(images.Add(&bitmap, RGB(255, 0, 255)), 2);
   EXPECT_EQ(images.GetImageCount(), 3);
   EXPECT_EQ(PixelOf(images, 2, 2, 2), RGB(0, 255, 0));
   EXPECT_EQ(PixelOf(images, 2, 12, 2), RGB(255, 255, 255));
 
   // The bitmap with its magenta transparent, in place of picture 0.
+  paintGreenAndMagenta();
   EXPECT_TRUE(images.Replace(0, &bitmap, RGB(255, 0, 255)));
   EXPECT_EQ(images.GetImageCount(), 3);
   EXPECT_EQ(PixelOf(images, 0, 2, 2), RGB(0, 255, 0));
