@@ -49,6 +49,24 @@ int ScreenBitsPixel() {
   return nBits > 0 && nBits % 8 == 0 ? nBits : 32;
 }
 
+// A 32-bit thumbnail's alpha bytes as GDI and the converter leave them are mixed: GDI's fill
+// leaves 0, the converter's drawing 255, and the image list would take the 0s of the white
+// margins for transparency. A thumbnail with no alpha at all is drawn through its mask.
+void ClearAlpha(HBITMAP hBitmap, int nWidth, int nHeight) {
+  BITMAP info = {};
+  if (::GetObjectW(hBitmap, sizeof(info), &info) == 0 || info.bmBitsPixel != 32) return;
+  BITMAPINFO format = {};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), nWidth, -nHeight, 1, 32, BI_RGB};
+  std::vector<DWORD> pixels(static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight));
+  HDC hScreen = ::GetDC(nullptr);
+  if (hScreen == nullptr) return;
+  if (::GetDIBits(hScreen, hBitmap, 0, static_cast<UINT>(nHeight), pixels.data(), &format, DIB_RGB_COLORS) == nHeight) {
+    for (DWORD& pixel : pixels) pixel &= 0x00FFFFFF;
+    ::SetDIBits(hScreen, hBitmap, 0, static_cast<UINT>(nHeight), pixels.data(), &format, DIB_RGB_COLORS);
+  }
+  ::ReleaseDC(nullptr, hScreen);
+}
+
 FileStamp StampOf(const CFileInformation& entry) {
   const WIN32_FIND_DATAW& fd = entry.GetFindData();
   return {entry.GetFilePath(), fd.ftCreationTime, fd.ftLastWriteTime, fd.nFileSizeHigh, fd.nFileSizeLow};
@@ -208,6 +226,7 @@ BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap) {
     }
   }
   memory.SelectObject(pOld);
+  ClearAlpha(*pBitmap, m_nThumbWidth, m_nThumbHeight);
   return TRUE;
 }
 

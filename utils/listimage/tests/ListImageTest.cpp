@@ -151,8 +151,9 @@ class ListImageTest : public ::testing::Test {
 TEST_F(ListImageTest, ListsThePicturesOfTheFiltersOnlyWithItemIShowingImageI) {
   Picture(L"a.jpg", kRed);
   Picture(L"b.BMP", kBlue);
-  Picture(L"c.jpg", kGreen);
-  ::MoveFileW(Path(L"c.jpg"), Path(L"A.Jpg"));  // the filters are case-sensitive
+  // The filters are case-sensitive: a JPG picture named A.Jpg is not listed.
+  WriteSolidPicture(m_aside / L"c.jpg", 40, 30, kGreen);
+  ASSERT_TRUE(testsupport::WriteWholeFile(Path(L"A.Jpg"), testsupport::ReadWholeFile(m_aside / L"c.jpg")));
   Picture(L"~d.jpg", kRed);                     // temporary files
   Picture(L"e.tmp.jpg", kRed);
   Picture(L"f.bak.bmp", kRed);
