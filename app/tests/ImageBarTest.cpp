@@ -1,7 +1,7 @@
 // The image-folder bar in the real main frame over a save folder of the test's own: the
 // pictures it lists, the result files following renames and deletions made outside and inside
-// the list, a double click opening a picture with its measurements, and "..." choosing the
-// folder where captured stills go.
+// the list, and "..." choosing the folder where captured stills go. The double click that opens
+// a picture goes through the program's own application (LarkspireProcessTest.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "MainFrameResource.h"
 #include "documents/ResultFile.h"
 #include "startup/SaveSettings.h"
-#include "tools/api/ResultListApi.h"
 #include "tools/api/ToolDllApi.h"
 
 namespace {
@@ -87,6 +86,9 @@ TEST_F(ImageBar, ResultFilesFollowTheirPicturesRenamedAndDeletedOutsideAndInside
   std::vector<CString> names = Names();
   std::sort(names.begin(), names.end());
   ASSERT_EQ(names, (std::vector<CString>{L"a.bmp", L"b.bmp", L"c.bmp"}));
+  // The bar's thumbnails, kept for people to look at.
+  Bar().UpdateWindow();
+  EXPECT_FALSE(testsupport::SaveWindowPicture(Bar().GetParent()->GetParent()->GetSafeHwnd(), L"image_bar").empty());
 
   // Renamed outside: the result file goes along.
   ASSERT_TRUE(::MoveFileW(m_folder / L"a.bmp", m_folder / L"z.bmp"));
@@ -134,23 +136,6 @@ TEST_F(ImageBar, ResultFilesFollowTheirPicturesRenamedAndDeletedOutsideAndInside
   EXPECT_FALSE(Exists(L"z.grv"));
   EXPECT_EQ(Names(), std::vector<CString>{L"b.bmp"});
   EXPECT_TRUE(Exists(L"b.grv"));
-}
-
-TEST_F(ImageBar, ADoubleClickOpensThePictureWithItsMeasurements) {
-  Select(L"b.bmp");
-  Bar().UpdateWindow();
-  // The bar's thumbnails, kept for people to look at.
-  EXPECT_FALSE(testsupport::SaveWindowPicture(Bar().GetParent()->GetParent()->GetSafeHwnd(), L"image_bar").empty());
-  NMITEMACTIVATE info = {};
-  info.iItem = SelectedItem();
-  Notify(NM_DBLCLK, &info.hdr);
-  testsupport::PumpMessages(0);
-  POSITION pos = m_pImageTemplate->GetFirstDocPosition();
-  ASSERT_NE(pos, nullptr) << "no picture opened";
-  auto* pDoc = static_cast<CImageDoc*>(m_pImageTemplate->GetNextDoc(pos));
-  EXPECT_EQ(pos, nullptr);
-  EXPECT_EQ(pDoc->m_strFilePath, m_folder / L"b.bmp");
-  EXPECT_EQ(QV_ResultList_GetSize(pDoc->m_hResultList), 1);
 }
 
 TEST_F(ImageBar, BrowseMakesTheChosenFolderTheSaveFolderAndShowsIt) {

@@ -151,9 +151,9 @@ class ListImageTest : public ::testing::Test {
 TEST_F(ListImageTest, ListsThePicturesOfTheFiltersOnlyWithItemIShowingImageI) {
   Picture(L"a.jpg", kRed);
   Picture(L"b.BMP", kBlue);
-  // The filters are case-sensitive: a JPG picture named A.Jpg is not listed.
+  // The filters are case-sensitive: a JPG picture named C.Jpg is not listed.
   WriteSolidPicture(m_aside / L"c.jpg", 40, 30, kGreen);
-  ASSERT_TRUE(testsupport::WriteWholeFile(Path(L"A.Jpg"), testsupport::ReadWholeFile(m_aside / L"c.jpg")));
+  ASSERT_TRUE(testsupport::WriteWholeFile(Path(L"C.Jpg"), testsupport::ReadWholeFile(m_aside / L"c.jpg")));
   Picture(L"~d.jpg", kRed);                     // temporary files
   Picture(L"e.tmp.jpg", kRed);
   Picture(L"f.bak.bmp", kRed);
