@@ -121,7 +121,7 @@ void PictureEffects::OnYuv(std::uint8_t* planes, int width, int height) {
 void PictureEffects::OnRgb(std::uint8_t* rgb, int width, int height) {
   const std::span<std::uint8_t> zoomWork{zoomWork_.get(), zoomBytes_};
   if (frame_.faceTracking != 0) {
-    ApplyDigitalZoom(rgb, width, height, tracker_.Step(rgb, width, height, frameExposureBand_), zoomWork);
+    ApplyDigitalZoom(rgb, width, height, tracker_.Step(rgb, width, height, PaceForExposureBand(frameExposureBand_, width)), zoomWork);
   } else if (!frame_.autoZoom) {
     ApplyDigitalZoom(rgb, width, height, {frame_.zoomMarginH, frame_.zoomMarginV, frame_.panX, frame_.panY}, zoomWork);
   }
@@ -143,7 +143,7 @@ void PictureEffects::TakeSnapshot(const std::uint8_t* rgb, int width, int height
   const std::span<std::uint8_t> picture{copy.get(), bytes};
   if (snapshotWidth == width) {
     std::memcpy(picture.data(), rgb, bytes);
-  } else if (ScaleWindow(rgb, width, height, picture, snapshotWidth, snapshotHeight) != bytes) {
+  } else if (ScaleWindow(usbcamera::CameraFamily::Zentra3, rgb, width, height, picture, snapshotWidth, snapshotHeight) != bytes) {
     return;
   }
   if (kernel::NT_SUCCESS(WriteBmpFile(settings_.ResourceFilePath(kSnapshotFile), picture, snapshotHeight, snapshotWidth))) ++state_.snapshotFiles;

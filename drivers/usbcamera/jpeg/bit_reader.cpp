@@ -32,4 +32,17 @@ bool BitReader::EndsWithEndMarkerHere() const {
   return length_ - position_ == 2 && data_[position_] == 0xFF && data_[position_ + 1] == 0xD9;
 }
 
+bool BitReader::AtDataEnd() {
+  EnsureBits(8);
+  if (!stopped_) return false;
+  const int dataBits = bits_ - paddingBits_;
+  if (dataBits >= 8) return false;
+  if (dataBits <= 0) return true;
+  return Peek(dataBits) == (std::uint32_t{1} << dataBits) - 1;
+}
+
+bool BitReader::StoppedAtEndMarker() const {
+  return stopped_ && length_ - position_ == 2 && data_[position_] == 0xFF && data_[position_ + 1] == 0xD9;
+}
+
 }  // namespace usbcamera::jpeg

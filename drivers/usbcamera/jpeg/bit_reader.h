@@ -37,6 +37,13 @@ class BitReader {
   // the end marker FF D9 and nothing after it.
   bool EndsWithEndMarkerHere() const;
 
+  // True when the data hold nothing more than the fill bits of their last byte (fewer than 8,
+  // all ones, which no code of a table is): the reader has met their end or a marker.
+  bool AtDataEnd();
+  // True when the reader stopped at the end marker FF D9 and the data end with it, whatever
+  // bits it had taken before.
+  bool StoppedAtEndMarker() const;
+
  private:
   // Byte by byte, taking stuffed FF and stopping at a marker or the end of the data.
   void Fill();

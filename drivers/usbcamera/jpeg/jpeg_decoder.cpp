@@ -1,7 +1,7 @@
 #include "jpeg_decoder.h"
 
 #include "inverse_dct.h"
-#include "quant_sets.h"
+#include "zigzag.h"
 
 #include <cstring>
 
@@ -30,6 +30,9 @@ bool DecodeAndTransform(BitReader& reader, ComponentDecoding& component, std::in
   return true;
 }
 
+// The samples of a block with no coefficients.
+void WriteEmptyBlock(std::uint8_t* output, std::ptrdiff_t stride) { InverseDctDcOnly(0, output, stride); }
+
 }  // namespace
 
 const char* DecodeResultName(DecodeResult result) {
@@ -40,11 +43,12 @@ const char* DecodeResultName(DecodeResult result) {
     case DecodeResult::kDataEnded: return "data ended";
     case DecodeResult::kBadCode: return "bad code";
     case DecodeResult::kNoEndMarker: return "no end marker";
+    case DecodeResult::kNoTables: return "no tables";
   }
   return "unknown";
 }
 
-JpegDecoder::JpegDecoder() { LoadQuantisationSet(kDefaultQuantSet); }
+JpegDecoder::JpegDecoder(ShortScan shortScan) : shortScan_(shortScan) { LoadQuantisationSet(kDefaultQuantSet); }
 
 bool JpegDecoder::SetFrameInformation(int width, int height) {
   configured_ = false;
@@ -66,6 +70,13 @@ bool JpegDecoder::LoadQuantisationSet(int index) {
   Widen(set.luminance, luminanceQuant_);
   Widen(set.chrominance, chrominanceQuant_);
   return true;
+}
+
+void JpegDecoder::LoadQuantisationTables(const QuantTable& luminance, const QuantTable& chrominance) {
+  for (int k = 0; k < 64; ++k) {
+    luminanceQuant_[k] = luminance[kZigzagToNatural[k]];
+    chrominanceQuant_[k] = chrominance[kZigzagToNatural[k]];
+  }
 }
 
 std::size_t JpegDecoder::OutputSize() const {
@@ -92,20 +103,52 @@ DecodeResult JpegDecoder::DecodeFrame(std::span<const std::uint8_t> data,
   alignas(16) std::int16_t block[64] = {};
   BitReader reader(data.data(), data.size());
 
+  if (shortScan_ == ShortScan::Fails) {
+    for (int top = 0; top < height; top += kMcuHeight) {
+      std::uint8_t* yRow = yPlane + lumaStride * top;
+      std::uint8_t* uRow = uPlane + chromaStride * top;
+      std::uint8_t* vRow = vPlane + chromaStride * top;
+      for (int left = 0; left < width; left += kMcuWidth) {
+        const bool decoded = DecodeAndTransform(reader, y, block, yRow + left, lumaStride) &&
+                             DecodeAndTransform(reader, y, block, yRow + left + 8, lumaStride) &&
+                             DecodeAndTransform(reader, u, block, uRow + left / 2, chromaStride) &&
+                             DecodeAndTransform(reader, v, block, vRow + left / 2, chromaStride);
+        if (!decoded) return DecodeResult::kBadCode;
+        if (reader.Overran()) return DecodeResult::kDataEnded;
+      }
+    }
+    return reader.EndsWithEndMarkerHere() ? DecodeResult::kOk : DecodeResult::kNoEndMarker;
+  }
+
+  // From the block where the data end, or a code in neither table, on, the blocks stay empty.
+  bool empty = false;
+  const auto decodeBlock = [&](ComponentDecoding& component, std::uint8_t* output, std::ptrdiff_t stride) {
+    if (!empty && reader.AtDataEnd()) empty = true;
+    if (empty) {
+      WriteEmptyBlock(output, stride);
+      return;
+    }
+    if (!DecodeAndTransform(reader, component, block, output, stride)) {
+      std::memset(block, 0, sizeof block);
+      WriteEmptyBlock(output, stride);
+      empty = true;
+    } else if (reader.Overran()) {
+      empty = true;
+    }
+  };
   for (int top = 0; top < height; top += kMcuHeight) {
     std::uint8_t* yRow = yPlane + lumaStride * top;
     std::uint8_t* uRow = uPlane + chromaStride * top;
     std::uint8_t* vRow = vPlane + chromaStride * top;
     for (int left = 0; left < width; left += kMcuWidth) {
-      const bool decoded = DecodeAndTransform(reader, y, block, yRow + left, lumaStride) &&
-                           DecodeAndTransform(reader, y, block, yRow + left + 8, lumaStride) &&
-                           DecodeAndTransform(reader, u, block, uRow + left / 2, chromaStride) &&
-                           DecodeAndTransform(reader, v, block, vRow + left / 2, chromaStride);
-      if (!decoded) return DecodeResult::kBadCode;
-      if (reader.Overran()) return DecodeResult::kDataEnded;
+      decodeBlock(y, yRow + left, lumaStride);
+      decodeBlock(y, yRow + left + 8, lumaStride);
+      decodeBlock(u, uRow + left / 2, chromaStride);
+      decodeBlock(v, vRow + left / 2, chromaStride);
     }
   }
-  return reader.EndsWithEndMarkerHere() ? DecodeResult::kOk : DecodeResult::kNoEndMarker;
+  const bool ended = empty ? reader.StoppedAtEndMarker() : reader.EndsWithEndMarkerHere();
+  return ended ? DecodeResult::kOk : DecodeResult::kNoEndMarker;
 }
 
 }  // namespace usbcamera::jpeg

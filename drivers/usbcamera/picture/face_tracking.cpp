@@ -37,13 +37,20 @@ int DetectFaceCell(const std::uint8_t* rgb, int width, int height) {
   return best;
 }
 
-ZoomWindow FaceTracker::Step(const std::uint8_t* rgb, int width, int height, int exposureBand) {
+TrackingPace PaceForExposureBand(int exposureBand, int width) {
+  const bool large = width == 640;
+  return {exposureBand <= 4 ? 100 : exposureBand <= 12 ? 50 : 20, exposureBand > 7 ? (large ? 8 : 4) : (large ? 4 : 2)};
+}
+
+TrackingPace SteadyPace(int width) { return {100, width == 640 ? 4 : 2}; }
+
+ZoomWindow FaceTracker::Step(const std::uint8_t* rgb, int width, int height, TrackingPace pace) {
   const bool large = width == 640;
   if (countdown_ > 0) {
     --countdown_;
   } else {
     const int cell = DetectFaceCell(rgb, width, height);
-    countdown_ = exposureBand <= 4 ? 100 : exposureBand <= 12 ? 50 : 20;
+    countdown_ = pace.countdown;
     if (cell != cell_) {
       // The cell being tracked changes only once the zoom is out: moving out ends with a new
       // detection, which then moves in on the face where it now is.
@@ -56,7 +63,7 @@ ZoomWindow FaceTracker::Step(const std::uint8_t* rgb, int width, int height, int
       }
     }
   }
-  const int c = exposureBand > 7 ? (large ? 8 : 4) : (large ? 4 : 2);
+  const int c = pace.step;
   const int maximum = large ? 224 : 96;
   switch (state_) {
     case State::Idle: break;

@@ -13,13 +13,25 @@ bool IsSkinPixel(int r, int g, int b);
 // has more than 3,000 (640 window) or 750 (320 window); else -1.
 int DetectFaceCell(const std::uint8_t* rgb, int width, int height);
 
+// How often the tracker looks for the face and how fast it moves: the frames from one detection
+// to the next, and the step c per frame (the amount changes by 2c, the offsets by c).
+struct TrackingPace {
+  int countdown;
+  int step;
+};
+// Zentra3: both follow the exposure band: detections every 100 frames up to band 4, every 50 up
+// to band 12, then every 20; steps of 8 (640 window) or 4 above band 7, else 4 or 2.
+TrackingPace PaceForExposureBand(int exposureBand, int width);
+// Zentra5: detections every 100 frames and steps of 4 (640 window) or 2, whatever the scene.
+TrackingPace SteadyPace(int width);
+
 class FaceTracker {
  public:
   enum class State { Idle, MovingIn, MovingOut };
 
   // One frame: detects the face cell when the countdown has run out, then moves the zoom one
   // step. Answers the zoom to apply to this frame's picture.
-  ZoomWindow Step(const std::uint8_t* rgb, int width, int height, int exposureBand);
+  ZoomWindow Step(const std::uint8_t* rgb, int width, int height, TrackingPace pace);
   // Forgets the cell and the zoom (the stream starts again).
   void Reset() { *this = FaceTracker(); }
 

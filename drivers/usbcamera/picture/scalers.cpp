@@ -58,6 +58,17 @@ void Widen640To800(const std::uint8_t* in, std::uint8_t* out) {
   }
 }
 
+// Groups of four pixels A B C D become five: A, B, C, h(C,D), D.
+void Widen640To800ByHalfMean(const std::uint8_t* in, std::uint8_t* out) {
+  for (int group = 0; group < 160; ++group, in += 4 * kPixel) {
+    out = PutPixel(out, in, 1);
+    out = PutPixel(out, in + kPixel, 1);
+    out = PutPixel(out, in + 2 * kPixel, 1);
+    out = PutHalf(out, in + 2 * kPixel, in + 3 * kPixel, 1);
+    out = PutPixel(out, in + 3 * kPixel, 1);
+  }
+}
+
 // Groups of four pixels A B C D become ten: A, h(A,B) twice, B, h(B,C) twice, C, h(C,D) twice, D.
 void Widen640To1600(const std::uint8_t* in, std::uint8_t* out) {
   for (int group = 0; group < 160; ++group, in += 4 * kPixel) {
@@ -185,6 +196,16 @@ int Rows320To600(int n, RowPiece* pieces) {
   return 3;
 }
 
+// Even rows twice, odd rows three times; the added rows are the half mean of the row and the next
+// one, or copies of the last row.
+int Rows320To600ByHalfMeans(int n, RowPiece* pieces) {
+  constexpr int kLast = 239;
+  const int count = n % 2 == 0 ? 2 : 3;
+  pieces[0] = Copy(n);
+  for (int i = 1; i < count; ++i) pieces[i] = n == kLast ? Copy(n) : HalfOf(n, n + 1);
+  return count;
+}
+
 int Rows320To480(int n, RowPiece* pieces) {
   if (n == 0) return Repeat<2>(n, pieces);
   pieces[0] = HalfOf(n - 1, n);
@@ -306,12 +327,16 @@ constexpr Enlargement k640To3200{640, 480, 3200, 2400, WidenByHalfMeans<640, 5, 
 constexpr Enlargement k640To3840{640, 480, 3840, 2880, WidenByHalfMeans<640, 6, 3, 3, false>, Repeat<6>};
 constexpr Enlargement k640To4000{640, 480, 4000, 3000, WidenByHalfMeans<640, 6, 3, 3, true>, Rows640To3000};
 constexpr Enlargement k320To800{320, 240, 800, 600, Widen320To800, Rows320To600};
+constexpr Enlargement k640To800ByHalfMean{640, 480, 800, 600, Widen640To800ByHalfMean, Rows640To800};
+constexpr Enlargement k320To800ByHalfMeanRows{320, 240, 800, 600, Widen320To800, Rows320To600ByHalfMeans};
 constexpr Enlargement k320To640{320, 240, 640, 480, WidenByHalfMeans<320, 2, 1, 1, false>, Rows320To480};
 constexpr Enlargement k320To352{320, 240, 352, 288, Widen320To352, Rows320To288};
 
 }  // namespace
 
-bool Scaling_640_to_800(std::uint8_t* buffer) { return Enlarge(k640To800, buffer); }
+bool Scaling_640_to_800(std::uint8_t* buffer, CameraFamily family) {
+  return Enlarge(family == CameraFamily::Zentra5 ? k640To800ByHalfMean : k640To800, buffer);
+}
 bool Scaling_640_to_1280(std::uint8_t* buffer) { return Enlarge(k640To1280, buffer); }
 bool Scaling_640_to_1280_1024(std::uint8_t* buffer) { return Enlarge(k640To1024, buffer); }
 bool Scaling_640_to_1600(std::uint8_t* buffer) { return Enlarge(k640To1600, buffer); }
@@ -319,7 +344,9 @@ bool Scaling_640_to_2560(std::uint8_t* buffer) { return Enlarge(k640To2560, buff
 bool Scaling_640_to_3200(std::uint8_t* buffer) { return Enlarge(k640To3200, buffer); }
 bool Scaling_640_to_3840(std::uint8_t* buffer) { return Enlarge(k640To3840, buffer); }
 bool Scaling_640_to_4000(std::uint8_t* buffer) { return Enlarge(k640To4000, buffer); }
-bool Scaling_320_to_800(std::uint8_t* buffer) { return Enlarge(k320To800, buffer); }
+bool Scaling_320_to_800(std::uint8_t* buffer, CameraFamily family) {
+  return Enlarge(family == CameraFamily::Zentra5 ? k320To800ByHalfMeanRows : k320To800, buffer);
+}
 bool Scaling_320_to_640(std::uint8_t* buffer) { return Enlarge(k320To640, buffer); }
 bool Scaling_320_to_352(std::uint8_t* buffer) { return Enlarge(k320To352, buffer); }
 
@@ -344,24 +371,31 @@ void Scaling_320_to_160(const std::uint8_t* source, std::uint8_t* destination) {
   }
 }
 
-std::size_t ScaleWindow(const std::uint8_t* window, int windowWidth, int windowHeight,
+std::size_t ScaleWindow(CameraFamily family, const std::uint8_t* window, int windowWidth, int windowHeight,
                         std::span<std::uint8_t> output, int outputWidth, int outputHeight) {
   struct Served {
     int windowWidth, outputWidth, outputHeight;
-    bool (*enlarge)(std::uint8_t*);
+    const Enlargement* enlarge;
     void (*reduce)(const std::uint8_t*, std::uint8_t*);
   };
-  static constexpr Served kServed[] = {
-      {640, 800, 600, Scaling_640_to_800, nullptr},      {640, 1280, 960, Scaling_640_to_1280, nullptr},
-      {640, 1280, 1024, Scaling_640_to_1280_1024, nullptr}, {640, 1600, 1200, Scaling_640_to_1600, nullptr},
-      {640, 2560, 1920, Scaling_640_to_2560, nullptr},    {640, 3200, 2400, Scaling_640_to_3200, nullptr},
-      {640, 3840, 2880, Scaling_640_to_3840, nullptr},    {640, 4000, 3000, Scaling_640_to_4000, nullptr},
-      {320, 800, 600, Scaling_320_to_800, nullptr},       {320, 640, 480, Scaling_320_to_640, nullptr},
-      {320, 352, 288, Scaling_320_to_352, nullptr},       {320, 176, 144, nullptr, Scaling_320_to_176},
+  const bool zentra5 = family == CameraFamily::Zentra5;
+  const Served served[] = {
+      {640, 800, 600, zentra5 ? &k640To800ByHalfMean : &k640To800, nullptr},
+      {640, 1280, 960, &k640To1280, nullptr},
+      {640, 1280, 1024, &k640To1024, nullptr},
+      {640, 1600, 1200, &k640To1600, nullptr},
+      {640, 2560, 1920, &k640To2560, nullptr},
+      {640, 3200, 2400, &k640To3200, nullptr},
+      {640, 3840, 2880, &k640To3840, nullptr},
+      {640, 4000, 3000, &k640To4000, nullptr},
+      {320, 800, 600, zentra5 ? &k320To800ByHalfMeanRows : &k320To800, nullptr},
+      {320, 640, 480, &k320To640, nullptr},
+      {320, 352, 288, &k320To352, nullptr},
+      {320, 176, 144, nullptr, Scaling_320_to_176},
       {320, 160, 120, nullptr, Scaling_320_to_160},
   };
   if (windowHeight * 4 != windowWidth * 3) return 0;
-  for (const Served& s : kServed) {
+  for (const Served& s : served) {
     if (s.windowWidth != windowWidth || s.outputWidth != outputWidth || s.outputHeight != outputHeight) continue;
     const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(outputWidth)} * static_cast<std::uint32_t>(outputHeight) * kPixel;
     if (output.size() < bytes) return 0;
@@ -372,7 +406,7 @@ std::size_t ScaleWindow(const std::uint8_t* window, int windowWidth, int windowH
     if (window != output.data()) {
       std::memmove(output.data(), window, static_cast<std::size_t>(windowWidth) * windowHeight * kPixel);
     }
-    return s.enlarge(output.data()) ? static_cast<std::size_t>(bytes) : 0;
+    return Enlarge(*s.enlarge, output.data()) ? static_cast<std::size_t>(bytes) : 0;
   }
   return 0;
 }

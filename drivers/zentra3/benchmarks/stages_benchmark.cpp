@@ -93,7 +93,7 @@ int main() {
         },
         [&] {
           const std::uint8_t* source = reduction ? s.window.rgb.data() : output.data();
-          if (ScaleWindow(source, s.window.width, s.window.height, output, s.width, s.height) == 0) {
+          if (ScaleWindow(usbcamera::CameraFamily::Zentra3, source, s.window.width, s.window.height, output, s.width, s.height) == 0) {
             std::fprintf(stderr, "benchmark: %s did not run\n", s.name);
           }
         });
@@ -129,11 +129,11 @@ int main() {
           }));
     Print("face tracking, a detection frame", MillisecondsPerFrame(freshRgb, [&] {
             FaceTracker tracker;
-            ApplyDigitalZoom(rgb.data(), w->width, w->height, tracker.Step(rgb.data(), w->width, w->height, 1), zoomWork);
+            ApplyDigitalZoom(rgb.data(), w->width, w->height, tracker.Step(rgb.data(), w->width, w->height, PaceForExposureBand(1, w->width)), zoomWork);
           }));
     FaceTracker moving;
     Print("face tracking, a frame between", MillisecondsPerFrame(freshRgb, [&] {
-            ApplyDigitalZoom(rgb.data(), w->width, w->height, moving.Step(rgb.data(), w->width, w->height, 1), zoomWork);
+            ApplyDigitalZoom(rgb.data(), w->width, w->height, moving.Step(rgb.data(), w->width, w->height, PaceForExposureBand(1, w->width)), zoomWork);
           }));
     Bytes frame(640 * 480 * 4);
     for (std::size_t i = 0; i < frame.size(); i += 4) frame[i + 3] = (i / 4) % 640 < 64 ? 1 : 0;

@@ -112,7 +112,7 @@ std::size_t FrameRoad::DeliverVga(std::span<std::uint8_t> output) {
   }
   stages_->OnRgb(output.data(), kWidth, kHeight);
   if (geometry_.outputWidth > kWidth &&
-      ScaleWindow(output.data(), kWidth, kHeight, output, geometry_.outputWidth, geometry_.outputHeight) == 0) {
+      ScaleWindow(usbcamera::CameraFamily::Zentra3, output.data(), kWidth, kHeight, output, geometry_.outputWidth, geometry_.outputHeight) == 0) {
     return 0;
   }
   return output.size();
@@ -126,7 +126,7 @@ std::size_t FrameRoad::DeliverQvga(std::span<std::uint8_t> output) {
   ConvertYuv422ToRgb24(decoded_.data(), kWidth, kHeight, stages_->Colour(), window);
   stages_->OnRgb(window, kWidth, kHeight);
   if (std::ranges::find(kQvgaScaledWidths, geometry_.outputWidth) != std::end(kQvgaScaledWidths)) {
-    return ScaleWindow(window, kWidth, kHeight, output, geometry_.outputWidth, geometry_.outputHeight);
+    return ScaleWindow(usbcamera::CameraFamily::Zentra3, window, kWidth, kHeight, output, geometry_.outputWidth, geometry_.outputHeight);
   }
   if (output.size() < windowBytes) return 0;
   std::memcpy(output.data(), window, windowBytes);

@@ -106,7 +106,7 @@ TEST_F(SnapshotFileTest, EachSnapshotHeightOfBothWindowsWritesTheScaledPictureOv
     if (c.width == c.window) {
       expected = window;
     } else {
-      ASSERT_EQ(usbcamera::picture::ScaleWindow(window.data(), c.window, windowHeight, expected, c.width, c.height),
+      ASSERT_EQ(usbcamera::picture::ScaleWindow(usbcamera::CameraFamily::Zentra3, window.data(), c.window, windowHeight, expected, c.width, c.height),
                 expected.size());
     }
     PlaceLongOldFile(expected.size() + 6);

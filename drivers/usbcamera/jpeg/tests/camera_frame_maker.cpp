@@ -72,6 +72,12 @@ RgbPicture LoadPicture(const std::string& path) {
 }
 
 std::vector<std::uint8_t> EncodeWithCameraTables(const RgbPicture& picture, int quantIndex) {
+  const QuantSet set = ComputeQuantSet(quantIndex);
+  return EncodeWithTables(picture, set.luminance, set.chrominance);
+}
+
+std::vector<std::uint8_t> EncodeWithTables(const RgbPicture& picture, const QuantTable& luminance,
+                                           const QuantTable& chrominance) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -94,9 +100,8 @@ std::vector<std::uint8_t> EncodeWithCameraTables(const RgbPicture& picture, int 
       info.comp_info[c].h_samp_factor = 1;
       info.comp_info[c].v_samp_factor = 1;
     }
-    const QuantSet set = ComputeQuantSet(quantIndex);
-    SetQuantTable(info, 0, set.luminance);
-    SetQuantTable(info, 1, set.chrominance);
+    SetQuantTable(info, 0, luminance);
+    SetQuantTable(info, 1, chrominance);
     SetHuffmanTable(info.dc_huff_tbl_ptrs[0], DcLuminanceSpec());
     SetHuffmanTable(info.ac_huff_tbl_ptrs[0], AcLuminanceSpec());
     SetHuffmanTable(info.dc_huff_tbl_ptrs[1], DcChrominanceSpec());

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "drivers/usbcamera/jpeg/quant_sets.h"
+
 namespace usbcamera::jpeg::testing {
 
 struct RgbPicture {
@@ -20,7 +22,11 @@ struct Planes {
 
 RgbPicture LoadPicture(const std::string& path);
 
-// A complete JPEG file coded with quantisation set quantIndex and the built-in Huffman tables.
+// A complete JPEG file coded with the two quantisation tables (zigzag order) and the built-in
+// Huffman tables, 4:2:2.
+std::vector<std::uint8_t> EncodeWithTables(const RgbPicture& picture, const QuantTable& luminance,
+                                           const QuantTable& chrominance);
+// The same with quantisation set quantIndex.
 std::vector<std::uint8_t> EncodeWithCameraTables(const RgbPicture& picture, int quantIndex);
 
 // The camera's frame: FF D8, width / 8, 0, the set index, the scan's entropy-coded data, FF D9.

@@ -329,38 +329,39 @@ TEST(FaceTracking, CellWithMostSkinAboveTheThreshold) {
 
 TEST(FaceTracking, MovesInOnTheFaceThenOutWhenItLeavesAndInAgainWhereItWent) {
   FaceTracker tracker;
+  const TrackingPace band1 = PaceForExposureBand(1, 320);
   const Bytes bottomRight = CellFixture(320, 240, 2);
   // Band 1: detection every 100 frames, step 2 on the 320 window; the amount grows by 4 a frame.
-  ZoomWindow z = tracker.Step(bottomRight.data(), 320, 240, 1);
+  ZoomWindow z = tracker.Step(bottomRight.data(), 320, 240, band1);
   EXPECT_EQ(tracker.TrackingState(), FaceTracker::State::MovingIn);
   EXPECT_EQ(z.marginH, 4);
   EXPECT_EQ(tracker.Countdown(), 100);
-  for (int i = 1; i < 24; ++i) z = tracker.Step(bottomRight.data(), 320, 240, 1);
+  for (int i = 1; i < 24; ++i) z = tracker.Step(bottomRight.data(), 320, 240, band1);
   EXPECT_EQ(z.marginH, 96);
   EXPECT_EQ(z.marginV, 96);
   EXPECT_EQ(z.panX, 0);
   // At the largest amount the window moves towards cell 2: right and towards the bottom.
-  z = tracker.Step(bottomRight.data(), 320, 240, 1);
+  z = tracker.Step(bottomRight.data(), 320, 240, band1);
   EXPECT_EQ(z.panX, 2);
   EXPECT_EQ(z.panY, 2);
-  for (int i = 0; i < 40; ++i) z = tracker.Step(bottomRight.data(), 320, 240, 1);
+  for (int i = 0; i < 40; ++i) z = tracker.Step(bottomRight.data(), 320, 240, band1);
   EXPECT_EQ(z.panX, 48);  // half the amount
   EXPECT_EQ(z.panY, 48);
 
   // The face goes to cell 6 (top left); the next detection starts moving out.
   const Bytes topLeft = CellFixture(320, 240, 6);
-  while (tracker.Countdown() > 0) tracker.Step(topLeft.data(), 320, 240, 1);
-  z = tracker.Step(topLeft.data(), 320, 240, 1);
+  while (tracker.Countdown() > 0) tracker.Step(topLeft.data(), 320, 240, band1);
+  z = tracker.Step(topLeft.data(), 320, 240, band1);
   EXPECT_EQ(tracker.TrackingState(), FaceTracker::State::MovingOut);
   EXPECT_EQ(z.marginH, 92);
   EXPECT_EQ(z.panX, 46);
-  for (int i = 0; i < 23; ++i) z = tracker.Step(topLeft.data(), 320, 240, 1);
+  for (int i = 0; i < 23; ++i) z = tracker.Step(topLeft.data(), 320, 240, band1);
   EXPECT_EQ(z.marginH, 0);
   EXPECT_EQ(z.panX, 0);
   EXPECT_EQ(tracker.TrackingState(), FaceTracker::State::Idle);
   EXPECT_EQ(tracker.Countdown(), 0);
   // Out again, the next frame detects the face where it now is and moves in on it.
-  z = tracker.Step(topLeft.data(), 320, 240, 1);
+  z = tracker.Step(topLeft.data(), 320, 240, band1);
   EXPECT_EQ(tracker.TrackingState(), FaceTracker::State::MovingIn);
   EXPECT_EQ(tracker.Cell(), 6);
   EXPECT_EQ(z.marginH, 4);
@@ -376,7 +377,7 @@ TEST(FaceTracking, PaceAndStepFollowTheExposureBand) {
   for (const Case& c : cases) {
     FaceTracker tracker;
     const Bytes face = CellFixture(c.width, c.width * 3 / 4, 0);
-    const ZoomWindow z = tracker.Step(face.data(), c.width, c.width * 3 / 4, c.band);
+    const ZoomWindow z = tracker.Step(face.data(), c.width, c.width * 3 / 4, PaceForExposureBand(c.band, c.width));
     EXPECT_EQ(tracker.Countdown(), c.countdown) << c.band;
     EXPECT_EQ(z.marginH, c.firstAmount) << c.band;
   }
@@ -384,7 +385,7 @@ TEST(FaceTracking, PaceAndStepFollowTheExposureBand) {
   for (int cell : {4, -1}) {
     FaceTracker tracker;
     const Bytes face = CellFixture(320, 240, cell);
-    EXPECT_EQ(tracker.Step(face.data(), 320, 240, 1).marginH, 0);
+    EXPECT_EQ(tracker.Step(face.data(), 320, 240, PaceForExposureBand(1, 320)).marginH, 0);
     EXPECT_EQ(tracker.TrackingState(), FaceTracker::State::Idle);
   }
 }

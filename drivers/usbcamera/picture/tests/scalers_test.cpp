@@ -79,14 +79,30 @@ std::vector<Term> PairRule(int count) {
   return v;
 }
 
-Rules RulesFor(int outputWidth, int outputHeight, int windowWidth) {
+// The rows of 320 -> 800 for Zentra5: even rows twice, odd rows three times, the added rows half
+// means with the next row, and copies of the last.
+std::vector<Term> AlternatingHalfMeanRows(int count) {
+  std::vector<Term> v;
+  for (int n = 0; n < count; ++n) {
+    v.push_back(P(n));
+    Times(v, n + 1 < count ? H(n, n + 1) : P(n), n % 2 == 0 ? 1 : 2);
+  }
+  return v;
+}
+
+Rules RulesFor(int outputWidth, int outputHeight, int windowWidth, CameraFamily family) {
   Rules r;
+  const bool zentra5 = family == CameraFamily::Zentra5;
   if (windowWidth == 640) {
     switch (outputHeight) {
       case 600:
         for (int g = 0; g < 640; g += 4) {
-          r.columns.insert(r.columns.end(), {P(g), W(g, g + 1, 3, 1, 2), W(g + 1, g + 2, 1, 1, 1),
-                                             W(g + 2, g + 3, 1, 3, 2), P(g + 3)});
+          if (zentra5) {
+            r.columns.insert(r.columns.end(), {P(g), P(g + 1), P(g + 2), H(g + 2, g + 3), P(g + 3)});
+          } else {
+            r.columns.insert(r.columns.end(), {P(g), W(g, g + 1, 3, 1, 2), W(g + 1, g + 2, 1, 1, 1),
+                                               W(g + 2, g + 3, 1, 3, 2), P(g + 3)});
+          }
         }
         for (int n = 0; n < 480; ++n) {
           r.rows.push_back(P(n));
@@ -133,7 +149,7 @@ Rules RulesFor(int outputWidth, int outputHeight, int windowWidth) {
   switch (outputWidth) {
     case 800:
       r.columns = PairRule(320);
-      r.rows = PairRule(240);
+      r.rows = zentra5 ? AlternatingHalfMeanRows(240) : PairRule(240);
       break;
     case 640:
       r.columns = HalfMeanRule(320, 2, 1, 1);
@@ -191,52 +207,61 @@ Bytes Picture(int width, int height, const std::function<std::uint8_t(int, int, 
   return p;
 }
 
+using Enlarger = bool (*)(std::uint8_t*, CameraFamily);
+template <bool (*kScaling)(std::uint8_t*)>
+bool EitherFamily(std::uint8_t* buffer, CameraFamily) {
+  return kScaling(buffer);
+}
+
 struct Scaler {
   const char* name;
   int windowWidth, outputWidth, outputHeight;
-  bool (*enlarge)(std::uint8_t*);
+  Enlarger enlarge;
   void (*reduce)(const std::uint8_t*, std::uint8_t*);
 };
 const Scaler kScalers[] = {
     {"640_to_800", 640, 800, 600, Scaling_640_to_800, nullptr},
-    {"640_to_1280", 640, 1280, 960, Scaling_640_to_1280, nullptr},
-    {"640_to_1280_1024", 640, 1280, 1024, Scaling_640_to_1280_1024, nullptr},
-    {"640_to_1600", 640, 1600, 1200, Scaling_640_to_1600, nullptr},
-    {"640_to_2560", 640, 2560, 1920, Scaling_640_to_2560, nullptr},
-    {"640_to_3200", 640, 3200, 2400, Scaling_640_to_3200, nullptr},
-    {"640_to_3840", 640, 3840, 2880, Scaling_640_to_3840, nullptr},
-    {"640_to_4000", 640, 4000, 3000, Scaling_640_to_4000, nullptr},
+    {"640_to_1280", 640, 1280, 960, EitherFamily<Scaling_640_to_1280>, nullptr},
+    {"640_to_1280_1024", 640, 1280, 1024, EitherFamily<Scaling_640_to_1280_1024>, nullptr},
+    {"640_to_1600", 640, 1600, 1200, EitherFamily<Scaling_640_to_1600>, nullptr},
+    {"640_to_2560", 640, 2560, 1920, EitherFamily<Scaling_640_to_2560>, nullptr},
+    {"640_to_3200", 640, 3200, 2400, EitherFamily<Scaling_640_to_3200>, nullptr},
+    {"640_to_3840", 640, 3840, 2880, EitherFamily<Scaling_640_to_3840>, nullptr},
+    {"640_to_4000", 640, 4000, 3000, EitherFamily<Scaling_640_to_4000>, nullptr},
     {"320_to_800", 320, 800, 600, Scaling_320_to_800, nullptr},
-    {"320_to_640", 320, 640, 480, Scaling_320_to_640, nullptr},
-    {"320_to_352", 320, 352, 288, Scaling_320_to_352, nullptr},
+    {"320_to_640", 320, 640, 480, EitherFamily<Scaling_320_to_640>, nullptr},
+    {"320_to_352", 320, 352, 288, EitherFamily<Scaling_320_to_352>, nullptr},
     {"320_to_176", 320, 176, 144, nullptr, Scaling_320_to_176},
     {"320_to_160", 320, 160, 120, nullptr, Scaling_320_to_160},
 };
+constexpr CameraFamily kFamilies[] = {CameraFamily::Zentra3, CameraFamily::Zentra5};
+const char* FamilyName(CameraFamily family) { return family == CameraFamily::Zentra5 ? "Zentra5" : "Zentra3"; }
 
 std::size_t OutputBytes(const Scaler& s) { return static_cast<std::size_t>(s.outputWidth) * s.outputHeight * 3; }
 
 // Runs a scaler the way the road does: enlargements in place over a buffer that holds the
 // source at its start and stale bytes after it.
-Bytes Scaled(const Scaler& s, const Bytes& source) {
+Bytes Scaled(const Scaler& s, const Bytes& source, CameraFamily family) {
   Bytes out(OutputBytes(s), 0xA5);
   if (s.reduce) {
     s.reduce(source.data(), out.data());
   } else {
     std::copy(source.begin(), source.end(), out.begin());
-    EXPECT_TRUE(s.enlarge(out.data()));
+    EXPECT_TRUE(s.enlarge(out.data(), family));
   }
   return out;
 }
 
 TEST(Scalers, EveryOutputPositionFollowsTheRulesFromAnUntouchedCopyOfTheSource) {
+  for (const CameraFamily family : kFamilies) {
   for (const Scaler& s : kScalers) {
-    SCOPED_TRACE(s.name);
+    SCOPED_TRACE(std::string(FamilyName(family)) + " " + s.name);
     const int windowHeight = s.windowWidth * 3 / 4;
     const Bytes source = Picture(s.windowWidth, windowHeight, Encoded);
-    const Rules rules = RulesFor(s.outputWidth, s.outputHeight, s.windowWidth);
+    const Rules rules = RulesFor(s.outputWidth, s.outputHeight, s.windowWidth, family);
     ASSERT_EQ(rules.columns.size(), static_cast<std::size_t>(s.outputWidth));
     ASSERT_EQ(rules.rows.size(), static_cast<std::size_t>(s.outputHeight));
-    const Bytes out = Scaled(s, source);
+    const Bytes out = Scaled(s, source, family);
     // Every source row widened by the column rule, then every output row by the row rule.
     const std::size_t inRow = static_cast<std::size_t>(s.windowWidth) * 3, outRow = static_cast<std::size_t>(s.outputWidth) * 3;
     std::vector<int> widened(windowHeight * outRow);
@@ -262,19 +287,52 @@ TEST(Scalers, EveryOutputPositionFollowsTheRulesFromAnUntouchedCopyOfTheSource) 
       }
     }
   }
+  }
 }
 
 TEST(Scalers, HalfMeansOfOnesAreZeroAndCopiesStayOne) {
   // 320 -> 640: rows 0 and 1 and every odd row are copies, the other rows half means; the same
   // for columns.
   const Bytes ones = Picture(320, 240, [](int, int, int) { return 1; });
-  const Bytes out = Scaled(kScalers[9], ones);
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      const bool copied = (y < 2 || y % 2 == 1) && (x < 2 || x % 2 == 1);
-      ASSERT_EQ(out[(static_cast<std::size_t>(y) * 640 + x) * 3], copied ? 1 : 0) << y << " " << x;
+  for (const CameraFamily family : kFamilies) {
+    const Bytes out = Scaled(kScalers[9], ones, family);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const bool copied = (y < 2 || y % 2 == 1) && (x < 2 || x % 2 == 1);
+        ASSERT_EQ(out[(static_cast<std::size_t>(y) * 640 + x) * 3], copied ? 1 : 0) << FamilyName(family) << " " << y
+                                                                                      << " " << x;
+      }
     }
   }
+}
+
+TEST(Scalers, TheFamiliesDifferIn640To800ColumnsAnd320To800Rows) {
+  // Zentra5's pixel between source pixels 2 and 3 of a group is their half mean: 127 + 127 for
+  // two 255s; Zentra3's (B + C) >> 1 between pixels 1 and 2 keeps 255.
+  const Bytes white = Picture(640, 480, [](int, int, int) { return 255; });
+  const Bytes zentra5 = Scaled(kScalers[0], white, CameraFamily::Zentra5);
+  const Bytes zentra3 = Scaled(kScalers[0], white, CameraFamily::Zentra3);
+  for (int row : {0, 3, 4, 599}) {  // row 3 is a half-mean row of two white rows: 254 throughout
+    for (int x = 0; x < 10; ++x) {
+      const int inserted = x % 5 == 3 || row == 3 ? 254 : 255;
+      EXPECT_EQ(zentra5[(static_cast<std::size_t>(row) * 800 + x) * 3], inserted) << row << " " << x;
+      EXPECT_EQ(zentra3[(static_cast<std::size_t>(row) * 800 + x) * 3], row == 3 ? 254 : 255) << row << " " << x;
+    }
+  }
+  // 320 -> 800 rows from a picture whose row n has the value n: Zentra5 adds the half mean of a
+  // row and the next once after even rows and twice after odd rows, Zentra3 makes pairs of rows.
+  const Bytes ramp = Picture(320, 240, [](int y, int, int) { return static_cast<std::uint8_t>(y); });
+  const Bytes rows5 = Scaled(kScalers[8], ramp, CameraFamily::Zentra5);
+  const Bytes rows3 = Scaled(kScalers[8], ramp, CameraFamily::Zentra3);
+  const auto column0 = [](const Bytes& out, int row) { return int{out[static_cast<std::size_t>(row) * 800 * 3]}; };
+  const std::vector<int> first5 = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3};  // 0, h(0,1), 1, h(1,2), h(1,2), ...
+  const std::vector<int> first3 = {0, 0, 1, 0, 1, 2, 2, 3, 2, 3};  // 0, h(0,1), 1, h(1,h(1,2)), h(1,2), ...
+  for (int row = 0; row < 10; ++row) {
+    EXPECT_EQ(column0(rows5, row), first5[row]) << row;
+    EXPECT_EQ(column0(rows3, row), first3[row]) << row;
+  }
+  // The last source row (239) stands three times at the bottom of Zentra5's picture.
+  for (int row = 597; row < 600; ++row) EXPECT_EQ(column0(rows5, row), 239) << row;
 }
 
 TEST(Scalers, GroupsOf640To800DoNotBlendAcrossTheirEdge) {
@@ -289,7 +347,7 @@ TEST(Scalers, GroupsOf640To800DoNotBlendAcrossTheirEdge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stepBefore);
     const Bytes step = Picture(640, 480, [&](int, int x, int) { return x % 8 < c.stepBefore ? 0 : 200; });
-    const Bytes out = Scaled(kScalers[0], step);
+    const Bytes out = Scaled(kScalers[0], step, CameraFamily::Zentra3);
     for (int row : {0, 300, 599}) {
       for (std::size_t i = 0; i < c.group.size(); ++i) {
         EXPECT_EQ(out[(static_cast<std::size_t>(row) * 800 + i) * 3], c.group[i]) << row << " " << i;
@@ -300,45 +358,52 @@ TEST(Scalers, GroupsOf640To800DoNotBlendAcrossTheirEdge) {
 
 TEST(Scalers, WithoutScratchThePictureStaysAsItIsAndNothingIsDelivered) {
   const std::uint32_t tag = kernel::PoolTag("ZScl");
-  for (const Scaler& s : {kScalers[0], kScalers[10]}) {
-    SCOPED_TRACE(s.name);
+  for (const CameraFamily family : kFamilies) {
+  for (const Scaler& s : {kScalers[0], kScalers[8], kScalers[10]}) {
+    SCOPED_TRACE(std::string(FamilyName(family)) + " " + s.name);
     const Bytes source = Picture(s.windowWidth, s.windowWidth * 3 / 4, Encoded);
     Bytes buffer(OutputBytes(s), 0xA5);
     std::copy(source.begin(), source.end(), buffer.begin());
     const Bytes before = buffer;
     kernel::ScopedPoolFailure fail(tag, 0, -1);
-    EXPECT_FALSE(s.enlarge(buffer.data()));
+    EXPECT_FALSE(s.enlarge(buffer.data(), family));
     EXPECT_EQ(buffer, before);
-    EXPECT_EQ(ScaleWindow(source.data(), s.windowWidth, s.windowWidth * 3 / 4, buffer, s.outputWidth,
+    EXPECT_EQ(ScaleWindow(family, source.data(), s.windowWidth, s.windowWidth * 3 / 4, buffer, s.outputWidth,
                           s.outputHeight),
               0u);
+  }
   }
   EXPECT_EQ(kernel::OutstandingPoolAllocations(tag), 0u);
 }
 
 TEST(Scalers, ScaleWindowServesEachPairFromASeparateWindowOrInPlace) {
-  for (const Scaler& s : {kScalers[2], kScalers[8], kScalers[11], kScalers[12]}) {
-    SCOPED_TRACE(s.name);
+  for (const CameraFamily family : kFamilies) {
+  for (const Scaler& s : {kScalers[0], kScalers[2], kScalers[8], kScalers[11], kScalers[12]}) {
+    SCOPED_TRACE(std::string(FamilyName(family)) + " " + s.name);
     const int windowHeight = s.windowWidth * 3 / 4;
     const Bytes source = Picture(s.windowWidth, windowHeight, Encoded);
-    const Bytes expected = Scaled(s, source);
+    const Bytes expected = Scaled(s, source, family);
     Bytes separate(OutputBytes(s) + 7, 0);
-    ASSERT_EQ(ScaleWindow(source.data(), s.windowWidth, windowHeight, separate, s.outputWidth, s.outputHeight),
+    ASSERT_EQ(ScaleWindow(family, source.data(), s.windowWidth, windowHeight, separate, s.outputWidth,
+                          s.outputHeight),
               OutputBytes(s));
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), separate.begin()));
     Bytes tooSmall(OutputBytes(s) - 1);
-    EXPECT_EQ(ScaleWindow(source.data(), s.windowWidth, windowHeight, tooSmall, s.outputWidth, s.outputHeight), 0u);
+    EXPECT_EQ(ScaleWindow(family, source.data(), s.windowWidth, windowHeight, tooSmall, s.outputWidth, s.outputHeight),
+              0u);
     if (s.enlarge) {
       Bytes inPlace(OutputBytes(s), 0xA5);
       std::copy(source.begin(), source.end(), inPlace.begin());
-      ASSERT_EQ(ScaleWindow(inPlace.data(), s.windowWidth, windowHeight, inPlace, s.outputWidth, s.outputHeight),
+      ASSERT_EQ(ScaleWindow(family, inPlace.data(), s.windowWidth, windowHeight, inPlace, s.outputWidth,
+                            s.outputHeight),
                 OutputBytes(s));
       EXPECT_EQ(inPlace, expected);
     }
   }
   Bytes window(640 * 480 * 3), output(1024 * 768 * 3);
-  EXPECT_EQ(ScaleWindow(window.data(), 640, 480, output, 1024, 768), 0u);
-  EXPECT_EQ(ScaleWindow(window.data(), 320, 240, output, 1280, 1024), 0u);
+  EXPECT_EQ(ScaleWindow(family, window.data(), 640, 480, output, 1024, 768), 0u);
+  EXPECT_EQ(ScaleWindow(family, window.data(), 320, 240, output, 1280, 1024), 0u);
+  }
 }
 
 }  // namespace
