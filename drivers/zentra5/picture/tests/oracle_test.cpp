@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drivers/usbcamera/jpeg/quant_sets.h"
+#include "drivers/zentra5/picture/camera_frame.h"
 #include "drivers/zentra5/picture/frame_decoder.h"
 #include "drivers/zentra5/picture/tests/fixed_layout_frames.h"
 
