@@ -35,11 +35,14 @@ struct Tables {
   QuantTable luminance, chrominance;
 };
 
-// Entries from 1 to 255 over the block, unlike any built-in set.
+// Entries from 4 to 255 over the block, unlike any built-in set. The built-in Huffman tables code
+// DC differences of category 9 at most (|d| <= 511): below a DC entry of 4 a picture's DC steps
+// (up to 2040) can have no code, and such a scan is one no camera sends (libjpeg-turbo's encoder
+// writes the missing code as nothing, and the scan falls apart).
 Tables Ramp() {
   Tables t;
   for (int k = 0; k < 64; ++k) {
-    t.luminance[k] = static_cast<std::uint8_t>(1 + k * 4);
+    t.luminance[k] = static_cast<std::uint8_t>(4 + k * 251 / 63);
     t.chrominance[k] = static_cast<std::uint8_t>(255 - k * 3);
   }
   return t;
@@ -48,6 +51,8 @@ Tables Set(int index) {
   const usbcamera::jpeg::QuantSet set = usbcamera::jpeg::ComputeQuantSet(index);
   return {set.luminance, set.chrominance};
 }
+// No quantisation at all: codable with the built-in tables only for a picture of small steps
+// (granite's); the reference's warning count tells if a picture is not.
 Tables Ones() {
   Tables t;
   t.luminance.fill(1);
@@ -58,7 +63,8 @@ Tables Ones() {
 Planes Reference(const Bytes& frame) {
   int warnings = -1;
   Planes planes = usbcamera::jpeg::testing::ReferenceDecode(testing::ToJpegFile(frame), &warnings);
-  EXPECT_EQ(warnings, 0);
+  EXPECT_EQ(warnings, 0) << "libjpeg-turbo finds the scan corrupt: the tables let a coded value "
+                            "out of the built-in Huffman tables' categories";
   return planes;
 }
 
