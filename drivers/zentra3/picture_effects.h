@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "drivers/usbcamera/picture/face_tracking.h"
-#include "drivers/usbcamera/picture/overlays.h"
+#include "drivers/usbcamera/picture/overlay_slots.h"
 #include "drivers/zentra3/camera_controls.h"
 #include "drivers/zentra3/road/picture_stages.h"
 #include "drivers/zentra3/settings_store.h"
@@ -15,8 +15,7 @@ namespace zentrax {
 
 class PictureEffects final : public zentra3::road::PictureStages {
  public:
-  PictureEffects(ControlState& state, SettingsStore& settings, const CameraFacts& facts)
-      : state_(state), settings_(settings), facts_(facts) {}
+  PictureEffects(ControlState& state, SettingsStore& settings, const CameraFacts& facts);
 
   // Loads photo frame `index` (the control's value, already stored), or drops it for 0. A file
   // that cannot be read switches the frame off. Runs with the controls' lock held.
@@ -24,7 +23,7 @@ class PictureEffects final : public zentra3::road::PictureStages {
   // The zoom button's indicator step 0..3 with its file; a file that cannot be read turns the
   // indicator off.
   void SetZoomIndicatorStep(int step);
-  int ZoomIndicatorStep();
+  int ZoomIndicatorStep() { return overlays_.IndicatorStep(); }
   // Loads again the photo frame and the indicator in use (stream start, power-up).
   void ReloadOverlays();
 
@@ -37,7 +36,6 @@ class PictureEffects final : public zentra3::road::PictureStages {
   const usbcamera::picture::FaceTracker& Tracker() const { return tracker_; }
 
  private:
-  void LoadIndicator(int step);
   // The snapshot step: a requested snapshot of the finished window picture, scaled to the
   // snapshot size and written as Image.DAT.
   void TakeSnapshot(const std::uint8_t* rgb, int width, int height);
@@ -46,20 +44,13 @@ class PictureEffects final : public zentra3::road::PictureStages {
   SettingsStore& settings_;
   const CameraFacts& facts_;
 
-  // Under state_.pictureLock: the overlays as loaded. A load swaps a fresh buffer in, so a
-  // frame keeps the one it took for as long as it draws it.
-  usbcamera::picture::OverlayBuffer photoFrame_;
-  int photoFrameIndex_ = 0;
-  usbcamera::picture::OverlayBuffer indicator_;
-  int indicatorStep_ = 0;
+  usbcamera::picture::OverlaySlots overlays_;
 
   // The completion thread's: this frame's copy of the controls and overlays, the buffers of the
   // stream's window (a missing one skips the stage that needs it) and the face tracker.
   PictureControls frame_;
   int frameExposureBand_ = 1;
-  usbcamera::picture::OverlayBuffer framePhoto_;
-  int framePhotoIndex_ = 0;
-  usbcamera::picture::OverlayBuffer frameIndicator_;
+  usbcamera::picture::OverlaySlots::Drawn drawn_;
   kernel::PoolBuffer luma_;
   kernel::PoolBuffer rgbWork_;
   kernel::PoolBuffer zoomWork_;
