@@ -3,8 +3,11 @@
 // scan the test supplies.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "drivers/usbcamera/jpeg/tests/bit_test_writer.h"
 #include "drivers/zentra5/picture/camera_frame.h"
 
 namespace zentra5::picture::testing {
@@ -36,6 +39,35 @@ inline std::vector<std::uint8_t> CameraFrame(const Table& luminance, const Table
   }
   frame.insert(frame.end(), scan.begin(), scan.end());
   return frame;
+}
+
+// A scan of a width x height window whose blocks carry only their DC value: `value(mcu, block)`
+// (block 0 and 1 the two Y blocks, 2 Cb, 3 Cr; -127..127) gives the block's samples 128 + value
+// when every table entry is 8. Coded with the built-in Huffman tables, end marker included.
+inline std::vector<std::uint8_t> DcOnlyScan(int width, int height, const std::function<int(int mcu, int block)>& value) {
+  // DC codes of categories 0..8, luminance and chrominance.
+  static const char* const kLuminance[] = {"00", "01", "100", "101", "110", "1110", "11110", "111110", "1111110"};
+  static const char* const kChrominance[] = {"0", "10", "110", "1110", "11110", "111110", "1111110", "11111110",
+                                             "111111110"};
+  usbcamera::jpeg::testing::BitWriter w;
+  int predictions[3] = {0, 0, 0};
+  const int mcus = width / 16 * (height / 8);
+  for (int mcu = 0; mcu < mcus; ++mcu) {
+    for (int block = 0; block < 4; ++block) {
+      const int component = block < 2 ? 0 : block - 1;
+      const int v = value(mcu, block);
+      const int difference = v - predictions[component];
+      predictions[component] = v;
+      int category = 0;
+      for (int magnitude = difference < 0 ? -difference : difference; magnitude != 0; magnitude >>= 1) ++category;
+      w.Bits(component == 0 ? kLuminance[category] : kChrominance[category]);
+      // Negative differences are sent as difference - 1 in `category` bits.
+      const int bits = difference < 0 ? difference + (1 << category) - 1 : difference;
+      for (int bit = category - 1; bit >= 0; --bit) w.Bit((bits >> bit & 1) != 0);
+      w.Bits(component == 0 ? "1010" : "00");  // end of block
+    }
+  }
+  return w.Finish();
 }
 
 }  // namespace zentra5::picture::testing
