@@ -662,4 +662,109 @@ TEST_F(CapturePreview, StreamConfigOffersTheDriversFormatsAndRefusesOthers) {
   CoTaskMemFree(vga);
 }
 
+// A Zentra5 camera, served by its host through the Zentra5 driver, previewed by the same graph.
+constexpr std::uint32_t kZentra5Camera = 46;
+constexpr std::uint16_t kZentra5Product = 0x0501;
+
+std::wstring Zentra5Path() { return devicehost::DevicePath({CameraFamily::Zentra5, kZentra5Product, kZentra5Camera}); }
+
+// Keeps the top-left 640 x 480 of the virtual display as a bitmap file beside the test, for a
+// person to look at.
+void KeepScreen(const wchar_t* file) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO bitmap{};
+  bitmap.bmiHeader = {sizeof(BITMAPINFOHEADER), 640, 480, 1, 24, BI_RGB};
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &bitmap, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, dib);
+  BitBlt(memory, 0, 0, 640, 480, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const DWORD pixels = 640 * 480 * 3;
+  BITMAPFILEHEADER header{0x4D42, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + pixels, 0, 0,
+                          sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+  HANDLE out = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(out, &header, sizeof header, &written, nullptr);
+    WriteFile(out, &bitmap.bmiHeader, sizeof bitmap.bmiHeader, &written, nullptr);
+    WriteFile(out, bits, pixels, &written, nullptr);
+    CloseHandle(out);
+  }
+  SelectObject(memory, old);
+  DeleteObject(dib);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+class Zentra5Preview : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testsupport::HostOptions options{kZentra5Camera, kZentra5Product};
+    options.family = CameraFamily::Zentra5;
+    host_ = new testsupport::RunningHost(options);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ready_ = host_->Started() && WaitUntil([] {
+               Ptr<IBaseFilter> filter;
+               return SUCCEEDED(BindCamera(Zentra5Path(), &filter));
+             }, 20000);
+    CoUninitialize();
+  }
+  static void TearDownTestSuite() {
+    delete host_;
+    host_ = nullptr;
+  }
+  static inline testsupport::RunningHost* host_ = nullptr;
+  static inline bool ready_ = false;
+};
+
+TEST_F(Zentra5Preview, TheGraphShowsTheCamerasSceneOnTheDisplay) {
+  ASSERT_TRUE(ready_) << "the device host did not register the Zentra5 camera";
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  EXPECT_EQ(DeviceValue(Zentra5Path(), L"FriendlyName"), devicehost::FamilyInfo(CameraFamily::Zentra5).friendlyName);
+  {
+    Ptr<IGraphBuilder> graph;
+    Ptr<ICaptureGraphBuilder2> builder;
+    Ptr<IBaseFilter> camera, renderer;
+    Ptr<IMediaControl> control;
+    Ptr<IVideoWindow> window;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&graph)), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
+                               reinterpret_cast<void**>(&builder)), S_OK);
+    ASSERT_EQ(builder->SetFiltergraph(graph.get()), S_OK);
+    ASSERT_EQ(BindCamera(Zentra5Path(), &camera), S_OK);
+    // The Zentra5 family's own capture filter class serves it.
+    CLSID own{};
+    ASSERT_EQ(camera->GetClassID(&own), S_OK);
+    EXPECT_TRUE(IsEqualCLSID(own, devicehost::FamilyInfo(CameraFamily::Zentra5).filterClsid));
+    ASSERT_EQ(graph->AddFilter(camera.get(), L"Video Capture"), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                               reinterpret_cast<void**>(&renderer)), S_OK);
+    ASSERT_EQ(graph->AddFilter(renderer.get(), L"Renderer"), S_OK);
+    EXPECT_EQ(builder->RenderStream(&PIN_CATEGORY_PREVIEW, &MEDIATYPE_Video, camera.get(), nullptr, renderer.get()),
+              VFW_S_NOPREVIEWPIN);
+    ASSERT_EQ(graph.As(control, IID_IMediaControl), S_OK);
+    ASSERT_EQ(graph.As(window, IID_IVideoWindow), S_OK);
+    window->put_WindowStyle(WS_POPUP | WS_VISIBLE);
+    window->SetWindowPosition(0, 0, 640, 480);
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    SceneCheck scene;
+    for (const ULONGLONG end = GetTickCount64() + 20000; scene.tickSpacing == 0 && GetTickCount64() < end;) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      Sleep(100);
+      scene = ReadScreenScene();
+    }
+    KeepScreen(L"Zentra5Preview.bmp");
+    control->Stop();
+    window->put_Visible(OAFALSE);
+    window->put_Owner(0);
+    const sim::zentra3::StageMicrometerScene expected(640, 480);
+    EXPECT_NEAR(scene.tickSpacing, expected.TickSpacing(), 0.5);
+    EXPECT_GT(scene.redOverBlue, 0);
+  }
+  CoUninitialize();
+}
+
 }  // namespace
