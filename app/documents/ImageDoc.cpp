@@ -107,9 +107,9 @@ void CImageDoc::LoadImageFile(const CString& strPath) {
   const CString strResultPath = ResultFilePath(strPath);
   double dPerPixX = 1.0;
   double dPerPixY = 1.0;
-  std::vector<BYTE> results;
+  CResultFileReader results;
   CFileException resultError;
-  const BOOL bHasResults = ReadFileBytes(strResultPath, results, &resultError);
+  const BOOL bHasResults = results.Open(strResultPath, &resultError);
   if (!bHasResults && FileExists(strResultPath)) {
     // A result file that is there but cannot be opened (held by another program) must not be
     // taken for a missing one and replaced by an empty one.
@@ -122,21 +122,22 @@ void CImageDoc::LoadImageFile(const CString& strPath) {
   const BOOL bFirstLoad = m_strFilePath.IsEmpty() && QV_ResultList_GetSize(m_hResultList) == 0;
   if (bHasResults && bFirstLoad) {
     try {
-      ParseResultFile(strResultPath, results, dPerPixX, dPerPixY, m_hResultList);
+      results.Parse(dPerPixX, dPerPixY, m_hResultList);
     } catch (CException&) {
       QV_ResultList_RemoveAll(m_hResultList);
       throw;
     }
   } else if (bHasResults) {
     CScratchResultList check;
-    ParseResultFile(strResultPath, results, dPerPixX, dPerPixY, check.Get());
+    results.Parse(dPerPixX, dPerPixY, check.Get());
   } else {
     if (AfxMessageBox(L"No asistant file found ! Import label information form other files ?", MB_YESNO) == IDYES) {
       CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, L"GRV Files(*.grv)|*.grv||");
       dlg.m_ofn.lpstrTitle = L"asistant file";
       if (dlg.DoModal() == IDOK) {
-        const CString strImport = dlg.GetPathName();
-        ParseResultFile(strImport, ReadOrThrow(strImport), dPerPixX, dPerPixY, HTOOLOBJECT{});
+        CResultFileReader imported;
+        imported.OpenOrThrow(dlg.GetPathName());
+        imported.Parse(dPerPixX, dPerPixY, HTOOLOBJECT{});
       }
     }
     CScratchResultList empty;
@@ -151,7 +152,7 @@ void CImageDoc::LoadImageFile(const CString& strPath) {
   m_dPerPixX = dPerPixX;
   m_dPerPixY = dPerPixY;
   if (!bHasResults || !bFirstLoad) QV_ResultList_RemoveAll(m_hResultList);
-  if (bHasResults && !bFirstLoad) ParseResultFile(strResultPath, results, dPerPixX, dPerPixY, m_hResultList);
+  if (bHasResults && !bFirstLoad) results.Parse(dPerPixX, dPerPixY, m_hResultList);
   QV_ResultList_SetListChanged(m_hResultList, FALSE);
   RecomputeScales();
   if (!m_bListHandlerSet) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 #include "tools/api/ResultListApi.h"
 #include "utils/FileReplacement.h"
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr UINT kArchiveBuffer = 4096;
+// Reading goes through the archive's buffer only: large enough that a file of thousands of
+// results takes few reads, small enough to be taken again from the heap's free blocks.
+constexpr UINT kReadBuffer = 64 * 1024;
 
 }  // namespace
 
@@ -57,11 +61,57 @@ BOOL ReadFileBytes(const CString& strPath, std::vector<BYTE>& bytes, CFileExcept
   return TRUE;
 }
 
-void ParseResultFile(const CString& strPath, const std::vector<BYTE>& bytes, double& dPerPixX, double& dPerPixY,
-                     HTOOLOBJECT hResultList) {
-  // The memory file only reads the caller's bytes.
-  CMemFile memory(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
-  CArchive ar(&memory, CArchive::load, kArchiveBuffer);
+// The open result file as the archive reads it. Its length is taken once at opening (nobody
+// may write the file while it is open) and its position is followed here, so that the
+// archive's checks of the bytes left, made before every text, ask the system nothing.
+class CResultFileReader::CSource : public CFile {
+public:
+  BOOL OpenForReading(const CString& strPath, CFileException* pError) {
+    if (!Open(strPath, CFile::modeRead | CFile::shareDenyWrite, pError)) return FALSE;
+    m_nLength = CFile::GetLength();
+    m_nPosition = 0;
+    return TRUE;
+  }
+  ULONGLONG GetLength() const override { return m_nLength; }
+  ULONGLONG GetPosition() const override { return m_nPosition; }
+  ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override {
+    m_nPosition = CFile::Seek(lOff, nFrom);
+    return m_nPosition;
+  }
+  UINT Read(void* lpBuf, UINT nCount) override {
+    const UINT nRead = CFile::Read(lpBuf, nCount);
+    m_nPosition += nRead;
+    return nRead;
+  }
+
+private:
+  ULONGLONG m_nLength = 0;
+  ULONGLONG m_nPosition = 0;
+};
+
+CResultFileReader::CResultFileReader() = default;
+
+CResultFileReader::~CResultFileReader() = default;
+
+BOOL CResultFileReader::Open(const CString& strPath, CFileException* pError) {
+  auto pSource = std::make_unique<CSource>();
+  if (!pSource->OpenForReading(strPath, pError)) return FALSE;
+  m_pSource = std::move(pSource);
+  return TRUE;
+}
+
+void CResultFileReader::OpenOrThrow(const CString& strPath) {
+  CFileException error;
+  if (!Open(strPath, &error)) {
+    if (error.m_strFileName.IsEmpty()) error.m_strFileName = strPath;
+    throw error;
+  }
+}
+
+void CResultFileReader::Parse(double& dPerPixX, double& dPerPixY, HTOOLOBJECT hResultList) {
+  if (!m_pSource) AfxThrowFileException(CFileException::fileNotFound);
+  m_pSource->Seek(0, CFile::begin);
+  CArchive ar(m_pSource.get(), CArchive::load, kReadBuffer);
   try {
     double dX = 0.0;
     double dY = 0.0;
@@ -70,7 +120,7 @@ void ParseResultFile(const CString& strPath, const std::vector<BYTE>& bytes, dou
     dPerPixX = dX;
     dPerPixY = dY;
   } catch (CArchiveException& e) {
-    if (e.m_strFileName.IsEmpty()) e.m_strFileName = strPath;
+    if (e.m_strFileName.IsEmpty()) e.m_strFileName = m_pSource->GetFilePath();
     throw;
   }
 }

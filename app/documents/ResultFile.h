@@ -5,6 +5,7 @@
 
 #include <framework/framework.h>
 
+#include <memory>
 #include <vector>
 
 #include "tools/api/ToolHandle.h"
@@ -22,8 +23,26 @@ BOOL WriteResultFile(const CString& strPath, double dPerPixX, double dPerPixY, H
 // file that cannot be read to its end raises CFileException.
 BOOL ReadFileBytes(const CString& strPath, std::vector<BYTE>& bytes, CFileException* pError = nullptr);
 
-// The two pixel sizes at the head of result-file bytes and, when hResultList is given, the
-// results after them, appended to that list (a handle with no object skips them). Bytes that end too early raise CArchiveException
-// naming strPath.
-void ParseResultFile(const CString& strPath, const std::vector<BYTE>& bytes, double& dPerPixX, double& dPerPixY,
-                     HTOOLOBJECT hResultList);
+// A result file opened for reading: others may read it but not write it until the reader is
+// destroyed, so every Parse sees the same bytes. Each Parse reads the file from its start
+// through the archive's buffer; the file is never copied whole into memory.
+class CResultFileReader {
+public:
+  CResultFileReader();
+  ~CResultFileReader();
+  CResultFileReader(const CResultFileReader&) = delete;
+  CResultFileReader& operator=(const CResultFileReader&) = delete;
+
+  // FALSE when the file cannot be opened (its cause in *pError when given).
+  BOOL Open(const CString& strPath, CFileException* pError = nullptr);
+  // Opens the file or raises its CFileException.
+  void OpenOrThrow(const CString& strPath);
+  // The two pixel sizes at the head of the file and, when hResultList is given, the results
+  // after them, appended to that list (a handle with no object skips them). A file that ends
+  // too early raises CArchiveException naming it; one that cannot be read, CFileException.
+  void Parse(double& dPerPixX, double& dPerPixY, HTOOLOBJECT hResultList);
+
+private:
+  class CSource;
+  std::unique_ptr<CSource> m_pSource;
+};
