@@ -1,0 +1,14 @@
+#pragma once
+// Resource ids of the disc menu.
+
+#define IDD_AUTORUN 102
+#define IDI_AUTORUN 128
+#define IDB_BACKGROUND 129
+#define IDB_SETUP_PROGRAM 132
+#define IDB_DRIVER_KX210 133
+#define IDB_DRIVER_KX310 134
+#define IDB_DRIVER_KX310C 135
+#define IDB_EXIT_FIRST 136
+#define IDB_SETUP_CHINESE 137
+#define IDB_SETUP_ENGLISH 138
+#define IDB_EXIT_SECOND 139
