@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "kernel/workitem.h"
 
 namespace zentrax {
 
@@ -15,7 +14,6 @@ using namespace kernel::usb;
 
 namespace {
 
-constexpr std::uint32_t kPowerWorkTag = 0x7277505A;  // 'ZPwr'
 constexpr std::uint16_t kVideoPacketSize = 1023;
 constexpr std::uint32_t kVideoTransferSize = 0x8000;
 constexpr std::uint32_t kRawFrame640 = 614'400;
@@ -33,22 +31,11 @@ Zentra3Camera::Zentra3Camera(DriverState& driver, CameraOperations& operations, 
   controls_.Facts().frameCount = [this] { return road_.FrameCounter() - frameCountBase_.load(); };
 }
 
-Zentra3Camera::~Zentra3Camera() { powerIdle_.Wait(); }
+Zentra3Camera::~Zentra3Camera() { powerChanges_.WaitIdle(); }
 
 void Zentra3Camera::RequestPowerState(PowerState state) {
-  if (powerChanges_.fetch_add(1) == 0) powerIdle_.Reset();
-  auto done = [this] {
-    if (powerChanges_.fetch_sub(1) == 1) powerIdle_.Set();
-  };
-  const auto power = state == PowerState::D3 ? kernel::stream::DevicePowerState::D3
-                                             : kernel::stream::DevicePowerState::D0;
-  const NTSTATUS queued = kernel::QueueWork(
-      [this, power, done] {
-        framework_.ChangePowerState(power);
-        done();
-      },
-      kPowerWorkTag);
-  if (!NT_SUCCESS(queued)) done();
+  powerChanges_.Queue(state == PowerState::D3 ? kernel::stream::DevicePowerState::D3
+                                              : kernel::stream::DevicePowerState::D0);
 }
 
 const FormatList& Zentra3Camera::OfferedFormats() {

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "drivers/usbcamera/device/camera_callbacks.h"
+#include "drivers/usbcamera/device/queued_power_changes.h"
 #include "drivers/usbcamera/device/usb_camera_device.h"
 #include "drivers/usbcamera/stream/stream_callbacks.h"
 #include "drivers/usbcamera/transfer/camera_transfers.h"
@@ -118,9 +119,7 @@ class Zentra3Camera final : public usbcamera::CameraCallbacks,
   bool counted_ = false;
   bool settingsApplied_ = false;  // controls_.Lock()
   std::atomic<bool> streamOpen_{false};
-  // Power changes queued and not yet done; idle while none is.
-  std::atomic<int> powerChanges_{0};
-  kernel::Event powerIdle_{kernel::EventType::Notification, true};
+  usbcamera::QueuedPowerChanges powerChanges_{framework_, 0x7277505A};  // work tag 'ZPwr'
   // The frame road's count when the capture last started; the frame count reported is the
   // road's count since then.
   std::atomic<std::uint32_t> frameCountBase_{0};

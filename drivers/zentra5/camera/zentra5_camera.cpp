@@ -4,7 +4,6 @@
 #include "drivers/zentra5/stream/payload_rules.h"
 #include "drivers/zentra5/stream/still_files.h"
 #include "drivers/zentra5/stream/stream_start.h"
-#include "kernel/workitem.h"
 
 namespace zentra5 {
 
@@ -13,7 +12,6 @@ using namespace kernel::usb;
 
 namespace {
 
-constexpr std::uint32_t kPowerWorkTag = 0x7735505A;  // 'ZP5w'
 constexpr std::uint8_t kButtonRegister = 1;
 constexpr std::uint8_t kCaptureButtons = 0xEB;
 constexpr int kLedOff = 2;
@@ -35,22 +33,11 @@ Zentra5Camera::Zentra5Camera(DriverState& driver, CameraPictures& pictures, UvcR
       buttons_(uvc_, controls_, settings_, pictures, [this] { return road_.GoodFrameSeen(); },
                [this] { return road_.Stopped(); }) {}
 
-Zentra5Camera::~Zentra5Camera() { powerIdle_.Wait(); }
+Zentra5Camera::~Zentra5Camera() { powerChanges_.WaitIdle(); }
 
 void Zentra5Camera::RequestPowerState(PowerState state) {
-  if (powerChanges_.fetch_add(1) == 0) powerIdle_.Reset();
-  auto done = [this] {
-    if (powerChanges_.fetch_sub(1) == 1) powerIdle_.Set();
-  };
-  const auto power = state == PowerState::D3 ? kernel::stream::DevicePowerState::D3
-                                             : kernel::stream::DevicePowerState::D0;
-  const NTSTATUS queued = kernel::QueueWork(
-      [this, power, done] {
-        framework_.ChangePowerState(power);
-        done();
-      },
-      kPowerWorkTag);
-  if (!NT_SUCCESS(queued)) done();
+  powerChanges_.Queue(state == PowerState::D3 ? kernel::stream::DevicePowerState::D3
+                                              : kernel::stream::DevicePowerState::D0);
 }
 
 NTSTATUS Zentra5Camera::Configure(InterfaceInformation* interface, const DeviceDescriptor* device,

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "drivers/usbcamera/device/camera_callbacks.h"
+#include "drivers/usbcamera/device/queued_power_changes.h"
 #include "drivers/usbcamera/device/usb_camera_device.h"
 #include "drivers/usbcamera/stream/stream_callbacks.h"
 #include "drivers/zentra5/buttons/button_thread.h"
@@ -96,8 +97,7 @@ class Zentra5Camera final : public usbcamera::CameraCallbacks,
   bool addressable_ = false;  // controls_.Lock()
   std::atomic<std::size_t> acceptLimit_{0};
   std::atomic<bool> streamOpen_{false};
-  std::atomic<int> powerChanges_{0};
-  kernel::Event powerIdle_{kernel::EventType::Notification, true};
+  usbcamera::QueuedPowerChanges powerChanges_{framework_, 0x7735505A};  // work tag 'ZP5w'
   // Last, so that it ends before anything it uses goes.
   ButtonThread buttons_;
 };
