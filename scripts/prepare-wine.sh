@@ -69,3 +69,8 @@ standins="$WIN64_BUILD/bin/DShowStandins.dll"
 if [ -f "$standins" ]; then
   /usr/lib/wine/wine64 regsvr32 /s "Z:${standins//\//\\}"
 fi
+# The word processor the Word export drives: the stand-in local server under "Word.Application".
+wordserver="$WIN64_BUILD/bin/WordServer.exe"
+if [ -f "$wordserver" ]; then
+  /usr/lib/wine/wine64 "$wordserver" /RegServer
+fi
