@@ -24,19 +24,6 @@ struct CopiedPicture {
   mosaicor::PictureView View() const { return mosaicor::PictureView{nWidth, nHeight, bits.get()}; }
 };
 
-// The 40-byte header of a 24-bit picture, with room for one colour entry as the controls keep it.
-struct ComboDibHeader {
-  BITMAPINFO info{};
-  ComboDibHeader(int nWidth, int nHeight) {
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = nWidth;
-    info.bmiHeader.biHeight = nHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-  }
-};
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgImageCombo, CDialog)
@@ -123,8 +110,8 @@ void CDlgImageCombo::Combine(mosaicor::CombineRule rule) {
   }
   mosaicor::Picture result;
   if (!mosaicor::CombinePictures(first.View(), second.View(), rule, &result)) return;
-  const ComboDibHeader header(result.width, result.height);
-  m_showResult.ShowDIB(result.bits.data(), &header.info);
+  const BITMAPINFO header = DibHeader(result.width, result.height, 24);
+  m_showResult.ShowDIB(result.bits.data(), &header);
 }
 
 void CDlgImageCombo::OnAdd() { Combine(mosaicor::CombineRule::kAdd); }
@@ -138,9 +125,9 @@ void CDlgImageCombo::OnAverage() { Combine(mosaicor::CombineRule::kAverage); }
 void CDlgImageCombo::OnSave() {
   const CopiedPicture combination(m_showResult);
   if (combination.bits == nullptr) return;
-  const ComboDibHeader header(combination.nWidth, combination.nHeight);
+  const BITMAPINFO header = DibHeader(combination.nWidth, combination.nHeight, 24);
   CImageConverter converter;
-  if (!converter.LoadFromDIB(&header.info, combination.bits.get())) return;
+  if (!converter.LoadFromDIB(&header, combination.bits.get())) return;
 
   CFileDialog dialog(FALSE, L"jpg", L"", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      L"BMP Files(*.bmp)|*.bmp|JPG Files(*.jpg)|*.jpg||");

@@ -21,16 +21,24 @@ int AbsoluteSide(LONG nSide) {
 
 }  // namespace
 
+BITMAPINFO DibHeader(int nWidth, int nHeight, WORD nBitCount) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = nWidth;
+  info.bmiHeader.biHeight = nHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = nBitCount;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 BEGIN_MESSAGE_MAP(CStaticShowImage, CStatic)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CStaticShowImage::CStaticShowImage() {
   m_pInfo = reinterpret_cast<BITMAPINFO*>(new BYTE[kShowImageInfoBytes]());
-  m_pInfo->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  m_pInfo->bmiHeader.biPlanes = 1;
-  m_pInfo->bmiHeader.biBitCount = 24;
-  m_pInfo->bmiHeader.biCompression = BI_RGB;
+  m_pInfo->bmiHeader = DibHeader(0, 0, 24).bmiHeader;
 }
 
 CStaticShowImage::~CStaticShowImage() {
@@ -104,13 +112,7 @@ BOOL CStaticShowImage::TakeFromScreenBitmap(int nWidth, int nHeight, Draw draw) 
       stored.reset(new (std::nothrow) BYTE[static_cast<size_t>(nBytes)]());
     }
     if (read != nullptr && stored != nullptr) {
-      BITMAPINFO readInfo{};
-      readInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-      readInfo.bmiHeader.biWidth = nWidth;
-      readInfo.bmiHeader.biHeight = -nHeight;
-      readInfo.bmiHeader.biPlanes = 1;
-      readInfo.bmiHeader.biBitCount = 32;
-      readInfo.bmiHeader.biCompression = BI_RGB;
+      BITMAPINFO readInfo = DibHeader(nWidth, -nHeight, 32);
       bRead = ::GetDIBits(hMemory, hBitmap, 0, static_cast<UINT>(nHeight), read.get(), &readInfo, DIB_RGB_COLORS) ==
               nHeight;
     }

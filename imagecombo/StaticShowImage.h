@@ -8,6 +8,9 @@
 #include <framework/framework.h>
 #include <framework/Static.h>
 
+// The 40-byte header of an uncompressed picture (a negative height: top row first), no palette.
+BITMAPINFO DibHeader(int nWidth, int nHeight, WORD nBitCount);
+
 class CStaticShowImage : public CStatic {
  public:
   CStaticShowImage();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "imagecombo/StaticShowImage.h"
 #include "testsupport/TestFiles.h"
 #include "utils/DibBmpFile.h"
 #include "utils/ImageConverter.h"
@@ -29,16 +30,7 @@ std::uint32_t StoredPixel(const mosaicor::Picture& picture, int x, int y) {
   return (std::uint32_t{pixel[2]} << 16) | (std::uint32_t{pixel[1]} << 8) | pixel[0];
 }
 
-BITMAPINFO PictureHeader(const mosaicor::Picture& picture) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = picture.width;
-  info.bmiHeader.biHeight = picture.height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
+BITMAPINFO PictureHeader(const mosaicor::Picture& picture) { return DibHeader(picture.width, picture.height, 24); }
 
 BOOL WriteBmpFile(const CString& strPath, const mosaicor::Picture& picture) {
   const BITMAPINFO info = PictureHeader(picture);
