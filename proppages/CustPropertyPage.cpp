@@ -3,7 +3,6 @@
 #include <commctrl.h>
 #include <strsafe.h>
 
-#include <new>
 #include <string>
 
 #include "drivers/zentra3/control_contract.h"
@@ -118,40 +117,15 @@ void SetSlider(HWND slider, long minimum, long maximum, long step, long position
   SendMessageW(slider, TBM_SETPOS, TRUE, position);
 }
 
-// A radio group shows `value` when it names one of its buttons, else no button.
-void ShowRadioValue(HWND dialog, int first, int last, long value) {
-  const int button = value >= 0 && value <= last - first ? first + static_cast<int>(value) : 0;
-  for (int id = first; id <= last; ++id) {
-    if (HWND item = GetDlgItem(dialog, id)) SendMessageW(item, BM_SETCHECK, id == button ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
-}
-
 }  // namespace
 
 CustPropertyPage::CustPropertyPage() : CustPropertyPage(GetSystemDefaultLangID()) {}
 
-CustPropertyPage::CustPropertyPage(LANGID language)
-    : CBasePropertyPage(VideoPageTemplate(language).dialog, VideoPageTemplate(language).title), language_(language) {
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
-}
+CustPropertyPage::CustPropertyPage(LANGID language) : CameraPage(VideoPageTemplate(language)), language_(language) {}
 
 CustPropertyPage::~CustPropertyPage() {
   // The dialog ends while this page still handles its messages (its end may send values back).
   if (Window()) Deactivate();
-}
-
-dshowbase::CUnknown* CustPropertyPage::Create(HRESULT* hr) {
-  auto* page = new (std::nothrow) CustPropertyPage;
-  *hr = page ? S_OK : E_OUTOFMEMORY;
-  return page;
-}
-
-HRESULT CustPropertyPage::OnConnect(IUnknown* object) { return camera_.Connect(object); }
-
-HRESULT CustPropertyPage::OnDisconnect() {
-  camera_.Disconnect();
-  return S_OK;
 }
 
 HRESULT CustPropertyPage::OnApplyChanges() {
@@ -179,7 +153,7 @@ INT_PTR CustPropertyPage::OnReceiveMessage(HWND dialog, UINT message, WPARAM wPa
       const int id = LOWORD(wParam);
       if (id >= IDC_FREQUENCY_50HZ && id <= IDC_FREQUENCY_OUTDOOR) {
         switches_[0] = id - IDC_FREQUENCY_50HZ;
-        ShowRadioValue(dialog, IDC_FREQUENCY_50HZ, IDC_FREQUENCY_OUTDOOR, switches_[0]);
+        CheckGroupButton(dialog, IDC_FREQUENCY_50HZ, IDC_FREQUENCY_OUTDOOR, switches_[0]);
         camera_.SendCommand(zentrax::kCamCmdPowerLine, switches_[0]);
         SetDirty();
         return TRUE;
@@ -304,7 +278,7 @@ void CustPropertyPage::ShowAutoStates(HWND dialog) {
 void CustPropertyPage::ShowSwitches(HWND dialog) {
   for (int i = 0; i < kSwitchRows; ++i) {
     const SwitchRowSpec& spec = kSwitchTable[i];
-    if (spec.control == SwitchControl::Radio) ShowRadioValue(dialog, spec.first, spec.last, switches_[i]);
+    if (spec.control == SwitchControl::Radio) CheckGroupButton(dialog, spec.first, spec.last, switches_[i]);
     if (spec.control == SwitchControl::Check)
       CheckDlgButton(dialog, spec.first, switches_[i] != 0 ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -421,7 +395,7 @@ void CustPropertyPage::LoadStoredSettings(HWND dialog, const SettingsKey& key, b
     const std::optional<long> value = key.ReadDword(spec.name);
     if (!value) continue;
     switches_[i] = *value;
-    if (spec.control == SwitchControl::Radio) ShowRadioValue(dialog, spec.first, spec.last, *value);
+    if (spec.control == SwitchControl::Radio) CheckGroupButton(dialog, spec.first, spec.last, *value);
     if (spec.control == SwitchControl::Check)
       CheckDlgButton(dialog, spec.first, *value != 0 ? BST_CHECKED : BST_UNCHECKED);
     camera_.SendCommand(spec.subCommand, *value);

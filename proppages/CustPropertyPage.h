@@ -8,22 +8,17 @@
 
 #include <optional>
 
-#include "platform/dshowbase/BasePropertyPage.h"
 #include "proppages/CameraLink.h"
+#include "proppages/CameraPage.h"
 #include "proppages/PageLanguage.h"
 
 namespace tunepane {
 
-class CustPropertyPage final : public dshowbase::CBasePropertyPage {
+class CustPropertyPage final : public CameraPage {
  public:
   CustPropertyPage();
   ~CustPropertyPage() override;
-  static dshowbase::CUnknown* Create(HRESULT* hr);
 
-  HRESULT OnConnect(IUnknown* object) override;
-  HRESULT OnDisconnect() override;
-  HRESULT OnActivate() override { return S_OK; }
-  HRESULT OnDeactivate() override { return S_OK; }
   HRESULT OnApplyChanges() override;
   INT_PTR OnReceiveMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -73,7 +68,6 @@ class CustPropertyPage final : public dshowbase::CBasePropertyPage {
   void Destroy(HWND dialog);
 
   const LANGID language_;
-  CameraLink camera_;
   SettingsKey capture_, currentSetting_, defaultSetting_;
   bool keysOpened_ = false;
   long sensorCode_ = 3;

@@ -1,9 +1,5 @@
 #include "proppages/EffectPropertyPage.h"
 
-#include <commctrl.h>
-
-#include <new>
-
 #include "drivers/zentra3/control_contract.h"
 #include "proppages/PageLanguage.h"
 #include "proppages/resource.h"
@@ -15,40 +11,15 @@ namespace {
 // The frame index that has no button.
 constexpr int kFrameWithoutButton = 8;
 
-// Checks the group's button of `index`, or none when the index names no button of the group.
-void CheckGroupButton(HWND dialog, int first, int last, long index) {
-  const int button = index >= 0 && index <= last - first ? first + static_cast<int>(index) : 0;
-  for (int id = first; id <= last; ++id) {
-    if (HWND item = GetDlgItem(dialog, id)) SendMessageW(item, BM_SETCHECK, id == button ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
-}
-
 }  // namespace
 
 EffectPropertyPage::EffectPropertyPage() : EffectPropertyPage(GetSystemDefaultLangID()) {}
 
-EffectPropertyPage::EffectPropertyPage(LANGID language)
-    : CBasePropertyPage(EffectPageTemplate(language).dialog, EffectPageTemplate(language).title) {
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
-}
+EffectPropertyPage::EffectPropertyPage(LANGID language) : CameraPage(EffectPageTemplate(language)) {}
 
 EffectPropertyPage::~EffectPropertyPage() {
   // The dialog ends while this page still handles its messages (its end may send values back).
   if (Window()) Deactivate();
-}
-
-dshowbase::CUnknown* EffectPropertyPage::Create(HRESULT* hr) {
-  auto* page = new (std::nothrow) EffectPropertyPage;
-  *hr = page ? S_OK : E_OUTOFMEMORY;
-  return page;
-}
-
-HRESULT EffectPropertyPage::OnConnect(IUnknown* object) { return camera_.Connect(object); }
-
-HRESULT EffectPropertyPage::OnDisconnect() {
-  camera_.Disconnect();
-  return S_OK;
 }
 
 HRESULT EffectPropertyPage::OnApplyChanges() {

@@ -4,21 +4,16 @@
 // them, and a page closed without Apply sends the applied ones back.
 #include <windows.h>
 
-#include "platform/dshowbase/BasePropertyPage.h"
 #include "proppages/CameraLink.h"
+#include "proppages/CameraPage.h"
 
 namespace tunepane {
 
-class EffectPropertyPage final : public dshowbase::CBasePropertyPage {
+class EffectPropertyPage final : public CameraPage {
  public:
   EffectPropertyPage();
   ~EffectPropertyPage() override;
-  static dshowbase::CUnknown* Create(HRESULT* hr);
 
-  HRESULT OnConnect(IUnknown* object) override;
-  HRESULT OnDisconnect() override;
-  HRESULT OnActivate() override { return S_OK; }
-  HRESULT OnDeactivate() override { return S_OK; }
   HRESULT OnApplyChanges() override;
   INT_PTR OnReceiveMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -28,7 +23,6 @@ class EffectPropertyPage final : public dshowbase::CBasePropertyPage {
   void Initialise(HWND dialog);
   void Destroy();
 
-  CameraLink camera_;
   SettingsKey capture_, currentSetting_;
   long effect_ = 0, frame_ = 0;
   long appliedEffect_ = 0, appliedFrame_ = 0;

@@ -6,7 +6,7 @@
 #include "proppages/PageClasses.h"
 
 const dshowbase::CFactoryTemplate g_Templates[] = {
-    {L"CustPropertyPage", &tunepane::CLSID_CustPropertyPage, &tunepane::CustPropertyPage::Create},
-    {L"EffectPropertyPage", &tunepane::CLSID_EffectPropertyPage, &tunepane::EffectPropertyPage::Create},
+    {L"CustPropertyPage", &tunepane::CLSID_CustPropertyPage, &tunepane::CameraPage::Create<tunepane::CustPropertyPage>},
+    {L"EffectPropertyPage", &tunepane::CLSID_EffectPropertyPage, &tunepane::CameraPage::Create<tunepane::EffectPropertyPage>},
 };
 const int g_cTemplates = sizeof(g_Templates) / sizeof(g_Templates[0]);
