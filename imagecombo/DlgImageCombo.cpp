@@ -132,6 +132,9 @@ void CDlgImageCombo::OnSave() {
   CFileDialog dialog(FALSE, L"jpg", L"", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      L"BMP Files(*.bmp)|*.bmp|JPG Files(*.jpg)|*.jpg||");
   dialog.m_ofn.lpstrTitle = L"Save Image";
+  // The system's dialog appends the extension of the file type shown, not the default one: with
+  // "JPG Files" shown first, a name typed bare is saved as the default "jpg" says.
+  dialog.m_ofn.nFilterIndex = 2;
   if (dialog.DoModal() != IDOK) return;
   // The extension chooses the format; a name the converter has no encoder for, or a write
   // that fails, must not pass for a saved picture.

@@ -285,6 +285,29 @@ TEST_F(MosaicorDialogTest, OpenDialogsSaveAndWhatImageMagickReads) {
   EXPECT_GT(recorder.GetPrompts()[0].strText.Find(L"refused.jpeg"), 0);
 }
 
+TEST_F(MosaicorDialogTest, ANameTypedWithoutExtensionInTheSystemsSaveDialogIsAJpeg) {
+  testsupport::DialogDriver driver;
+  testsupport::AnswerSaveAs(driver, L"Save Image", (folder_ / L"typed").GetString());
+  driver.OnTemplate(IDD_IMAGECOMBO, [&](DialogHands& hands) {
+    PumpUntil([&] { return hands.RowCount(IDC_LIST_IMAGE) == 4; });
+    SelectFile(hands, L"first.bmp");
+    hands.Click(IDC_BUTTON_TOIMAGE1);
+    SelectFile(hands, L"second.BMP");
+    hands.Click(IDC_BUTTON_TOIMAGE2);
+    hands.Click(IDC_BUTTON_AVERAGE);
+    hands.Click(IDC_BUTTON_SAVE);
+    hands.Click(IDOK);
+  });
+  RunCommandOn(folder_.Path());
+  EXPECT_EQ(2, driver.Answered());
+  const mosaicor_test::MagickPicture picture = mosaicor_test::ReadWithImageMagick((folder_ / L"typed.jpg").GetString());
+  ASSERT_EQ("", picture.error);
+  EXPECT_EQ("JPEG", picture.format);
+  EXPECT_EQ(100, picture.width);
+  EXPECT_EQ(80, picture.height);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(folder_ / L"typed"));
+}
+
 TEST_F(MosaicorDialogTest, AnotherFolderAndAFreshDialogEachRun) {
   testsupport::TemporaryFolder other(L"mosaicor_other");
   ASSERT_TRUE(mosaicor_test::WriteBmpFile(other / L"only.bmp", UniformPicture(12, 12, 0x112233)));
