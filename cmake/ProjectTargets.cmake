@@ -191,15 +191,28 @@ include([[${PROJECT_SOURCE_DIR}/cmake/WineSuitePrefetch.cmake]])
 endfunction()
 
 # project_test(<name> SOURCES ... [LIBS ...] [GUI] [THREADED] [PREFIX_COPY] [LOCK <resource>...] [ENVIRONMENT <var=value>...])
-# A GoogleTest program. Natively each test case is its own CTest test. Under Wine each test
-# suite is one CTest test (Wine starts once per suite; the names come from GoogleTest).
+# A GoogleTest program. Natively each test case is its own CTest test. Under Wine a CTest test
+# runs one of its test suites, or, for a program in WINE_SUITES_TOGETHER, up to
+# WINE_SUITES_PER_START of them in one start of the program (see WineSuiteDiscovery.cmake; the
+# names come from GoogleTest).
 # GUI tests share the one virtual display and do not run at the same time as each other; tests
 # with the same LOCK (a shared resource such as the plugged simulated cameras) neither.
-# ENVIRONMENT is set for each Windows suite, with @SUITE@ replaced by the suite's name.
-# PREFIX_COPY runs each Windows suite in a throwaway copy of the Wine prefix with a wineserver of
+# ENVIRONMENT is set for each Windows suite, with @SUITE@ replaced by the suite's name (each such
+# suite then starts alone). PREFIX_COPY runs each Windows suite in a throwaway copy of the Wine prefix with a wineserver of
 # its own (scripts/wine-run-prefix-copy.sh), for tests that change what the whole machine sees.
 # THREADED programs are also built and run in the native-tsan preset, which runs nothing else.
 # The fuzz preset runs only the fuzz tests.
+set(WINE_SUITES_PER_START 8)
+# The Windows test programs whose suites run together, a few to a start: a suite may leave
+# process-wide state behind (windows, COM, a plugged camera's host) that the next one would
+# meet, so a program joins this list once its suites have passed run together; the others
+# start once per suite.
+set(WINE_SUITES_TOGETHER
+  devicehost_codec_tests dshowbase_tests envcheck_tests geometry_tests graphletcore_tests
+  kernel_tests kernel_threaded_tests measurix_library_tests monitor_tests sim_zentra3_tests
+  sim_zentra5_tests usbcamera_jpeg_tests usbcamera_picture_tests usbcamera_stream_tests
+  videointerface_tests zentra3_frames_tests zentra3_road_tests zentra5_buttons_tests
+  zentra5_camera_tests zentra5_control_tests zentra5_picture_tests zentra5_stream_tests)
 function(project_test name)
   cmake_parse_arguments(T "GUI;THREADED;PREFIX_COPY" "" "SOURCES;LIBS;LOCK;ENVIRONMENT" ${ARGN})
   unity_sources(${name} T_SOURCES ${T_SOURCES})
@@ -221,6 +234,10 @@ function(project_test name)
     set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
     set(listing_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt")
     set(runner ${CMAKE_CROSSCOMPILING_EMULATOR})
+    set(suites_per_start 1)
+    if(name IN_LIST WINE_SUITES_TOGETHER)
+      set(suites_per_start ${WINE_SUITES_PER_START})
+    endif()
     if(T_PREFIX_COPY)
       set(runner ${PROJECT_SOURCE_DIR}/scripts/wine-run-prefix-copy.sh)
     endif()
@@ -234,6 +251,7 @@ set(prefix [[${name}]])
 set(gui [[${T_GUI}]])
 set(lock [[${T_LOCK}]])
 set(environment [[${T_ENVIRONMENT}]])
+set(suites_per_start [[${suites_per_start}]])
 include([[${PROJECT_SOURCE_DIR}/cmake/WineSuiteDiscovery.cmake]])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_file})
