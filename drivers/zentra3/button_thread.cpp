@@ -9,7 +9,6 @@ using namespace kernel;
 
 namespace {
 
-constexpr int kButtonThreadPriority = 16;
 constexpr Duration kPollInterval = Milliseconds(200);
 constexpr Duration kAfterSnapshot = Seconds(1);
 constexpr Duration kAfterZoomPress = Milliseconds(80);
@@ -17,51 +16,12 @@ constexpr Duration kAfterZoomStep = Milliseconds(100);
 // The pressed poll that makes a zoom step is the one after this many.
 constexpr std::int16_t kZoomPressesBeforeStep = 3;
 
-// The zoom factor and indicator step that follow `zoom`: 0, 30, 60, 90 and back to 0; a factor
-// set between 70 and 89 goes to 97 first.
-struct ZoomStepResult {
-  std::int32_t zoom;
-  int indicator;
-};
-ZoomStepResult NextZoom(std::int32_t zoom) {
-  if (zoom >= 90) return {0, 0};
-  if (zoom >= 70) return {97, 3};
-  return {zoom + 30, (zoom + 30) / 30};
-}
-
 }  // namespace
 
-NTSTATUS ButtonThread::Start() {
-  if (thread_.Started()) return STATUS_SUCCESS;
-  run_ = true;
-  stop_.Reset();
-  ended_.Reset();
-  const NTSTATUS status = thread_.Start([this] {
-    Run();
-    ended_.Set();
-  });
-  if (!NT_SUCCESS(status)) run_ = false;
-  return status;
-}
-
-void ButtonThread::Stop() {
-  if (!thread_.Started()) return;
-  run_ = false;
-  stop_.Set();
-  thread_.WaitForEnd();
-}
-
-bool ButtonThread::Pause(Duration how_long) {
-  stop_.Wait(how_long);
-  return run_.load();
-}
-
 void ButtonThread::Run() {
-  SystemThread::SetCurrentPriority(kButtonThreadPriority);
-  while (run_.load()) {
-    if (!Pause(kPollInterval)) break;
+  while (thread_.Pause(kPollInterval)) {
     const Duration after = Poll();
-    if (after != Duration::zero()) Pause(after);
+    if (after != Duration::zero()) thread_.Pause(after);
   }
 }
 
@@ -94,7 +54,7 @@ void ButtonThread::ZoomStep() {
     state.faceTracking = 0;
   }
   if (tracking) settings_.WriteDword(SettingsKey::CurrentSetting, 0, value::FaceTracking, 0);
-  const ZoomStepResult next = NextZoom(state.zoom);
+  const usbcamera::ZoomButtonStep next = usbcamera::NextZoomButtonStep(state.zoom);
   effects_.SetZoomIndicator(next.indicator);
   controls_.SetCameraControl(kCamZoom, next.zoom, kFlagManual);
   settings_.WriteDword(SettingsKey::CurrentSetting, 0, value::AutoZoom, state.autoZoom ? 1 : 0);

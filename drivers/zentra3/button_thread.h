@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "drivers/usbcamera/device/polling_thread.h"
 #include "drivers/zentra3/camera_controls.h"
 #include "drivers/zentra3/chip/chip_protocol.h"
 #include "drivers/zentra3/control_effects.h"
 #include "drivers/zentra3/settings_store.h"
 #include "kernel/clock.h"
-#include "kernel/sync.h"
-#include "kernel/thread.h"
 
 namespace zentrax {
 
@@ -22,17 +21,13 @@ class ButtonThread {
   ButtonThread(ChipProtocol& chip, CameraControls& controls, SettingsStore& settings, ControlEffects& effects,
                std::function<bool()> goodFrame)
       : chip_(chip), controls_(controls), settings_(settings), effects_(effects), goodFrame_(std::move(goodFrame)) {}
-  // Ends the thread when it still runs.
-  ~ButtonThread() { Stop(); }
-  ButtonThread(const ButtonThread&) = delete;
-  ButtonThread& operator=(const ButtonThread&) = delete;
 
   // Device start: the thread runs until Stop. A thread that runs already is left running.
-  kernel::NTSTATUS Start();
+  kernel::NTSTATUS Start() { return thread_.Start(); }
   // Uninitialise and surprise removal: tells the thread to end and waits for it. A pause in
   // progress is cut short; a port read in progress is finished first.
-  void Stop();
-  bool Running() const { return thread_.Started() && !ended_.IsSignaled(); }
+  void Stop() { thread_.Stop(); }
+  bool Running() const { return thread_.Running(); }
 
   // Capture start: zoom presses counted before it do not carry over.
   void ClearZoomPresses() { zoomPresses_ = 0; }
@@ -43,21 +38,16 @@ class ButtonThread {
   // One poll of the port; answers the pause that follows it.
   kernel::Duration Poll();
   void ZoomStep();
-  // Waits `how_long`, or less when told to end; answers whether the thread is to go on.
-  bool Pause(kernel::Duration how_long);
 
   ChipProtocol& chip_;
   CameraControls& controls_;
   SettingsStore& settings_;
   ControlEffects& effects_;
   std::function<bool()> goodFrame_;
-
-  kernel::SystemThread thread_;
-  std::atomic<bool> run_{false};
-  kernel::Event stop_{kernel::EventType::Notification};
-  kernel::Event ended_{kernel::EventType::Notification};
   // Pressed zoom polls since the last step or capture start; releases keep it.
   std::atomic<std::int16_t> zoomPresses_{0};
+  // Last, so that it ends before the members its loop uses go.
+  usbcamera::PollingThread thread_{[this] { Run(); }};
 };
 
 }  // namespace zentrax

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "drivers/usbcamera/device/control_value.h"
 #include "drivers/zentra3/chip/chip_protocol.h"
 #include "drivers/zentra3/command_channel.h"
 #include "drivers/zentra3/control_contract.h"
@@ -16,12 +17,7 @@
 namespace zentrax {
 
 // Value, Flags and Capabilities of the 40-byte control structure.
-struct ControlValue {
-  std::int32_t value = 0;
-  std::uint32_t flags = 0;
-  std::uint32_t capabilities = 0;
-  bool operator==(const ControlValue&) const = default;
-};
+using usbcamera::ControlValue;
 
 // State shared by every camera the driver serves.
 struct DriverWideControls {

@@ -6,7 +6,6 @@ using namespace kernel;
 
 namespace {
 
-constexpr int kButtonThreadPriority = 16;
 constexpr Duration kPollInterval = Milliseconds(100);
 constexpr Duration kWhileStopped = Milliseconds(300);
 constexpr Duration kBetweenReads = Milliseconds(100);
@@ -56,49 +55,19 @@ void ButtonPoller::ZoomStep() {
   WaitGuard hold(controls_.Lock());
   ControlState& s = controls_.State();
   if (s.PictureCopy().faceTracking != 0) controls_.Command(kCamCmdFaceTracking, 0);
-  // The zoom factor and indicator step that follow: 0, 30, 60, 90 and back to 0; a factor
-  // between 70 and 89 goes to 97 first.
-  const std::int32_t z = s.PictureCopy().zoom / 3;
-  const std::int32_t next = z >= 90 ? 0 : z >= 70 ? 97 : z + 30;
-  const int step = z >= 90 ? 0 : z >= 70 ? 3 : (z + 30) / 30;
-  picture_.SetZoomIndicator(step);
-  controls_.Set(kCtlZoom, next, kFlagManual);
+  // The picture keeps the zoom at three times the factor.
+  const usbcamera::ZoomButtonStep next = usbcamera::NextZoomButtonStep(s.PictureCopy().zoom / 3);
+  picture_.SetZoomIndicator(next.indicator);
+  controls_.Set(kCtlZoom, next.zoom, kFlagManual);
   settings_.WriteDword(Key::CurrentSetting, value::AutoZoom, 0);
   // The factor, as the save keeps it.
-  settings_.WriteDword(Key::CurrentSetting, value::Zoom, static_cast<std::uint32_t>(next));
-}
-
-NTSTATUS ButtonThread::Start() {
-  if (thread_.Started()) return STATUS_SUCCESS;
-  run_ = true;
-  stop_.Reset();
-  ended_.Reset();
-  const NTSTATUS status = thread_.Start([this] {
-    Run();
-    ended_.Set();
-  });
-  if (!NT_SUCCESS(status)) run_ = false;
-  return status;
-}
-
-void ButtonThread::Stop() {
-  if (!thread_.Started()) return;
-  run_ = false;
-  stop_.Set();
-  thread_.WaitForEnd();
-}
-
-bool ButtonThread::Pause(Duration how_long) {
-  stop_.Wait(how_long);
-  return run_.load();
+  settings_.WriteDword(Key::CurrentSetting, value::Zoom, static_cast<std::uint32_t>(next.zoom));
 }
 
 void ButtonThread::Run() {
-  SystemThread::SetCurrentPriority(kButtonThreadPriority);
-  while (run_) {
-    if (!Pause(kPollInterval)) return;
+  while (thread_.Pause(kPollInterval)) {
     bool running = true;
-    while (running && stopped_()) running = Pause(kWhileStopped);
+    while (running && stopped_()) running = thread_.Pause(kWhileStopped);
     if (!running) return;
     poller_.Poll();
   }

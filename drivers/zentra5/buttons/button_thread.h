@@ -6,12 +6,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "drivers/usbcamera/device/polling_thread.h"
 #include "drivers/zentra5/control/camera_controls.h"
 #include "drivers/zentra5/control/settings_keys.h"
 #include "drivers/zentra5/control/uvc_requests.h"
 #include "kernel/clock.h"
-#include "kernel/sync.h"
-#include "kernel/thread.h"
 
 namespace zentra5 {
 
@@ -51,30 +50,24 @@ class ButtonThread {
   // `stopped` answers whether no stream is capturing (the stopped flag).
   ButtonThread(UvcRequests& camera, CameraControls& controls, Settings& settings, PictureRequests& picture,
                std::function<bool()> goodFrame, std::function<bool()> stopped)
-      : poller_(camera, controls, settings, picture, std::move(goodFrame), [this](kernel::Duration d) { Pause(d); }),
+      : poller_(camera, controls, settings, picture, std::move(goodFrame),
+                [this](kernel::Duration d) { thread_.Pause(d); }),
         stopped_(std::move(stopped)) {}
-  ~ButtonThread() { Stop(); }
-  ButtonThread(const ButtonThread&) = delete;
-  ButtonThread& operator=(const ButtonThread&) = delete;
 
   // Device start: the thread runs at priority 16 until Stop. One that runs already is left.
-  kernel::NTSTATUS Start();
+  kernel::NTSTATUS Start() { return thread_.Start(); }
   // Removal: tells the thread to end and waits for it; a pause in progress is cut short.
-  void Stop();
-  bool Running() const { return thread_.Started() && !ended_.IsSignaled(); }
+  void Stop() { thread_.Stop(); }
+  bool Running() const { return thread_.Running(); }
   ButtonPoller& Poller() { return poller_; }
 
  private:
   void Run();
-  // Waits `how_long` or until told to end; answers whether the thread is to go on.
-  bool Pause(kernel::Duration how_long);
 
   ButtonPoller poller_;
   std::function<bool()> stopped_;
-  kernel::SystemThread thread_;
-  std::atomic<bool> run_{false};
-  kernel::Event stop_{kernel::EventType::Notification};
-  kernel::Event ended_{kernel::EventType::Notification};
+  // Last, so that it ends before the members its loop uses go.
+  usbcamera::PollingThread thread_{[this] { Run(); }};
 };
 
 }  // namespace zentra5

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "drivers/usbcamera/device/control_value.h"
 #include "drivers/zentra3/control_effects.h"
 #include "drivers/zentra5/control/settings_keys.h"
 #include "drivers/zentra5/control/uvc_requests.h"
@@ -19,12 +20,7 @@ using zentrax::PowerState;
 using zentrax::SaveTarget;
 
 // Value, Flags and Capabilities of the 40-byte control structure.
-struct ControlValue {
-  std::int32_t value = 0;
-  std::uint32_t flags = 0;
-  std::uint32_t capabilities = 0;
-  bool operator==(const ControlValue&) const = default;
-};
+using usbcamera::ControlValue;
 
 // State shared by every camera the driver serves.
 struct DriverWideControls {
