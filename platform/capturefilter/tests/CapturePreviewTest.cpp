@@ -338,6 +338,26 @@ SceneCheck ReadScreenScene() {
   return scene;
 }
 
+// Runs the thread's messages until the display shows the scene, for at most 20 s: a camera's
+// first start uploads its gamma curves, which takes seconds.
+SceneCheck WaitForScreenScene() {
+  SceneCheck scene;
+  for (const ULONGLONG end = GetTickCount64() + 20000; scene.tickSpacing == 0 && GetTickCount64() < end;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(100);
+    scene = ReadScreenScene();
+  }
+  return scene;
+}
+
+// The simulated stage micrometer's ticks at its spacing, red above blue.
+void ExpectStageScene(const SceneCheck& scene) {
+  const sim::zentra3::StageMicrometerScene expected(640, 480);
+  EXPECT_NEAR(scene.tickSpacing, expected.TickSpacing(), 0.5);
+  EXPECT_GT(scene.redOverBlue, 0);
+}
+
 // Pixels of the renderer's window on the virtual display.
 class RendererPreview : public CapturePreview, public ::testing::WithParamInterface<const CLSID*> {};
 
@@ -354,21 +374,11 @@ TEST_P(RendererPreview, ShowsTheSceneOnTheDisplay) {
   window->put_WindowStyle(WS_POPUP | WS_VISIBLE);
   window->SetWindowPosition(0, 0, 640, 480);
   ASSERT_TRUE(SUCCEEDED(control->Run()));
-  // The camera's first start uploads its gamma curves, which takes seconds; then the window
-  // shows the live picture.
-  SceneCheck scene;
-  for (const ULONGLONG end = GetTickCount64() + 20000; scene.tickSpacing == 0 && GetTickCount64() < end;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    Sleep(100);
-    scene = ReadScreenScene();
-  }
+  const SceneCheck scene = WaitForScreenScene();
   control->Stop();
   window->put_Visible(OAFALSE);
   window->put_Owner(0);
-  const sim::zentra3::StageMicrometerScene expected(640, 480);
-  EXPECT_NEAR(scene.tickSpacing, expected.TickSpacing(), 0.5);
-  EXPECT_GT(scene.redOverBlue, 0);
+  ExpectStageScene(scene);
 }
 
 // Wine's mixing renderer is left out: on this display it draws the left half of the picture
@@ -749,20 +759,12 @@ TEST_F(Zentra5Preview, TheGraphShowsTheCamerasSceneOnTheDisplay) {
     window->put_WindowStyle(WS_POPUP | WS_VISIBLE);
     window->SetWindowPosition(0, 0, 640, 480);
     ASSERT_TRUE(SUCCEEDED(control->Run()));
-    SceneCheck scene;
-    for (const ULONGLONG end = GetTickCount64() + 20000; scene.tickSpacing == 0 && GetTickCount64() < end;) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-      Sleep(100);
-      scene = ReadScreenScene();
-    }
+    const SceneCheck scene = WaitForScreenScene();
     KeepScreen(L"Zentra5Preview.bmp");
     control->Stop();
     window->put_Visible(OAFALSE);
     window->put_Owner(0);
-    const sim::zentra3::StageMicrometerScene expected(640, 480);
-    EXPECT_NEAR(scene.tickSpacing, expected.TickSpacing(), 0.5);
-    EXPECT_GT(scene.redOverBlue, 0);
+    ExpectStageScene(scene);
   }
   CoUninitialize();
 }
