@@ -208,11 +208,12 @@ set(WINE_SUITES_PER_START 8)
 # meet, so a program joins this list once its suites have passed run together; the others
 # start once per suite.
 set(WINE_SUITES_TOGETHER
-  devicehost_codec_tests dshowbase_tests envcheck_tests framework_tests geometry_tests
-  graphletcore_tests installer_tests kernel_tests kernel_threaded_tests mainframe_tests
-  measurix_library_tests monitor_tests sim_zentra3_tests sim_zentra5_streaming_tests
-  sim_zentra5_tests usbcamera_jpeg_tests usbcamera_picture_tests usbcamera_stream_tests
-  videointerface_tests zentra3_frames_tests zentra3_road_tests zentra5_buttons_tests
+  devicehost_codec_tests drawing_tests dshowbase_tests envcheck_tests framework_tests
+  geometry_tests graphlet_tests graphletcore_tests installer_tests kernel_tests
+  kernel_threaded_tests mainframe_tests measurix_library_tests monitor_tests sim_zentra3_tests
+  sim_zentra5_streaming_tests sim_zentra5_tests tools_manager_tests usbcamera_jpeg_tests
+  usbcamera_picture_tests usbcamera_stream_tests utils_tests videointerface_tests
+  zentra3_colour_tests zentra3_frames_tests zentra3_road_tests zentra5_buttons_tests
   zentra5_camera_tests zentra5_control_tests zentra5_picture_tests zentra5_stream_tests)
 function(project_test name)
   cmake_parse_arguments(T "GUI;THREADED;PREFIX_COPY" "" "SOURCES;LIBS;LOCK;ENVIRONMENT" ${ARGN})
