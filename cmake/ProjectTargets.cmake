@@ -210,11 +210,14 @@ set(WINE_SUITES_PER_START 8)
 set(WINE_SUITES_TOGETHER
   devicehost_codec_tests drawing_tests dshowbase_tests envcheck_tests framework_tests
   geometry_tests graphlet_tests graphletcore_tests installer_tests kernel_tests
-  kernel_threaded_tests mainframe_tests measurix_library_tests monitor_tests sim_zentra3_tests
-  sim_zentra5_streaming_tests sim_zentra5_tests tools_manager_tests usbcamera_jpeg_tests
-  usbcamera_picture_tests usbcamera_stream_tests utils_tests videointerface_tests
-  zentra3_colour_tests zentra3_frames_tests zentra3_road_tests zentra5_buttons_tests
-  zentra5_camera_tests zentra5_control_tests zentra5_picture_tests zentra5_stream_tests)
+  kernel_threaded_tests mainframe_tests measurix_host_tests measurix_library_tests monitor_tests
+  sim_zentra3_tests sim_zentra5_streaming_tests sim_zentra5_tests standins_tests
+  tools_manager_dispatch_tests tools_manager_tests usbcamera_jpeg_tests usbcamera_picture_tests
+  usbcamera_stream_tests usbcamera_stream_threaded_tests usbcamera_transfer_threaded_tests
+  utils_tests videointerface_tests zentra3_chip_tests zentra3_chip_threaded_tests
+  zentra3_colour_tests zentra3_frames_tests zentra3_road_tests zentra3_sensor_tests
+  zentra5_buttons_tests zentra5_camera_tests zentra5_control_tests zentra5_picture_tests
+  zentra5_stream_tests)
 function(project_test name)
   cmake_parse_arguments(T "GUI;THREADED;PREFIX_COPY" "" "SOURCES;LIBS;LOCK;ENVIRONMENT" ${ARGN})
   unity_sources(${name} T_SOURCES ${T_SOURCES})
