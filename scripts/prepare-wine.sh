@@ -38,6 +38,7 @@ reg="$WINEPREFIX/prefix-settings.reg"
   # monitors and the TWAIN program match against the video input devices (the device host
   # registers each camera under this friendly name: platform/devicehost/client/CameraFamilies.h).
   printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\Capture]\r\n"DeviceName"="Corvane Zentra3 USB Camera"\r\n\r\n'
+  printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra5\\Capture]\r\n"DeviceName"="Corvane Zentra5 USB Camera"\r\n\r\n'
   # The driver's settings files, as the installer imports them: every sensor code's defaults and
   # the stored controls of a new camera.
   settings="$REPO_ROOT/drivers/zentra3/settings"

@@ -22,6 +22,7 @@ RunningHost::RunningHost(const HostOptions& options) : options_(options) {
   if (!options.name.empty()) command += L" --name \"" + options.name + L"\"";
   command += L" --settings \"" + options_.settingsKey + L"\"";
   if (options.unplugged) command += L" --unplugged";
+  if (options.classDriver) command += L" --driver usbvideo";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
@@ -32,7 +33,9 @@ RunningHost::RunningHost(const HostOptions& options) : options_(options) {
     if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0) return;  // it gave up
     devicehost::DeviceClient client;
     const devicehost::Status status = client.Open(DevicePath(), 200);
-    if (status == kernel::STATUS_SUCCESS || (options.unplugged && status == kernel::STATUS_DEVICE_NOT_CONNECTED)) {
+    // Unplugged, or held by the class driver, the camera is no device of the host's clients.
+    const bool noDevice = options.unplugged || options.classDriver;
+    if (status == kernel::STATUS_SUCCESS || (noDevice && status == kernel::STATUS_DEVICE_NOT_CONNECTED)) {
       started_ = true;
       return;
     }

@@ -80,6 +80,9 @@ enum class HostCommand : std::uint32_t {
   PressZoom = 5,
   ReleaseZoom = 6,
   Quit = 7,
+  // The family's driver takes over a camera the system's class driver holds: the camera goes
+  // and comes back served by the family's driver.
+  BindFamilyDriver = 8,
 };
 
 class DeviceClient {

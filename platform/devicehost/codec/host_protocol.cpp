@@ -188,7 +188,7 @@ void Fields(IO& io, StateRequest& m) {
 template <typename IO>
 void Fields(IO& io, CommandRequest& m) {
   io.Number(m.command);
-  io.Check(m.command >= 1 && m.command <= 7);
+  io.Check(m.command >= 1 && m.command <= 8);
 }
 
 template <typename IO>

@@ -79,7 +79,7 @@ struct StateRequest {
   std::uint32_t state = 0;  // KsState 0..3
 };
 struct CommandRequest {
-  std::uint32_t command = 0;  // HostCommand 1..7
+  std::uint32_t command = 0;  // HostCommand 1..8
 };
 struct EmptyRequest {};  // PropertySets, OfferedFormats, CloseStream, Ping, HostStatus
 

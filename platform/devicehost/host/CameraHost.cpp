@@ -37,10 +37,11 @@ std::uint64_t ProcessCpuMicroseconds() {
 
 }  // namespace
 
-CameraHost::CameraHost(CameraAddress address, DriverObject& driver, DeviceAnnouncer& announcer)
+CameraHost::CameraHost(CameraAddress address, DriverObject& driver, DeviceAnnouncer& announcer, DriverBinding binding)
     : address_(address),
       driver_(driver),
       announcer_(announcer),
+      binding_(binding),
       wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       pump_([this] { Pump(); }) {}
 
@@ -54,27 +55,36 @@ CameraHost::~CameraHost() {
 
 bool CameraHost::Plugged() {
   std::lock_guard<std::mutex> guard(deviceMutex_);
-  return device_ != nullptr;
+  return device_ != nullptr || classPlugged_;
 }
 
 NTSTATUS CameraHost::Plug() {
+  DriverBinding binding = DriverBinding::Family;
   {
     std::lock_guard<std::mutex> guard(deviceMutex_);
-    if (device_) return STATUS_SUCCESS;
-    auto device = std::make_unique<Device>(address_, driver_);
-    const NTSTATUS started = device->adapter.Start();
-    if (!NT_SUCCESS(started)) {
-      // A device whose start failed is still the driver's to take down.
-      StreamRequestBlock uninitialize;
-      uninitialize.Command = SrbCommand::UninitializeDevice;
-      device->adapter.Call(uninitialize);
-      return started;
+    if (device_ || classPlugged_) return STATUS_SUCCESS;
+    binding = binding_;
+    if (binding == DriverBinding::SystemClass) {
+      // The class driver holds the camera: the family's driver, and with it every client of
+      // the host, sees no device.
+      classPlugged_ = true;
+      ++generation_;
+    } else {
+      auto device = std::make_unique<Device>(address_, driver_);
+      const NTSTATUS started = device->adapter.Start();
+      if (!NT_SUCCESS(started)) {
+        // A device whose start failed is still the driver's to take down.
+        StreamRequestBlock uninitialize;
+        uninitialize.Command = SrbCommand::UninitializeDevice;
+        device->adapter.Call(uninitialize);
+        return started;
+      }
+      device->started = true;
+      device_ = std::move(device);
+      ++generation_;
     }
-    device->started = true;
-    device_ = std::move(device);
-    ++generation_;
   }
-  announcer_.Arrived();
+  announcer_.Arrived(binding);
   // Clients see the camera once the system has been told of it.
   std::lock_guard<std::mutex> guard(deviceMutex_);
   announced_ = device_ != nullptr;
@@ -84,22 +94,39 @@ NTSTATUS CameraHost::Plug() {
 NTSTATUS CameraHost::Unplug() {
   {
     std::lock_guard<std::mutex> guard(deviceMutex_);
-    if (!device_) return STATUS_SUCCESS;
-    announced_ = false;
-    // Delivery ends first, so that a waiting client hears of it at once.
-    if (session_) session_->End(STATUS_DEVICE_NOT_CONNECTED);
-    device_->camera->Unplug();
-    StreamRequestBlock removal;
-    removal.Command = SrbCommand::SurpriseRemoval;
-    device_->adapter.Call(removal);
-    CloseStreamLocked(STATUS_DEVICE_NOT_CONNECTED);
-    StreamRequestBlock uninitialize;
-    uninitialize.Command = SrbCommand::UninitializeDevice;
-    device_->adapter.Call(uninitialize);
-    device_.reset();
+    if (classPlugged_) {
+      classPlugged_ = false;
+    } else {
+      if (!device_) return STATUS_SUCCESS;
+      announced_ = false;
+      // Delivery ends first, so that a waiting client hears of it at once.
+      if (session_) session_->End(STATUS_DEVICE_NOT_CONNECTED);
+      device_->camera->Unplug();
+      StreamRequestBlock removal;
+      removal.Command = SrbCommand::SurpriseRemoval;
+      device_->adapter.Call(removal);
+      CloseStreamLocked(STATUS_DEVICE_NOT_CONNECTED);
+      StreamRequestBlock uninitialize;
+      uninitialize.Command = SrbCommand::UninitializeDevice;
+      device_->adapter.Call(uninitialize);
+      device_.reset();
+    }
   }
   announcer_.Removed();
   return STATUS_SUCCESS;
+}
+
+NTSTATUS CameraHost::BindFamilyDriver() {
+  bool replug = false;
+  {
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    if (binding_ == DriverBinding::Family) return STATUS_SUCCESS;
+    binding_ = DriverBinding::Family;
+    replug = classPlugged_;
+  }
+  if (!replug) return STATUS_SUCCESS;
+  Unplug();
+  return Plug();
 }
 
 bool CameraHost::Current(const ClientState& client) {
@@ -385,6 +412,7 @@ p::Reply CameraHost::Command(ClientState& client, const p::CommandRequest& reque
     case HostCommand::PressZoom: HoldButton(false, true); break;
     case HostCommand::ReleaseZoom: HoldButton(false, false); break;
     case HostCommand::Quit: client.quitAfterReply = true; break;
+    case HostCommand::BindFamilyDriver: status = BindFamilyDriver(); break;
   }
   return {p::Kind::Command, status, p::EmptyReply{}};
 }

@@ -27,23 +27,33 @@ struct ClientState {
   bool quitAfterReply = false;
 };
 
-// What a plug and an unplug announce to the system (the video input device and its broadcasts).
+// Which driver serves a plugged camera: the family's, or the system's class driver, which
+// offers the camera's interface but never starts the family's driver (no DeviceReady).
+enum class DriverBinding { Family, SystemClass };
+
+// What a plug and an unplug announce to the system (the device and its interface, the video
+// input device and the broadcasts).
 class DeviceAnnouncer {
  public:
   virtual ~DeviceAnnouncer() = default;
-  virtual void Arrived() = 0;
+  virtual void Arrived(DriverBinding binding) = 0;
   virtual void Removed() = 0;
 };
 
 class CameraHost {
  public:
-  CameraHost(CameraAddress address, kernel::stream::DriverObject& driver, DeviceAnnouncer& announcer);
+  CameraHost(CameraAddress address, kernel::stream::DriverObject& driver, DeviceAnnouncer& announcer,
+             DriverBinding binding = DriverBinding::Family);
   ~CameraHost();
   CameraHost(const CameraHost&) = delete;
   CameraHost& operator=(const CameraHost&) = delete;
 
-  // Plugs the camera in: starts the device through the adapter, then announces it.
+  // Plugs the camera in: starts the device through the adapter, then announces it. Bound to the
+  // class driver, the camera is only announced: the family's driver does not see it.
   kernel::NTSTATUS Plug();
+  // Binds the family's driver from now on; a camera plugged under the class driver is unplugged
+  // and plugged again under the family's.
+  kernel::NTSTATUS BindFamilyDriver();
   // Surprise removal: delivery ends, the stream closes, the device goes, the removal is announced.
   kernel::NTSTATUS Unplug();
   bool Plugged();
@@ -89,6 +99,8 @@ class CameraHost {
   std::unique_ptr<Device> device_;                  // deviceMutex_: null while unplugged
   std::uint64_t generation_ = 0;                    // deviceMutex_: counts plugs
   bool announced_ = false;                          // deviceMutex_: the system was told of the plug
+  DriverBinding binding_;                           // deviceMutex_
+  bool classPlugged_ = false;                       // deviceMutex_: plugged under the class driver
   std::shared_ptr<StreamSession> session_;          // deviceMutex_
   kernel::stream::StreamObject* stream_ = nullptr;  // deviceMutex_: the driver's open stream
   std::uint64_t streamOwner_ = 0;                   // deviceMutex_: the client holding the stream

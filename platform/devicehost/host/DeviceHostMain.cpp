@@ -31,6 +31,7 @@ struct Options {
   std::uint16_t product = 0x0301;
   int speed = 1;
   bool unplugged = false;
+  DriverBinding binding = DriverBinding::Family;
   std::wstring name;     // the camera's friendly name; empty: the family's
   std::wstring settings;  // the key under HKLM that keeps the camera's stored settings; empty: the family's
   std::wstring command;  // empty: run the host
@@ -49,6 +50,7 @@ CameraFamily FamilyOf(const Options& options) { return FamilyOfProduct(options.p
 int Usage() {
   std::fwprintf(stderr,
                 L"usage: DeviceHost --camera N [--product 0xPPPP] [--speed K] [--name TEXT] [--settings KEY] [--unplugged]\n"
+                L"                  [--driver usbvideo]\n"
                 L"       DeviceHost --camera N [--product 0xPPPP] plug|unplug|quit|wait\n"
                 L"       DeviceHost --camera N [--product 0xPPPP] press|release snapshot|zoom\n");
   return 2;
@@ -105,6 +107,10 @@ bool Parse(int argc, wchar_t** argv, Options& options) {
       if (!ReadFriendlyName(argv[++i], options.name)) return false;
     } else if (arg == L"--settings" && hasValue) {
       if (!ReadSettingsKey(argv[++i], options.settings)) return false;
+    } else if (arg == L"--driver" && hasValue) {
+      // The system's class driver holds the camera until the family's driver is bound to it.
+      if (std::wstring(argv[++i]) != L"usbvideo") return false;
+      options.binding = DriverBinding::SystemClass;
     } else if (arg == L"--unplugged") {
       options.unplugged = true;
     } else if (options.command.empty() && (arg == L"plug" || arg == L"unplug" || arg == L"quit" || arg == L"wait")) {
@@ -225,7 +231,8 @@ int RunHost(const Options& options) {
   GetDesktopWindow();
   DeviceRegistration::ClearDeadHosts();
   static DeviceRegistration registration(address, options.name);
-  static CameraHost host(address, driver, registration);
+  registration.ClearLeftovers();
+  static CameraHost host(address, driver, registration, options.binding);
   g_quit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   static PipeServer server(HostPipeName(address.family, address.instance), host, [] { SetEvent(g_quit); });
   if (!server.Listen()) {

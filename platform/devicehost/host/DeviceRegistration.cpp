@@ -46,10 +46,14 @@ std::wstring CategoryInstances() {
   return std::wstring(L"CLSID\\") + category + L"\\Instance";
 }
 
+// Only the Zentra5 family's cameras are known to plug and play here: their monitor looks for
+// them through SetupAPI.
+bool HasPnpDevice(CameraFamily family) { return family == CameraFamily::Zentra5; }
+
 }  // namespace
 
 DeviceRegistration::DeviceRegistration(CameraAddress camera, std::wstring friendlyName)
-    : camera_(camera), friendlyName_(std::move(friendlyName)) {}
+    : camera_(camera), friendlyName_(std::move(friendlyName)), pnp_(camera) {}
 
 std::wstring DeviceRegistration::HostMutexName(CameraFamily family, std::uint32_t instance) {
   return L"Local\\" + std::wstring(FamilyInfo(family).name) + L"Host." + std::to_wstring(instance);
@@ -124,14 +128,25 @@ void DeviceRegistration::Broadcast(WPARAM event) const {
                       &result);
 }
 
-void DeviceRegistration::Arrived() {
-  if (Register()) Broadcast(DBT_DEVICEARRIVAL);
+void DeviceRegistration::Arrived(DriverBinding binding) {
+  const CameraFamilyInfo& family = FamilyInfo(camera_.family);
+  if (HasPnpDevice(camera_.family)) {
+    // The system's class driver for video devices, or the family's, named as its service.
+    pnp_.Arrived(binding == DriverBinding::Family ? family.name : L"usbvideo",
+                 friendlyName_.empty() ? family.friendlyName : friendlyName_);
+  }
+  if (binding == DriverBinding::Family && Register()) Broadcast(DBT_DEVICEARRIVAL);
 }
 
 void DeviceRegistration::Removed() {
   Unregister();
   if (!displayName_.empty()) Broadcast(DBT_DEVICEREMOVECOMPLETE);
   displayName_.clear();
+  if (HasPnpDevice(camera_.family)) pnp_.Removed();
+}
+
+void DeviceRegistration::ClearLeftovers() {
+  if (HasPnpDevice(camera_.family)) pnp_.ClearLeftovers();
 }
 
 void DeviceRegistration::ClearDeadHosts() {

@@ -1,13 +1,15 @@
 #pragma once
 // What a plugged camera shows the system: its video input device (registered with the filter
 // mapper under its friendly name, one instance per camera, its device path in the instance's
-// key) and the device-change broadcasts of its arrival and removal.
+// key) and the device-change broadcasts of its arrival and removal; for a Zentra5 camera also
+// its plug-and-play device and capture interface.
 #include <windows.h>
 
 #include <string>
 
 #include "platform/devicehost/client/CameraFamilies.h"
 #include "platform/devicehost/host/CameraHost.h"
+#include "platform/devicehost/host/PnpRegistration.h"
 
 namespace devicehost {
 
@@ -16,9 +18,10 @@ class DeviceRegistration final : public DeviceAnnouncer {
   // The device is registered under the friendly name given, else under the family's.
   explicit DeviceRegistration(CameraAddress camera, std::wstring friendlyName = {});
 
-  // Registers the video input device, then sends DBT_DEVICEARRIVAL to every top-level window.
-  void Arrived() override;
-  // Unregisters it, then sends DBT_DEVICEREMOVECOMPLETE.
+  // Registers the plug-and-play device; under the family's driver also the video input device,
+  // then sends DBT_DEVICEARRIVAL to every top-level window.
+  void Arrived(DriverBinding binding) override;
+  // Unregisters them, sending DBT_DEVICEREMOVECOMPLETE for the video input device.
   void Removed() override;
 
   // The moniker display name of the registered device ("@device:..."), empty when unregistered.
@@ -27,6 +30,8 @@ class DeviceRegistration final : public DeviceAnnouncer {
   // Removes the video input devices of the family's cameras whose host is no longer running
   // (a host that ended without unplugging, for instance by being killed).
   static void ClearDeadHosts();
+  // Clears what an earlier host of this camera that did not unplug left marked as present.
+  void ClearLeftovers();
   // The name of the mutex each running host holds for its camera.
   static std::wstring HostMutexName(CameraFamily family, std::uint32_t instance);
 
@@ -38,6 +43,7 @@ class DeviceRegistration final : public DeviceAnnouncer {
   const CameraAddress camera_;
   const std::wstring friendlyName_;
   std::wstring displayName_;
+  PnpRegistration pnp_;
 };
 
 }  // namespace devicehost

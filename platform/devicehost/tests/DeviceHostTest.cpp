@@ -2,13 +2,17 @@
 // its formats and property sets, frames that cross shared memory intact, one stream at a time
 // across clients and processes, a client or host that dies, unplug and re-plug, a snapshot
 // button press that ends in the snapshot file, stored settings that each host keeps to itself, and
-// what a plug shows the system (the video input device and the device-change broadcasts).
+// what a plug shows the system (the video input device and the device-change broadcasts; for a
+// Zentra5 camera its plug-and-play device and capture interface, under the class driver or the
+// family's).
 #include <windows.h>
 
 #include <dbt.h>
 #include <dshow.h>
+#include <setupapi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -727,6 +731,120 @@ TEST_F(DeviceHostTest, SavedControlsComeBackToTheirOwnHostOnly) {
   EXPECT_EQ(SavedControlValues(other), installed);
   StopCapture(restarted);
   StopCapture(other);
+}
+
+// ---- What plug and play sees of a Zentra5 camera ----
+
+// The device paths of the present capture interfaces, as SetupAPI lists them.
+std::vector<std::wstring> PresentCaptureInterfaces() {
+  std::vector<std::wstring> paths;
+  HDEVINFO set = SetupDiGetClassDevsW(&kCaptureInterfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+  if (set == INVALID_HANDLE_VALUE) return paths;
+  SP_DEVICE_INTERFACE_DATA data{};
+  data.cbSize = sizeof data;
+  for (DWORD i = 0; SetupDiEnumDeviceInterfaces(set, nullptr, &kCaptureInterfaceClass, i, &data); ++i) {
+    alignas(8) std::uint8_t storage[1024];
+    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(storage);
+    detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+    if (SetupDiGetDeviceInterfaceDetailW(set, &data, detail, sizeof storage, nullptr, nullptr)) {
+      paths.emplace_back(detail->DevicePath);
+    }
+  }
+  SetupDiDestroyDeviceInfoList(set);
+  return paths;
+}
+
+bool Present(const std::wstring& path) {
+  const std::vector<std::wstring> paths = PresentCaptureInterfaces();
+  return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+// Whether the path opens for reading and writing, as a program probing the camera opens it.
+bool PathOpens(const std::wstring& path) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    HANDLE device = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (device != INVALID_HANDLE_VALUE) {
+      CloseHandle(device);
+      return true;
+    }
+    if (GetLastError() != ERROR_PIPE_BUSY) return false;
+    Sleep(50);
+  }
+  return false;
+}
+
+std::optional<std::wstring> InstanceText(const std::wstring& key, const wchar_t* name) {
+  wchar_t text[128] = {};
+  DWORD size = sizeof text - sizeof(wchar_t);
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::wstring(text);
+}
+
+bool KeyExists(const std::wstring& key) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+// A Zentra5 camera held by the class driver shows its device (Service "usbvideo") and an
+// interface that opens, but the family's driver does not serve it; bound to the family's driver
+// it comes back as the family's; unplugged, the interface and the Control subkey go and the
+// instance stays.
+TEST(DevicePnpTest, AZentra5CameraIsAPnpDeviceWhoseCaptureInterfaceOpens) {
+  HostOptions options{kCamera + 3};
+  options.family = CameraFamily::Zentra5;
+  options.product = 0x0501;
+  options.classDriver = true;
+  RunningHost host(options);
+  ASSERT_TRUE(host.Started());
+  const std::wstring instanceKey =
+      L"SYSTEM\\CurrentControlSet\\Enum\\USB\\VID_2E1A&PID_0501&MI_00\\Zentra5." + std::to_wstring(kCamera + 3);
+  const std::wstring path = L"\\\\?\\usb#vid_2e1a&pid_0501&mi_00#zentra5." + std::to_wstring(kCamera + 3) +
+                            L"#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+
+  struct Expected {
+    const char* what;
+    bool plugged;
+    const wchar_t* service;
+    Status clientOpen;
+  };
+  const Expected steps[] = {
+      {"under the class driver", true, L"usbvideo", STATUS_DEVICE_NOT_CONNECTED},
+      {"bound to the family's driver", true, L"Zentra5", STATUS_SUCCESS},
+      {"unplugged", false, L"Zentra5", STATUS_DEVICE_NOT_CONNECTED},
+      {"plugged again", true, L"Zentra5", STATUS_SUCCESS},
+  };
+  const HostCommand commands[] = {HostCommand::BindFamilyDriver, HostCommand::Unplug, HostCommand::Plug};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Expected& step = steps[i];
+    SCOPED_TRACE(step.what);
+    if (i > 0) ASSERT_EQ(SendHostCommand(CameraFamily::Zentra5, kCamera + 3, commands[i - 1]), STATUS_SUCCESS);
+    EXPECT_EQ(Present(path), step.plugged);
+    EXPECT_EQ(PathOpens(path), step.plugged);
+    EXPECT_EQ(KeyExists(instanceKey + L"\\Control"), step.plugged);
+    EXPECT_EQ(InstanceText(instanceKey, L"Service").value_or(L"-"), step.service);
+    DWORD configFlags = 1, size = sizeof configFlags;
+    EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, instanceKey.c_str(), L"ConfigFlags", RRF_RT_REG_DWORD, nullptr,
+                           &configFlags, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(configFlags, 0u);
+    DeviceClient client;
+    EXPECT_EQ(client.Open(host.DevicePath(), 2000), step.clientOpen);
+  }
+  // The family's driver reported the camera ready once it served it.
+  DWORD ready = 0, size = sizeof ready;
+  EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\Corvane\\Zentra5\\Capture", L"DeviceReady", RRF_RT_REG_DWORD,
+                         nullptr, &ready, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(ready, 1u);
+  ASSERT_TRUE(host.Stop());
+  EXPECT_FALSE(Present(path));
+  EXPECT_FALSE(PathOpens(path));
+  EXPECT_TRUE(KeyExists(instanceKey)) << "the system keeps a device it has seen";
 }
 
 // ---- Run in a child process by the tests above ----

@@ -50,6 +50,7 @@ TEST(HostProtocolTest, RequestsRoundTrip) {
       {Kind::Ping, EmptyRequest{}},
       {Kind::HostStatus, EmptyRequest{}},
       {Kind::Command, CommandRequest{7}},
+      {Kind::Command, CommandRequest{8}},
   };
   for (const Request& request : requests) {
     SCOPED_TRACE(static_cast<int>(request.kind));
@@ -117,7 +118,7 @@ TEST(HostProtocolTest, EncodingRefusesWhatBreaksALimit) {
       {"state 4", {Kind::SetState, StateRequest{4}}},
       {"kind of the first version", {static_cast<Kind>(10), EmptyRequest{}}},
       {"command 0", {Kind::Command, CommandRequest{0}}},
-      {"command 8", {Kind::Command, CommandRequest{8}}},
+      {"command 9", {Kind::Command, CommandRequest{9}}},
       {"unknown kind", {static_cast<Kind>(16), EmptyRequest{}}},
   };
   for (const Case& c : cases) {

@@ -18,6 +18,8 @@ struct HostOptions {
   std::uint16_t product = 0x0301;
   int speed = 1;
   bool unplugged = false;
+  // Plugged under the system's class driver ("usbvideo") until the family's driver is bound.
+  bool classDriver = false;
   // The camera's friendly name among the video input devices; empty: the family's.
   std::wstring name;
   // The key under HKEY_LOCAL_MACHINE that keeps the camera's stored settings (the driver's
