@@ -16,6 +16,8 @@ using UsbKeyName = wchar_t[kUsbKeyNameRoom];
 enum class PurgeMode {
   DeleteAll,    // every instance is deleted, then the key
   KeepPresent,  // FriendlyName goes from every instance; present ones (with Control) stay
+  StaleDrivers,  // only instances marked for reinstalling (ConfigFlags) under a driver other than
+                 // the class driver "usbvideo" go; the key stays
 };
 
 enum class StepKind {

@@ -3,6 +3,7 @@
 #include "devicetools/installer/UsbPurge.h"
 
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "devicetools/installer/KeyAccess.h"
@@ -43,6 +44,25 @@ Presence ClearFriendlyName(HKEY key, const std::wstring& instance) {
   return result == ERROR_SUCCESS ? Presence::Present : Presence::Unknown;
 }
 
+// Whether the instance was installed for a driver other than the class driver and is marked
+// for installing again: "ConfigFlags" not 0 and "Service" not "usbvideo". An instance that cannot
+// be looked at is not known to be stale and stays.
+bool StaleDriver(HKEY key, const std::wstring& instance) {
+  GrantAdministrators(key, instance.c_str());
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(key, instance.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
+  DWORD flags = 0, size = sizeof flags;
+  const bool marked = RegGetValueW(opened, nullptr, L"ConfigFlags", RRF_RT_REG_DWORD, nullptr, &flags, &size) ==
+                          ERROR_SUCCESS &&
+                      flags != 0;
+  LONG error = ERROR_SUCCESS;
+  const std::optional<std::wstring> service = ReadRegistryText(opened, nullptr, L"Service", &error);
+  RegCloseKey(opened);
+  // A service name that cannot be read whole is not known to be another driver's.
+  if (!service && error != ERROR_FILE_NOT_FOUND) return false;
+  return marked && !(service && _wcsicmp(service->c_str(), L"usbvideo") == 0);
+}
+
 void WalkInstances(HKEY key, PurgeMode mode) {
   DWORD index = 0;
   for (int step = 0; step < kPurgeStepsPerKey; ++step) {
@@ -52,6 +72,10 @@ void WalkInstances(HKEY key, PurgeMode mode) {
     const std::wstring instance(name, length);
     if (mode == PurgeMode::KeepPresent && ClearFriendlyName(key, instance) != Presence::Absent) {
       ++index;  // a present camera, or one that cannot be told apart from one
+      continue;
+    }
+    if (mode == PurgeMode::StaleDrivers && !StaleDriver(key, instance)) {
+      ++index;
       continue;
     }
     if (DeleteInstance(key, instance)) {
@@ -77,7 +101,7 @@ void PurgeUsbKeys(const InstallerPlaces& places, std::span<const UsbKeyName> key
     if (RegOpenKeyExW(usb, entry, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) continue;
     WalkInstances(key, mode);
     RegCloseKey(key);
-    RegDeleteKeyW(usb, entry);
+    if (mode != PurgeMode::StaleDrivers) RegDeleteKeyW(usb, entry);
   }
   RegCloseKey(usb);
 }

@@ -13,7 +13,8 @@ inline constexpr wchar_t kUsbEnumKey[] = L"SYSTEM\\CurrentControlSet\\Enum\\USB"
 constexpr int kPurgeStepsPerKey = 100;
 
 // Walks the instances of each key (Enum\USB\<key>) by the mode, then deletes the key, which
-// goes only when no instance is left. Administrators get full access on every key it changes.
+// goes only when no instance is left (StaleDrivers keeps it). Administrators get full access on
+// every key it changes.
 void PurgeUsbKeys(const InstallerPlaces& places, std::span<const UsbKeyName> keys, PurgeMode mode);
 
 }  // namespace setuvia

@@ -1,11 +1,15 @@
 // The USB purge against enumeration keys of the test's own: each mode with present and absent
-// cameras in either order, the step bound, the access lists, and the keys each entry point walks.
+// cameras in either order, the driver repair's stale instances, the step bound, the access lists,
+// and the keys each entry point walks.
 #include <windows.h>
 #include <aclapi.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "devicetools/installer/InstallSteps.h"
@@ -103,6 +107,69 @@ TEST_F(UsbPurgeTest, EachModeKeepsAndDeletesTheRightInstancesAndTheKeyOnlyWhenEm
       EXPECT_EQ(KeyExists(instance + L"\\Device Parameters"), present);
     }
   }
+}
+
+// An instance as the driver repair finds it: the driver it was installed for and whether the
+// system marked it for installing again.
+struct DriverInstance {
+  const wchar_t* what;
+  const wchar_t* service;  // none when null
+  std::optional<DWORD> configFlags;
+  bool stale;
+};
+
+TEST_F(UsbPurgeTest, TheRepairPurgeTakesOnlyInstancesMarkedForADriverOtherThanTheClassDriver) {
+  const DriverInstance instances[] = {
+      {L"class driver, marked", L"usbvideo", 1, false},
+      {L"class driver in capitals, marked", L"USBVIDEO", 0x20, false},
+      {L"family driver, not marked", L"Zentra5", 0, false},
+      {L"family driver, no flags", L"Zentra5", std::nullopt, false},
+      {L"family driver, marked", L"Zentra5", 0x20, true},
+      {L"no service, marked", nullptr, 1, true},
+  };
+  // Stale instances first and last in the key: the walk restarts after each deletion.
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "reversed" : "in order");
+    RegDeleteTreeW(Machine(), kUsb.c_str());
+    std::vector<std::wstring> kept;
+    for (std::size_t i = 0; i < std::size(instances); ++i) {
+      const DriverInstance& planned = instances[i];
+      const std::size_t place = reversed ? std::size(instances) - i : i;
+      const std::wstring name = std::to_wstring(place) + L" " + planned.what;
+      MakeInstance(kCameraKey, {name.c_str(), i % 2 == 0, false});
+      const std::wstring instance = kUsb + L"\\" + kCameraKey + L"\\" + name;
+      if (planned.service) SetText(instance, L"Service", planned.service);
+      if (planned.configFlags) SetDword(instance, L"ConfigFlags", *planned.configFlags);
+      if (!planned.stale) kept.push_back(name);
+    }
+    // A service name that is no text cannot be read: the instance is not known to be stale.
+    const std::wstring unreadable = kUsb + L"\\" + kCameraKey + L"\\unreadable service";
+    MakeInstance(kCameraKey, {L"unreadable service", false, false});
+    const DWORD binary = 7;
+    ASSERT_EQ(RegSetKeyValueW(Machine(), unreadable.c_str(), L"Service", REG_BINARY, &binary, sizeof binary),
+              ERROR_SUCCESS);
+    SetDword(unreadable, L"ConfigFlags", 1);
+    kept.push_back(L"unreadable service");
+    std::sort(kept.begin(), kept.end());
+
+    const setuvia::UsbKeyName keys[] = {L"VID_2E1A&PID_0501&MI_00"};
+    setuvia::PurgeUsbKeys(places_, keys, PurgeMode::StaleDrivers);
+    EXPECT_EQ(Instances(kCameraKey), kept);
+    for (const std::wstring& name : kept) {
+      const std::wstring instance = kUsb + L"\\" + kCameraKey + L"\\" + name;
+      EXPECT_TRUE(HasValue(instance, L"FriendlyName"));
+      EXPECT_TRUE(KeyExists(instance + L"\\Device Parameters"));
+      EXPECT_TRUE(KeyExists(instance + L"\\LogConf"));
+    }
+  }
+  // The key stays even when the purge took its every instance.
+  RegDeleteTreeW(Machine(), kUsb.c_str());
+  MakeInstance(kCameraKey, {L"stale", true, false});
+  SetDword(kUsb + L"\\" + kCameraKey + L"\\stale", L"ConfigFlags", 1);
+  const setuvia::UsbKeyName keys[] = {L"VID_2E1A&PID_0501&MI_00"};
+  setuvia::PurgeUsbKeys(places_, keys, PurgeMode::StaleDrivers);
+  EXPECT_TRUE(Instances(kCameraKey).empty());
+  EXPECT_TRUE(KeyExists(kUsb + L"\\" + kCameraKey));
 }
 
 TEST_F(UsbPurgeTest, AKeyGetsAHundredStepsAtMost) {
