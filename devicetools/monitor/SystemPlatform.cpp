@@ -4,6 +4,8 @@
 #include <olectl.h>
 #include <shellapi.h>
 
+#include "devicetools/monitor/DriverRepair.h"
+
 namespace plugwatch {
 namespace {
 
@@ -256,13 +258,8 @@ bool SystemPlatform::WriteWholeFile(const std::wstring& path, const std::vector<
   return CloseHandle(file) && ok && written == bytes.size();
 }
 
-bool SystemPlatform::ProbeCameraInterface() {
-  // The driver repair's presence probe is not built yet: the camera counts as present.
-  return true;
-}
+bool SystemPlatform::ProbeCameraInterface() { return plugwatch::ProbeCaptureInterface(); }
 
-void SystemPlatform::RepairDriver() {
-  // The driver repair itself comes with its own code.
-}
+void SystemPlatform::RepairDriver() { ReinstallDriver(setuvia::SystemPlaces()); }
 
 }  // namespace plugwatch

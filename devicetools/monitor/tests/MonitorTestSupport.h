@@ -1,6 +1,6 @@
 #pragma once
 // What the monitor's tests on the virtual display share: the family's Capture values as the
-// driver left them, bounded waits, a stream held open on a device host's camera as a capture
+// driver left them, bounded waits (pumping the thread's messages or not), a stream held open on a device host's camera as a capture
 // program holds it, and files put into a folder (the Windows folder) for one test.
 #include <windows.h>
 
@@ -29,6 +29,20 @@ inline DWORD CaptureValue(const wchar_t* name) {
 inline bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
   for (const ULONGLONG end = GetTickCount64() + timeoutMs; GetTickCount64() < end; Sleep(50)) {
     if (done()) return true;
+  }
+  return done();
+}
+
+// Pumps the thread's messages until `done` holds or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  for (const ULONGLONG end = GetTickCount64() + timeoutMs; GetTickCount64() < end;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (done()) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
   return done();
 }

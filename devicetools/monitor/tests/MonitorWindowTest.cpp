@@ -30,25 +30,12 @@ namespace {
 using devicehost::CameraFamily;
 using monitor_test::CaptureValue;
 using monitor_test::HeldStream;
+using monitor_test::PumpUntil;
 using monitor_test::WaitFor;
 
 constexpr std::uint32_t kMonitorCamera = 61;
 constexpr std::uint16_t kMicrophoneProduct = 0x0305;
 const std::wstring kCameraName = L"Corvane Zentra3 USB Camera";
-
-// Pumps the thread's messages until `done` holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  for (const ULONGLONG end = GetTickCount64() + timeoutMs; GetTickCount64() < end;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (done()) return true;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-  }
-  return done();
-}
 
 // The whole virtual screen as a .bmp beside the test program, for a person to look at; answers
 // its pixels.
