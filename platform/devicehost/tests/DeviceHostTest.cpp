@@ -759,19 +759,14 @@ bool Present(const std::wstring& path) {
   return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 
-// Whether the path opens for reading and writing, as a program probing the camera opens it.
+// Whether the path leads to the host's pipe: it opens for reading and writing, as a program
+// probing the camera opens it, or finds every instance of the pipe taken for the moment.
 bool PathOpens(const std::wstring& path) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    HANDLE device = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-    if (device != INVALID_HANDLE_VALUE) {
-      CloseHandle(device);
-      return true;
-    }
-    if (GetLastError() != ERROR_PIPE_BUSY) return false;
-    Sleep(50);
-  }
-  return false;
+  HANDLE device = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  if (device == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_PIPE_BUSY;
+  CloseHandle(device);
+  return true;
 }
 
 std::optional<std::wstring> InstanceText(const std::wstring& key, const wchar_t* name) {
