@@ -1,18 +1,44 @@
 #!/bin/bash
-# The run command's installation of the device programs in the Wine prefix, as the setup
-# package lays them down: both Snapwick builds (with the libraries they load) and the tray
-# monitor Plugwatch in the Windows folder, the working folder C:\Program Files\Corvane\Zentra3
-# with its Resource folder and the capture program AmCap (our stand-in), and the family's
-# WorkingFolder and SystemFolder values. Run after the build and scripts/prepare-wine.sh.
+# The run command's installation of the device programs in the Wine prefix, as the setup packages
+# lay them down and then have the installer libraries finish it: both Snapwick builds (with the
+# libraries they load), the installer libraries Setuvia and Setuvia5x and both tray monitors in the
+# Windows folder; each family's driver package folder <ProgramFilesDir>\Corvane\Driver\<family>
+# with its settings files (Reg\), for Zentra5 with its INF and the driver installer (our stand-in);
+# the capture program AmCap (our stand-in) in the Zentra3 working folder and staged for Zentra5 in
+# <Windows>\temp\Corvane\Zentra5. Then `rundll32 Setuvia.dll,ManualInstall` and
+# `rundll32 Setuvia5x.dll,ManualInstall` write the folder values, import the settings files with
+# regedit, start the monitors Plugwatch and Plugwatch5x for the session and copy the staged
+# files into the working folders. Run after the build and scripts/prepare-wine.sh.
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/wine-env.sh"
 bin="$WIN64_BUILD/bin"
 windows="$WINEPREFIX/drive_c/windows"
-working="$WINEPREFIX/drive_c/Program Files/Corvane/Zentra3"
-mkdir -p "$working/Resource"
+corvane="$WINEPREFIX/drive_c/Program Files/Corvane"
+wine() { HOME="$WINE_HOME" /usr/lib/wine/wine64 "$@"; }
+"$REPO_ROOT/scripts/make-settings-files.sh" "$bin/package"
 cp "$bin/snapwick/"*.exe "$bin/snapwick/"*.dll "$windows/"
-cp "$bin/Plugwatch.exe" "$windows/"
-cp "$bin/AmCap.exe" "$working/"
-key='HKLM\SYSTEM\Corvane\Zentra3\Capture'
-HOME="$WINE_HOME" /usr/lib/wine/wine64 reg add "$key" /v WorkingFolder /t REG_SZ /d 'C:\Program Files\Corvane\Zentra3' /f >/dev/null
-HOME="$WINE_HOME" /usr/lib/wine/wine64 reg add "$key" /v SystemFolder /t REG_SZ /d 'C:\windows' /f >/dev/null
+cp "$bin/Plugwatch.exe" "$bin/Plugwatch5x.exe" "$bin/Setuvia.dll" "$bin/Setuvia5x.dll" "$windows/"
+for family in Zentra3 Zentra5; do
+  mkdir -p "$corvane/Driver/$family" "$windows/temp/Corvane/$family/Resource"
+  cp -r "$bin/package/$family/." "$corvane/Driver/$family/"
+done
+cp "$bin/DPInst.exe" "$corvane/Driver/Zentra5/"
+mkdir -p "$corvane/Zentra3/Resource"
+cp "$bin/AmCap.exe" "$corvane/Zentra3/"
+cp "$bin/AmCap.exe" "$windows/temp/Corvane/Zentra5/"
+# regedit runs on its own, unwaited for: a value of each imported file goes first, and the
+# set-up ends once they are all back (at most 30 s).
+markers=('HKLM\SYSTEM\Corvane\Zentra3\DefaultSetting\29|Gamma' 'HKLM\SYSTEM\Corvane\Zentra3\CurrentSetting|Gamma'
+         'HKLM\SYSTEM\Corvane\Zentra5\Capture|DeviceName')
+for marker in "${markers[@]}"; do
+  wine reg delete "${marker%|*}" /v "${marker#*|}" /f >/dev/null 2>&1 || true
+done
+wine rundll32 Setuvia.dll,ManualInstall
+wine rundll32 Setuvia5x.dll,ManualInstall
+for marker in "${markers[@]}"; do
+  for attempt in $(seq 1 60); do
+    wine reg query "${marker%|*}" /v "${marker#*|}" >/dev/null 2>&1 && break
+    [ "$attempt" -lt 60 ] || { echo "the settings file of ${marker%|*} was not imported" >&2; exit 1; }
+    sleep 0.5
+  done
+done

@@ -34,23 +34,14 @@ reg="$WINEPREFIX/prefix-settings.reg"
   printf '\r\n'
   # Video-for-Windows capture driver 0 (our avicap32 loads it): the first camera.
   printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Drivers32]\r\n"msvideo"="VfwCamera.dll"\r\n\r\n'
-  # The installer's part for the simulated cameras: the family's camera name, which the
-  # monitors and the TWAIN program match against the video input devices (the device host
-  # registers each camera under this friendly name: platform/devicehost/client/CameraFamilies.h).
-  printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\Capture]\r\n"DeviceName"="Corvane Zentra3 USB Camera"\r\n\r\n'
-  printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra5\\Capture]\r\n"DeviceName"="Corvane Zentra5 USB Camera"\r\n\r\n'
-  # The driver's settings files, as the installer imports them: every sensor code's defaults and
-  # the stored controls of a new camera.
-  settings="$REPO_ROOT/drivers/zentra3/settings"
-  for code in $(seq 0 29); do
-    printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\DefaultSetting\\%d]\r\n' "$code"
-    sed 's/$/\r/' "$settings/DefaultSetting.reg"
-    printf '\r\n'
+  # The installer's part for the simulated cameras, from the setup packages' settings files:
+  # each family's camera name, the Zentra3 driver's defaults for every sensor code and the stored
+  # controls of a new camera.
+  package="$WIN64_BUILD/bin/package"
+  "$REPO_ROOT/scripts/make-settings-files.sh" "$package"
+  for file in Zentra3/Reg/Zentra3.reg Zentra5/Reg/Zentra5.reg Zentra3/Reg/Sensor.reg Zentra3/Reg/Current.reg; do
+    tail -n +3 "$package/$file"
   done
-  printf '[-HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\CurrentSetting]\r\n\r\n'
-  printf '[HKEY_LOCAL_MACHINE\\SYSTEM\\Corvane\\Zentra3\\CurrentSetting]\r\n'
-  sed 's/$/\r/' "$settings/CurrentSetting.reg"
-  printf '\r\n'
 } > "$reg"
 /usr/lib/wine/wine64 regedit /S "Z:${reg//\//\\}"
 # Window captions are drawn in bold Tahoma, which Wine links to no face with Chinese glyphs

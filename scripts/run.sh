@@ -14,12 +14,11 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "running on the virtual display $DISPLAY (no DISPLAY was set)"
 fi
 scripts/wine-start.sh
-# The device programs where the setup package puts them, and the tray monitor of the Zentra3
-# family running for the session (it finds the camera once its host has plugged it in).
+# The device programs where the setup packages put them, installed by the installer libraries,
+# which also start the tray monitors of both families for the session (each finds its camera once
+# a host has plugged it in).
 scripts/lay-out-device-programs.sh
-HOME="$WINE_HOME" /usr/lib/wine/wine64 'C:\windows\Plugwatch.exe' >"$WIN64_BUILD/plugwatch.log" 2>&1 &
-monitor=$!
-trap 'kill "$monitor" 2>/dev/null || true' EXIT
+trap 'for monitor in Plugwatch.exe Plugwatch5x.exe; do HOME="$WINE_HOME" /usr/lib/wine/wine64 taskkill /f /im "$monitor" >/dev/null 2>&1 || true; done' EXIT
 # The simulated Zentra3 camera 1 plugged in by its device host for the program's run, then
 # Larkspire maximised, on the settings data sources made above, with every library of the
 # build beside it.
