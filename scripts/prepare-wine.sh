@@ -44,6 +44,15 @@ reg="$WINEPREFIX/prefix-settings.reg"
   done
 } > "$reg"
 /usr/lib/wine/wine64 regedit /S "Z:${reg//\//\\}"
+# Dialogs of the Taiwanese builds name their face by its Chinese name, "新細明體": it gets the
+# CJK font as well. regedit reads a file of non-ASCII names only as UTF-16.
+names="$WINEPREFIX/prefix-font-names.reg"
+{
+  printf '\xff\xfe'
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"新細明體"="WenQuanYi Micro Hei"\r\n\r\n' |
+    iconv -f UTF-8 -t UTF-16LE
+} > "$names"
+/usr/lib/wine/wine64 regedit /S "Z:${names//\//\\}"
 # Window captions are drawn in bold Tahoma, which Wine links to no face with Chinese glyphs
 # (its links serve the regular face only): captions such as "视频设备选择" would show boxes.
 # The bold face gets the installed CJK font (fonts-wqy-microhei) as its link.
