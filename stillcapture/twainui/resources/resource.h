@@ -1,0 +1,22 @@
+#pragma once
+// Resource ids of the TWAIN user-interface program.
+
+#define IDD_ABOUTBOX 100
+#define IDD_TWINORA_DIALOG 102
+#define IDR_MAINFRAME 128
+#define IDS_ABOUTBOX 101
+
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+#define IDC_VIDEO_CONTROL 1000
+#define IDC_MESSAGE 1002
+#define IDC_FORMAT_SETTING 1003
+#define IDC_DEVICE_LIST 1004
+#define IDC_IMAGE_SIZE 1009
+#define IDC_PREVIEW_SIZE 1012
+#define IDC_PREVIEW_FRAME 1013
+#define IDC_FORMAT_GROUP 1016
+#define IDC_IMAGE_SIZE_LABEL 1017
+#define IDC_PREVIEW_SIZE_LABEL 1018
