@@ -3,15 +3,20 @@
 // the buttons per mode, a real click on Capture handing a whole frame of the scene to the data
 // source's window (block, file, 0x46F), the snapshot poll with the user key made by the
 // dialog, the status of a running preview, the close message, two cameras of one name and the
-// choice stored in WIN.INI, no camera of the name, and the one still of the no-buttons mode.
+// choice stored in WIN.INI, no camera of the name, the one still of the no-buttons mode, the
+// property frames of video control and format setting with the preview running on after them,
+// and no still from a camera unplugged under the preview.
 #include <gtest/gtest.h>
 
 #include <framework/framework.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/devicehost/client/DeviceClient.h"
 #include "resource.h"
 #include "sim/zentra3/frames/scene.h"
 #include "stillcapture/twainui/PreviewLayout.h"
@@ -30,6 +35,8 @@ constexpr wchar_t kDialogFamily[] = L"TwinoraTestFamily";
 constexpr wchar_t kCameraName[] = L"Twinora Test Camera";
 constexpr std::uint32_t kFirstCamera = 61;
 constexpr std::uint32_t kSecondCamera = 62;
+constexpr std::uint32_t kUnpluggedCamera = 64;
+constexpr wchar_t kUnpluggedName[] = L"Twinora Unplugged Camera";
 constexpr std::uint16_t kZentra5Product = 0x0501;
 
 const std::wstring kCaptureKey = std::wstring(L"SYSTEM\\Corvane\\") + kDialogFamily + L"\\Capture";
@@ -156,6 +163,41 @@ bool WaitForScene(HWND dialog, testsupport::SceneCheck& scene) {
   }
   return false;
 }
+
+// Closes, from a thread of its own, the first window that comes to be owned by `owner` (a
+// property frame, whose modal loop holds the dialog's thread), after keeping a picture of it.
+class OwnedWindowCloser {
+public:
+  OwnedWindowCloser(HWND owner, const wchar_t* picture) : owner_(owner), picture_(picture) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~OwnedWindowCloser() { thread_.join(); }
+  bool Closed() const { return closed_; }
+  const std::wstring& Caption() const { return caption_; }
+
+private:
+  void Run() {
+    for (const ULONGLONG end = GetTickCount64() + 15000; GetTickCount64() < end; Sleep(50)) {
+      HWND found = nullptr;
+      for (HWND hwnd = GetTopWindow(nullptr); hwnd != nullptr && found == nullptr; hwnd = GetWindow(hwnd, GW_HWNDNEXT))
+        if (GetWindow(hwnd, GW_OWNER) == owner_ && IsWindowVisible(hwnd)) found = hwnd;
+      if (found == nullptr) continue;
+      Sleep(500);
+      wchar_t caption[128] = {};
+      GetWindowTextW(found, caption, 128);
+      caption_ = caption;
+      testsupport::SaveWindowPicture(found, picture_);
+      PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
+      closed_ = true;
+      return;
+    }
+  }
+  HWND owner_;
+  const wchar_t* picture_;
+  std::atomic<bool> closed_{false};
+  std::wstring caption_;
+  std::thread thread_;
+};
 
 class TwinoraDialog : public ::testing::Test {
 protected:
@@ -382,6 +424,78 @@ TEST_F(TwinoraDialog, TwoCamerasOfTheNameAndTheStoredChoice) {
   EXPECT_EQ(again.ComboSelection(IDC_DEVICE_LIST), 1);
   EXPECT_EQ(dialog_->GetCurrentDevice(), table[1]);
   Close();
+}
+
+TEST_F(TwinoraDialog, VideoControlAndFormatSettingOpenTheirPagesAndThePreviewRunsOn) {
+  const struct {
+    int button;
+    const wchar_t* picture;
+  } cases[] = {{IDC_VIDEO_CONTROL, L"Twinora_VideoControl"}, {IDC_FORMAT_SETTING, L"Twinora_FormatSetting"}};
+  Open(L"-TWAIN");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    testsupport::SceneCheck shown;
+    ASSERT_TRUE(WaitForScene(Hwnd(), shown));
+    {
+      OwnedWindowCloser closer(Hwnd(), c.picture);
+      SendMessageW(Hwnd(), WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(Hwnd(), c.button)));
+      EXPECT_TRUE(closer.Closed()) << "no property frame opened";
+    }
+    EXPECT_TRUE(dialog_->GetGraph().Running());
+    EXPECT_EQ(ControlText(Hwnd(), IDC_IMAGE_SIZE), L"640 x 480");
+    EXPECT_TRUE(WaitForScene(Hwnd(), shown)) << "the preview did not come back";
+  }
+}
+
+// A camera unplugged under a running preview: the driver's answer to the still request fails,
+// so no still is done: no 0x46F, no file.
+class TwinoraUnplugged : public ::testing::Test {
+protected:
+  void SetUp() override {
+    testsupport::HostOptions options = CameraOptions(kUnpluggedCamera);
+    options.name = kUnpluggedName;
+    host_ = std::make_unique<testsupport::RunningHost>(options);
+    ASSERT_TRUE(host_->Started());
+    ASSERT_TRUE(testsupport::WaitUntil([] { return CamerasNamed(kUnpluggedName) == 1; }, 20000));
+    SetDeviceName(kUnpluggedName);
+    SetUserValue(L"SnapShotStatus", 0);
+    CoInitialize(nullptr);
+  }
+  void TearDown() override {
+    if (dialog_ && IsWindow(dialog_->GetSafeHwnd())) dialog_->DestroyWindow();
+    dialog_.reset();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    CoUninitialize();
+    host_.reset();
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(L"SYSTEM\\Corvane\\") + kDialogFamily).c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, kUserKey.c_str());
+  }
+  std::unique_ptr<testsupport::RunningHost> host_;
+  std::unique_ptr<CTestTwinoraDlg> dialog_;
+};
+
+TEST_F(TwinoraUnplugged, NoStillFromAnUnpluggedCamera) {
+  SourceWindow source;
+  dialog_ = std::make_unique<CTestTwinoraDlg>(L"-TWAIN", 1033);
+  ASSERT_TRUE(dialog_->Create(IDD_TWINORA_DIALOG));
+  HWND hwnd = dialog_->GetSafeHwnd();
+  SendMessageW(hwnd, twinora::WM_TWAIN_SETSOURCE, reinterpret_cast<WPARAM>(source.Hwnd()), 0);
+  testsupport::SceneCheck shown;
+  ASSERT_TRUE(WaitForScene(hwnd, shown));
+  ASSERT_TRUE(dialog_->CaptureStill()) << "the camera gives stills while plugged";
+  ASSERT_EQ(source.Count(twinora::WM_TWAIN_IMAGEREADY), 1);
+  const std::wstring file = twinora::StillFilePath(0);
+  ASSERT_TRUE(DeleteFileW(file.c_str()));
+  ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kUnpluggedCamera,
+                                        devicehost::HostCommand::Unplug),
+            kernel::STATUS_SUCCESS);
+  testsupport::PumpMessages(500);
+  EXPECT_FALSE(dialog_->CaptureStill());
+  EXPECT_EQ(source.Count(twinora::WM_TWAIN_IMAGEREADY), 1);
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
