@@ -53,38 +53,6 @@ std::wstring StillFilePath(int index) {
   return path + L"TopDIB" + std::to_wstring(index) + L".COL";
 }
 
-namespace {
-
-bool WriteAll(HANDLE file, const void* data, std::uint64_t size) {
-  const BYTE* bytes = static_cast<const BYTE*>(data);
-  while (size > 0) {
-    const DWORD chunk = static_cast<DWORD>(size > 0x10000000 ? 0x10000000 : size);
-    DWORD written = 0;
-    if (!::WriteFile(file, bytes, chunk, &written, nullptr) || written != chunk) return false;
-    bytes += chunk;
-    size -= chunk;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool WriteStillFile(const std::wstring& path, const BITMAPINFOHEADER& header, std::span<const BYTE> pixels) {
-  if (path.empty() || pixels.size() != header.biSizeImage) return false;
-  const std::wstring temporary = path + L".new";
-  HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool written = WriteAll(file, &header, sizeof(header)) && WriteAll(file, pixels.data(), pixels.size());
-  const bool closed = ::CloseHandle(file) != FALSE;
-  if (!written || !closed ||
-      !::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ::DeleteFileW(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 std::optional<StillFile> ReadStillFile(const std::wstring& path) {
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

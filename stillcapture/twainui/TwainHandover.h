@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -53,10 +52,6 @@ std::optional<std::uint64_t> StillPixelBytes(int width, int height);
 
 // TopDIB<n>.COL in the Windows folder.
 std::wstring StillFilePath(int index);
-
-// Writes header and pixels to `path` whole: into a temporary file beside it, which then
-// replaces the old one; false (and no file changed) when anything fails.
-bool WriteStillFile(const std::wstring& path, const BITMAPINFOHEADER& header, std::span<const BYTE> pixels);
 
 // A still file read back: its header checked against the file's length in 64 bits (biSize 40,
 // one plane, 24 bits, positive sizes, biSizeImage w x h x 3, the file exactly 40 + that long).

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "stillcapture/twainui/PreviewLayout.h"
+#include "stillcapture/twainui/StillWriter.h"
 #include "resource.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stillcapture/twainui/PreviewLayout.h"
+#include "stillcapture/twainui/StillWriter.h"
 #include "stillcapture/twainui/TwainHandover.h"
 
 namespace {
@@ -109,7 +110,6 @@ protected:
   }
   void TearDown() override {
     DeleteFileW(path_.c_str());
-    DeleteFileW((path_ + L".new").c_str());
   }
   void WriteRaw(const std::vector<BYTE>& bytes) {
     HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -126,7 +126,6 @@ TEST_F(TwinoraStillFile, WrittenWholeAndReadBack) {
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>(i * 7);
   const BITMAPINFOHEADER header = twinora::StillHeader(4, 3);
   ASSERT_TRUE(twinora::WriteStillFile(path_, header, pixels));
-  EXPECT_EQ(GetFileAttributesW((path_ + L".new").c_str()), INVALID_FILE_ATTRIBUTES);
   const auto still = twinora::ReadStillFile(path_);
   ASSERT_TRUE(still);
   EXPECT_EQ(std::memcmp(&still->header, &header, sizeof(header)), 0);

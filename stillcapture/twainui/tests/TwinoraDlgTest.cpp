@@ -11,6 +11,7 @@
 #include <framework/framework.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -327,6 +328,10 @@ TEST_F(TwinoraDialog, CaptureClickHandsAWholeFrameToTheSource) {
   EXPECT_EQ(dialog_->GetSourceWindow(), source.Hwnd());
   testsupport::SceneCheck shown;
   ASSERT_TRUE(WaitForScene(Hwnd(), shown));
+  // The block lives only while someone holds it: held here, it keeps what the still put in.
+  const DWORD blockSize = sizeof(BITMAPINFOHEADER) + 640 * 480 * 3;
+  HANDLE block = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, blockSize, twinora::kStillBlockName);
+  ASSERT_NE(block, nullptr);
   RECT button{};
   GetWindowRect(GetDlgItem(Hwnd(), IDOK), &button);
   testsupport::LeftClickAt({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
@@ -345,6 +350,13 @@ TEST_F(TwinoraDialog, CaptureClickHandsAWholeFrameToTheSource) {
   const testsupport::SceneCheck scene = testsupport::ReadScene(still->pixels.data(), 640, 480, 640 * 3, true);
   EXPECT_NEAR(scene.tickSpacing, sim::zentra3::StageMicrometerScene(640, 480).TickSpacing(), 0.5);
   EXPECT_GT(scene.redOverBlue, 0);
+  // The block holds the same header and pixels as the file.
+  const BYTE* view = static_cast<const BYTE*>(MapViewOfFile(block, FILE_MAP_READ, 0, 0, blockSize));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(std::memcmp(view, &still->header, sizeof(BITMAPINFOHEADER)), 0);
+  EXPECT_EQ(std::memcmp(view + sizeof(BITMAPINFOHEADER), still->pixels.data(), still->pixels.size()), 0);
+  UnmapViewOfFile(view);
+  CloseHandle(block);
   Close();
   ASSERT_EQ(source.notes.size(), 2u);
   EXPECT_EQ(source.notes[1].message, twinora::WM_TWAIN_UICLOSED);
