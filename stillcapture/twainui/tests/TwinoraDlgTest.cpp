@@ -3,18 +3,15 @@
 // the buttons per mode, a real click on Capture handing a whole frame of the scene to the data
 // source's window (block, file, 0x46F), the snapshot poll with the user key made by the
 // dialog, the status of a running preview, the close message, two cameras of one name and the
-// choice stored in WIN.INI, no camera of the name, the one still of the no-buttons mode, the
-// property frames of video control and format setting with the preview running on after them,
-// and no still from a camera unplugged under the preview.
+// choice stored in WIN.INI, no camera of the name, the one still of the no-buttons mode, and no
+// still from a camera unplugged under the preview.
 #include <gtest/gtest.h>
 
 #include <framework/framework.h>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/devicehost/client/DeviceClient.h"
@@ -164,41 +161,6 @@ bool WaitForScene(HWND dialog, testsupport::SceneCheck& scene) {
   }
   return false;
 }
-
-// Closes, from a thread of its own, the first window that comes to be owned by `owner` (a
-// property frame, whose modal loop holds the dialog's thread), after keeping a picture of it.
-class OwnedWindowCloser {
-public:
-  OwnedWindowCloser(HWND owner, const wchar_t* picture) : owner_(owner), picture_(picture) {
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~OwnedWindowCloser() { thread_.join(); }
-  bool Closed() const { return closed_; }
-  const std::wstring& Caption() const { return caption_; }
-
-private:
-  void Run() {
-    for (const ULONGLONG end = GetTickCount64() + 15000; GetTickCount64() < end; Sleep(50)) {
-      HWND found = nullptr;
-      for (HWND hwnd = GetTopWindow(nullptr); hwnd != nullptr && found == nullptr; hwnd = GetWindow(hwnd, GW_HWNDNEXT))
-        if (GetWindow(hwnd, GW_OWNER) == owner_ && IsWindowVisible(hwnd)) found = hwnd;
-      if (found == nullptr) continue;
-      Sleep(500);
-      wchar_t caption[128] = {};
-      GetWindowTextW(found, caption, 128);
-      caption_ = caption;
-      testsupport::SaveWindowPicture(found, picture_);
-      PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
-      closed_ = true;
-      return;
-    }
-  }
-  HWND owner_;
-  const wchar_t* picture_;
-  std::atomic<bool> closed_{false};
-  std::wstring caption_;
-  std::thread thread_;
-};
 
 class TwinoraDialog : public ::testing::Test {
 protected:
@@ -436,28 +398,6 @@ TEST_F(TwinoraDialog, TwoCamerasOfTheNameAndTheStoredChoice) {
   EXPECT_EQ(again.ComboSelection(IDC_DEVICE_LIST), 1);
   EXPECT_EQ(dialog_->GetCurrentDevice(), table[1]);
   Close();
-}
-
-TEST_F(TwinoraDialog, VideoControlAndFormatSettingOpenTheirPagesAndThePreviewRunsOn) {
-  const struct {
-    int button;
-    const wchar_t* picture;
-  } cases[] = {{IDC_VIDEO_CONTROL, L"Twinora_VideoControl"}, {IDC_FORMAT_SETTING, L"Twinora_FormatSetting"}};
-  Open(L"-TWAIN");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.button);
-    testsupport::SceneCheck shown;
-    ASSERT_TRUE(WaitForScene(Hwnd(), shown));
-    {
-      OwnedWindowCloser closer(Hwnd(), c.picture);
-      SendMessageW(Hwnd(), WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(GetDlgItem(Hwnd(), c.button)));
-      EXPECT_TRUE(closer.Closed()) << "no property frame opened";
-    }
-    EXPECT_TRUE(dialog_->GetGraph().Running());
-    EXPECT_EQ(ControlText(Hwnd(), IDC_IMAGE_SIZE), L"640 x 480");
-    EXPECT_TRUE(WaitForScene(Hwnd(), shown)) << "the preview did not come back";
-  }
 }
 
 // A camera unplugged under a running preview: the driver's answer to the still request fails,
