@@ -24,6 +24,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing::RecordingRegistry;
+using kernel::NT_SUCCESS;
 using usbcamera::WriteBmpFile;
 
 // Image.DAT as its layout describes it: u16 width, u16 height (little-endian), the pixels, FF D9.
