@@ -5,6 +5,7 @@
 #include "MainFrameResource.h"
 #include "app/mainframe/MainFrame.h"
 #include "documents/ExcelExport.h"
+#include "documents/WordExport.h"
 #include "documents/ImageView.h"
 #include "documents/ResultFile.h"
 #include "documents/SavedPicture.h"
@@ -58,6 +59,7 @@ BEGIN_MESSAGE_MAP(CImageDoc, CDocument)
   ON_COMMAND(ID_SAVEAS_BMP, &CImageDoc::OnSaveAsBmp)
   ON_COMMAND(ID_SAVEAS_JPG, &CImageDoc::OnSaveAsJpg)
   ON_COMMAND(ID_EXPORT_EXCEL, &CImageDoc::OnExportExcel)
+  ON_COMMAND(ID_EXPORT_WORD, &CImageDoc::OnExportWord)
 END_MESSAGE_MAP()
 
 CImageDoc::CImageDoc()
@@ -255,4 +257,21 @@ void CImageDoc::OnSaveAsJpg() {
 void CImageDoc::OnExportExcel() {
   if (QV_ResultList_GetSize(m_hResultList) == 0) return;
   ExportResultListToExcel(m_hResultList);
+}
+
+void CImageDoc::OnExportWord() {
+  CString strPath;
+  if (!AskWordReportPath(strPath)) return;
+  auto* pView = GetImageView();
+  int nWidth = 0;
+  int nHeight = 0;
+  std::vector<BYTE> bits;
+  HBITMAP hPicture = pView != nullptr && pView->ComposeImage(nWidth, nHeight, bits) ? ScreenBitmapOfPicture(nWidth, nHeight, bits) : nullptr;
+  if (hPicture == nullptr) {
+    // A report without its picture would pass for a whole one.
+    AfxMessageBox(kWordPictureFailed, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  WriteWordReport(strPath, FileNamePart(m_strFilePath) + L" File ", m_hResultList, hPicture);
+  ::DeleteObject(hPicture);
 }

@@ -68,6 +68,7 @@ protected:
   afx_msg void OnSaveAsJpg();
   // Nothing for an empty result list; otherwise its Excel export.
   afx_msg void OnExportExcel();
+  afx_msg void OnExportWord();
 
   DECLARE_MESSAGE_MAP()
 

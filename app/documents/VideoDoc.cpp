@@ -4,6 +4,7 @@
 
 #include "MainFrameResource.h"
 #include "documents/ExcelExport.h"
+#include "documents/WordExport.h"
 #include "documents/ResultFile.h"
 #include "documents/SavedPicture.h"
 #include "documents/StillNumber.h"
@@ -40,6 +41,7 @@ BEGIN_MESSAGE_MAP(CVideoDoc, CDocument)
   ON_COMMAND(ID_SAVEAS_BMP, &CVideoDoc::OnSaveAsBmp)
   ON_COMMAND(ID_SAVEAS_JPG, &CVideoDoc::OnSaveAsJpg)
   ON_COMMAND(ID_EXPORT_EXCEL, &CVideoDoc::OnExportExcel)
+  ON_COMMAND(ID_EXPORT_WORD, &CVideoDoc::OnExportWord)
   ON_COMMAND(ID_RECORD, &CVideoDoc::OnRecord)
   ON_UPDATE_COMMAND_UI(ID_RECORD, &CVideoDoc::OnUpdateRecord)
   ON_COMMAND(ID_CLOSE_VIDEO, &CVideoDoc::OnCloseVideo)
@@ -223,4 +225,21 @@ void CVideoDoc::OnCloseVideo() { OnCloseDocument(); }
 void CVideoDoc::OnExportExcel() {
   if (QV_ResultList_GetSize(m_hResultList) == 0) return;
   ExportResultListToExcel(m_hResultList);
+}
+
+void CVideoDoc::OnExportWord() {
+  CString strPath;
+  if (!AskWordReportPath(strPath)) return;
+  auto* pView = GetVideoView();
+  int nWidth = 0;
+  int nHeight = 0;
+  std::vector<BYTE> bits;
+  HBITMAP hPicture = pView != nullptr && pView->ComposePicture(nWidth, nHeight, bits) ? ScreenBitmapOfPicture(nWidth, nHeight, bits) : nullptr;
+  if (hPicture == nullptr) {
+    // A report without its picture would pass for a whole one.
+    AfxMessageBox(kWordPictureFailed, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  WriteWordReport(strPath, L" Video Test", m_hResultList, hPicture);
+  ::DeleteObject(hPicture);
 }

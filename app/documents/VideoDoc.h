@@ -57,6 +57,7 @@ protected:
   afx_msg void OnSaveAsJpg();
   // Nothing for an empty result list; otherwise its Excel export.
   afx_msg void OnExportExcel();
+  afx_msg void OnExportWord();
   afx_msg void OnRecord();
   afx_msg void OnUpdateRecord(CCmdUI* pCmdUI);
   afx_msg void OnCloseVideo();

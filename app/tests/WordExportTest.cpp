@@ -1,0 +1,288 @@
+// The Export Word command of both documents in the real main frame, driving the word-processor
+// stand-in (WordServer.exe) through COM: the file question, the automation calls against the
+// golden list (three measurements, one without values), the date from the test's clock, the
+// clipboard empty after, no word processor left; no word processor registered: no file, no
+// message; a call that fails: the standard box, the word processor quit all the same.
+#include <gtest/gtest.h>
+#include <testsupport/TestFiles.h>
+#include <testsupport/WaitUntil.h>
+
+#include <tlhelp32.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ImageFixture.h"
+#include "MainFrameResource.h"
+#include "documents/VideoDoc.h"
+#include "documents/WordExport.h"
+#include "startup/AppDirectory.h"
+#include "tools/api/ResultListApi.h"
+#include "video/interface/tests/RecordingVideo.h"
+
+namespace wordexporttest {
+
+enum class Kind { kVideo, kImage };
+
+void SeventhOfSeptember2009(SYSTEMTIME* pTime) {
+  *pTime = SYSTEMTIME{};
+  pTime->wYear = 2009;
+  pTime->wMonth = 9;
+  pTime->wDay = 7;
+  pTime->wHour = 8;
+  pTime->wMinute = 5;
+}
+
+int WordServerProcesses() {
+  HANDLE hSnapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (hSnapshot == INVALID_HANDLE_VALUE) return -1;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  int n = 0;
+  for (BOOL b = ::Process32FirstW(hSnapshot, &entry); b; b = ::Process32NextW(hSnapshot, &entry)) {
+    if (lstrcmpiW(entry.szExeFile, L"WordServer.exe") == 0) ++n;
+  }
+  ::CloseHandle(hSnapshot);
+  return n;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1) lines.push_back(text.substr(from, nl - from));
+  return lines;
+}
+
+std::string Utf8(const CString& text) {
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? n : 0, '\0');
+  if (n > 0) ::WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+class WordExport : public larkspire_test::ImageDocuments, public testing::WithParamInterface<Kind> {
+protected:
+  void SetUp() override {
+    ImageDocuments::SetUp();
+    m_strLog = m_folder / L"calls.log";
+    ::SetEnvironmentVariableW(L"WORD_STANDIN_LOG", m_strLog);
+    ::SetEnvironmentVariableW(L"WORD_STANDIN_FAIL", nullptr);
+    m_pfnClockBefore = SetWordReportClock(&SeventhOfSeptember2009);
+  }
+  void TearDown() override {
+    SetWordReportClock(m_pfnClockBefore);
+    ::SetEnvironmentVariableW(L"WORD_STANDIN_LOG", nullptr);
+    ::SetEnvironmentVariableW(L"WORD_STANDIN_FAIL", nullptr);
+    ImageDocuments::TearDown();
+  }
+
+  // A document of the test's kind, active in the frame, with a picture to compose.
+  CDocument* OpenDocument() {
+    if (GetParam() == Kind::kVideo) {
+      m_video = std::make_unique<CRecordingVideo>(L"Cam A", 320, 240);
+      m_app.m_pCurrentVideo = m_video.get();
+      CDocument* pDoc = m_pVideoTemplate->OpenDocumentFile(nullptr);
+      testsupport::PumpMessages(0);
+      return pDoc;
+    }
+    WritePicture(L"p.bmp", 64, 48);
+    CPersonRecorder person;
+    person.QueueAnswer(IDNO);  // no result file to take the pixel size from
+    return Open(L"p.bmp");
+  }
+
+  static HTOOLOBJECT ListOf(CDocument* pDoc) {
+    if (auto* pVideo = dynamic_cast<CVideoDoc*>(pDoc)) return pVideo->m_hResultList;
+    return static_cast<CImageDoc*>(pDoc)->m_hResultList;
+  }
+
+  static void AddMeasurement(CDocument* pDoc, std::vector<std::pair<CString, CString>> rows, bool bValue = true) {
+    CObjectResult result;
+    if (bValue) result.m_arrValues.Add(2.5);
+    for (const auto& [name, value] : rows) result.m_arrDescribe.Add(S_ResultDescribe{name, value});
+    QV_ResultList_Add(ListOf(pDoc), &result);
+  }
+
+  static void Close(CDocument* pDoc) {
+    if (auto* pVideo = dynamic_cast<CVideoDoc*>(pDoc)) pVideo->m_bResultsChanged = FALSE;
+    if (auto* pImage = dynamic_cast<CImageDoc*>(pDoc)) pImage->m_bDataModified = FALSE;
+    pDoc->OnCloseDocument();
+    testsupport::PumpMessages(0);
+  }
+
+  CString Heading() const { return GetParam() == Kind::kVideo ? CString(L" Video Test") : CString(L"p.bmp File "); }
+
+  static void ExpectNoWordLeft() {
+    EXPECT_TRUE(testsupport::WaitUntil([] { return WordServerProcesses() == 0; }, 10000)) << WordServerProcesses();
+  }
+
+  CString m_strLog;
+  WordReportClock m_pfnClockBefore = nullptr;
+  std::unique_ptr<CRecordingVideo> m_video;
+};
+
+TEST_P(WordExport, MakesTheReportWithExactlyTheCallsInOrder) {
+  CDocument* pDoc = OpenDocument();
+  ASSERT_NE(nullptr, pDoc);
+  AddMeasurement(pDoc, {{L"模式", L"直线"}, {L"单位", L"mm"}, {L"线长度", L"12.345"}});
+  AddMeasurement(pDoc, {{L"模式", L"文字"}, {L"内容", L"no value"}}, false);
+  AddMeasurement(pDoc, {{L"模式", L"圆"}, {L"半径", L"3.000"}});
+  const CString strPath = m_folder / L"report.doc";
+  CPersonRecorder person;
+  person.QueueFileName(strPath);
+  Command(ID_EXPORT_WORD);
+  ASSERT_EQ(1u, person.GetFileQuestions().size());
+  const CPersonRecorder::FileQuestion& question = person.GetFileQuestions()[0];
+  EXPECT_FALSE(question.bOpenFileDialog);
+  EXPECT_STREQ(L"SaveAs Word", question.strTitle);
+  EXPECT_STREQ(L"Word Document(*.doc)|*.doc|", question.strFilter);
+  EXPECT_STREQ(L"doc", question.strDefExt);
+  EXPECT_EQ(static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT), question.dwFlags & (OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+  EXPECT_TRUE(person.GetPrompts().empty());
+  ExpectNoWordLeft();
+
+  const std::string target = Utf8(strPath);
+  const std::string templ = Utf8(GetAppDirectory() + L"Template.doc");
+  std::vector<std::string> expected = {
+      "Application [6] get()",
+      "Documents [14] get(\"" + templ + "\", FALSE, 0, missing)",
+      "Application [3] get()",
+      "Application [5] get()",
+      "Document [102] call(\"" + target + "\", 0, FALSE, \"\", TRUE, \"\", FALSE, FALSE, FALSE, FALSE, FALSE)",
+      "Selection [501] call(1, 8, 0)",
+      "Selection [507] call(\"" + Utf8(Heading()) + "\")",
+      "Selection [503] call(5, 1, 0)",
+      "Selection [507] call(\"2009-9-7  8:5\")",
+      "Selection [503] call(5, 2, 0)",
+  };
+  const std::vector<std::vector<std::string>> tables[] = {{{"模式", "单位", "线长度"}, {"直线", "mm", "12.345"}},
+                                                           {{"模式", "半径"}, {"圆", "3.000"}}};
+  for (const auto& table : tables) {
+    const std::string columns = std::to_string(table[0].size());
+    for (const char* line : {"Document [6] get()", "Selection [400] get()"}) expected.push_back(line);
+    expected.push_back("Tables [200] call(<Range>, 1, " + columns + ", 1, 0)");
+    expected.push_back("Tables [0] get(1)");
+    for (const char* id : {"204", "202", "205", "203"}) expected.push_back(std::string("Table [") + id + "] set(TRUE)");
+    for (std::size_t row = 0; row < 2; ++row) {
+      if (row == 1) {
+        expected.push_back("Selection [528] call(1)");
+        expected.push_back("Selection [101] call(1)");
+      }
+      for (const std::string& text : table[row]) {
+        expected.push_back("Selection [507] call(\"" + text + "\")");
+        expected.push_back("Selection [501] call(1, 1, 0)");
+      }
+    }
+    expected.push_back("Selection [503] call(5, 1, 0)");
+    expected.push_back("Selection [512] call()");
+  }
+  for (const char* line : {"Selection [503] call(5, 2, 0)", "Selection [121] call()", "Document [108] call()",
+                           "Application [1105] call(FALSE, missing, missing)"}) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(expected, Lines(testsupport::ReadWholeFile(m_strLog)));
+
+  const std::string saved = testsupport::ReadWholeFile(strPath);
+  EXPECT_EQ(0u, saved.find("{\\rtf1"));
+  EXPECT_NE(std::string::npos, saved.find("\\pngblip"));
+  EXPECT_EQ(0, ::CountClipboardFormats());
+  Close(pDoc);
+}
+
+TEST_P(WordExport, WithoutMeasurementsTheReportHoldsHeadingDateAndPicture) {
+  CDocument* pDoc = OpenDocument();
+  ASSERT_NE(nullptr, pDoc);
+  AddMeasurement(pDoc, {{L"模式", L"文字"}}, false);
+  const CString strPath = m_folder / L"empty.doc";
+  CPersonRecorder person;
+  person.QueueFileName(strPath);
+  Command(ID_EXPORT_WORD);
+  ExpectNoWordLeft();
+  const std::vector<std::string> log = Lines(testsupport::ReadWholeFile(m_strLog));
+  ASSERT_EQ(14u, log.size());
+  EXPECT_EQ("Selection [503] call(5, 2, 0)", log[9]);
+  EXPECT_EQ("Selection [503] call(5, 2, 0)", log[10]);
+  EXPECT_EQ("Selection [121] call()", log[11]);
+  EXPECT_TRUE(person.GetPrompts().empty());
+  Close(pDoc);
+}
+
+TEST_P(WordExport, ACallThatFailsShowsTheBoxAndQuitsWord) {
+  CDocument* pDoc = OpenDocument();
+  ASSERT_NE(nullptr, pDoc);
+  AddMeasurement(pDoc, {{L"模式", L"直线"}});
+  ::SetEnvironmentVariableW(L"WORD_STANDIN_FAIL", L"Selection 512");
+  const CString strPath = m_folder / L"failed.doc";
+  CPersonRecorder person;
+  person.QueueFileName(strPath);
+  Command(ID_EXPORT_WORD);
+  ASSERT_EQ(1u, person.GetPrompts().size());
+  EXPECT_EQ(CString(L"The word processor was told to fail Selection 512."), person.GetPrompts()[0].strText);
+  ExpectNoWordLeft();
+  const std::vector<std::string> log = Lines(testsupport::ReadWholeFile(m_strLog));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ("Application [1105] call(FALSE, missing, missing)", log.back());
+  // The template's content was saved at the target before the failure.
+  EXPECT_NE(std::string::npos, testsupport::ReadWholeFile(strPath).find("Results"));
+  EXPECT_EQ(0, ::CountClipboardFormats());
+  Close(pDoc);
+}
+
+TEST_P(WordExport, WithoutWordNothingHappens) {
+  CDocument* pDoc = OpenDocument();
+  ASSERT_NE(nullptr, pDoc);
+  AddMeasurement(pDoc, {{L"模式", L"直线"}});
+  const CString strPath = m_folder / L"none.doc";
+  CPersonRecorder person;
+  WriteWordReport(strPath, Heading(), ListOf(pDoc), nullptr, L"Larkspire.Tests.NoWordProcessor");
+  EXPECT_TRUE(person.GetPrompts().empty());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(strPath));
+  EXPECT_EQ(0, WordServerProcesses());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(m_strLog));
+  Close(pDoc);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDocuments, WordExport, testing::Values(Kind::kVideo, Kind::kImage),
+                         [](const testing::TestParamInfo<Kind>& info) { return info.param == Kind::kVideo ? "Video" : "Image"; });
+
+TEST(WordReportDate, HasNoLeadingZerosAndTwoSpaces) {
+  const struct {
+    WORD wYear, wMonth, wDay, wHour, wMinute;
+    const wchar_t* text;
+  } cases[] = {{2009, 9, 7, 8, 5, L"2009-9-7  8:5"}, {2026, 12, 31, 23, 59, L"2026-12-31  23:59"}, {2010, 1, 1, 0, 0, L"2010-1-1  0:0"}};
+  for (const auto& c : cases) {
+    SYSTEMTIME time = {};
+    time.wYear = c.wYear;
+    time.wMonth = c.wMonth;
+    time.wDay = c.wDay;
+    time.wHour = c.wHour;
+    time.wMinute = c.wMinute;
+    time.wSecond = 59;
+    EXPECT_EQ(CString(c.text), WordReportDate(time));
+  }
+}
+
+TEST(WordReportPath, IsUsableWhenItOpensOrCanBeMadeAsADocument) {
+  testsupport::TemporaryFolder folder(L"docpath");
+  const CString strExisting = folder / L"notes.txt";
+  ASSERT_TRUE(testsupport::WriteWholeFile(strExisting, "kept"));
+  const struct {
+    CString path;
+    BOOL bUsable;
+  } cases[] = {
+      {strExisting, TRUE},                       // exists and opens
+      {folder / L"new.doc", TRUE},               // can be made, holds ".doc"
+      {folder / L"new.txt", FALSE},              // can be made, no ".doc"
+      {folder / L"missing\\new.doc", FALSE},     // cannot be made
+      {L"", FALSE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf8(c.path));
+    EXPECT_EQ(c.bUsable, CWordReport::CheckDocPath(c.path));
+  }
+  EXPECT_EQ("kept", testsupport::ReadWholeFile(strExisting));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(folder / L"new.doc"));
+}
+
+}  // namespace wordexporttest
