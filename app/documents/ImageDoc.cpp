@@ -260,18 +260,8 @@ void CImageDoc::OnExportExcel() {
 }
 
 void CImageDoc::OnExportWord() {
-  CString strPath;
-  if (!AskWordReportPath(strPath)) return;
-  auto* pView = GetImageView();
-  int nWidth = 0;
-  int nHeight = 0;
-  std::vector<BYTE> bits;
-  HBITMAP hPicture = pView != nullptr && pView->ComposeImage(nWidth, nHeight, bits) ? ScreenBitmapOfPicture(nWidth, nHeight, bits) : nullptr;
-  if (hPicture == nullptr) {
-    // A report without its picture would pass for a whole one.
-    AfxMessageBox(kWordPictureFailed, MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  WriteWordReport(strPath, FileNamePart(m_strFilePath) + L" File ", m_hResultList, hPicture);
-  ::DeleteObject(hPicture);
+  ExportWord(FileNamePart(m_strFilePath) + L" File ", m_hResultList, [this](int& nWidth, int& nHeight, std::vector<BYTE>& bits) {
+    auto* pView = GetImageView();
+    return pView != nullptr && pView->ComposeImage(nWidth, nHeight, bits);
+  });
 }

@@ -228,18 +228,8 @@ void CVideoDoc::OnExportExcel() {
 }
 
 void CVideoDoc::OnExportWord() {
-  CString strPath;
-  if (!AskWordReportPath(strPath)) return;
-  auto* pView = GetVideoView();
-  int nWidth = 0;
-  int nHeight = 0;
-  std::vector<BYTE> bits;
-  HBITMAP hPicture = pView != nullptr && pView->ComposePicture(nWidth, nHeight, bits) ? ScreenBitmapOfPicture(nWidth, nHeight, bits) : nullptr;
-  if (hPicture == nullptr) {
-    // A report without its picture would pass for a whole one.
-    AfxMessageBox(kWordPictureFailed, MB_OK | MB_ICONEXCLAMATION);
-    return;
-  }
-  WriteWordReport(strPath, L" Video Test", m_hResultList, hPicture);
-  ::DeleteObject(hPicture);
+  ExportWord(L" Video Test", m_hResultList, [this](int& nWidth, int& nHeight, std::vector<BYTE>& bits) {
+    auto* pView = GetVideoView();
+    return pView != nullptr && pView->ComposePicture(nWidth, nHeight, bits);
+  });
 }

@@ -1,5 +1,6 @@
 #include "documents/WordExport.h"
 
+#include "documents/SavedPicture.h"
 #include "startup/AppDirectory.h"
 #include "tools/api/ResultListApi.h"
 
@@ -45,12 +46,7 @@ HBITMAP ScreenBitmapOfPicture(int nWidth, int nHeight, const std::vector<BYTE>& 
   const UINT64 nRowBytes = (static_cast<UINT64>(nWidth) * 24 + 31) / 32 * 4;
   if (bits.size() < nRowBytes * static_cast<UINT64>(nHeight)) return nullptr;
   BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = nWidth;
-  info.bmiHeader.biHeight = nHeight;  // bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader = PictureHeader(nWidth, nHeight);
   HDC hScreen = ::GetDC(nullptr);
   HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, nWidth, nHeight);
   const int nLines = hBitmap != nullptr ? ::SetDIBits(hScreen, hBitmap, 0, static_cast<UINT>(nHeight), bits.data(), &info, DIB_RGB_COLORS) : 0;
@@ -110,4 +106,21 @@ void WriteWordReport(const CString& strPath, const CString& strHeading, HTOOLOBJ
   } catch (COleException& e) {
     e.ReportError();
   }
+}
+
+void ExportWord(const CString& strHeading, HTOOLOBJECT hResultList,
+                const std::function<BOOL(int& nWidth, int& nHeight, std::vector<BYTE>& bits)>& composePicture) {
+  CString strPath;
+  if (!AskWordReportPath(strPath)) return;
+  int nWidth = 0;
+  int nHeight = 0;
+  std::vector<BYTE> bits;
+  HBITMAP hPicture = composePicture(nWidth, nHeight, bits) ? ScreenBitmapOfPicture(nWidth, nHeight, bits) : nullptr;
+  if (hPicture == nullptr) {
+    // A report without its picture would pass for a whole one.
+    AfxMessageBox(kWordPictureFailed, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  WriteWordReport(strPath, strHeading, hResultList, hPicture);
+  ::DeleteObject(hPicture);
 }

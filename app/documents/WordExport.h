@@ -5,6 +5,7 @@
 
 #include <framework/framework.h>
 
+#include <functional>
 #include <vector>
 
 #include "documents/WordReport.h"
@@ -33,3 +34,8 @@ HBITMAP ScreenBitmapOfPicture(int nWidth, int nHeight, const std::vector<BYTE>& 
 // Word is quit in every case.
 void WriteWordReport(const CString& strPath, const CString& strHeading, HTOOLOBJECT hResultList, HBITMAP hPicture,
                      LPCWSTR lpszProgID = kWordProgID);
+
+// The Export Word command of a document: the file question, the picture its view composes
+// (a report without it is not written: kWordPictureFailed is said instead), then the report.
+void ExportWord(const CString& strHeading, HTOOLOBJECT hResultList,
+                const std::function<BOOL(int& nWidth, int& nHeight, std::vector<BYTE>& bits)>& composePicture);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ImageFixture.h"
+#include "ExportDocuments.h"
 #include "MainFrameResource.h"
 #include "documents/ExcelExport.h"
 #include "documents/VideoDoc.h"
@@ -22,45 +22,8 @@ namespace excelexporttest {
 
 using Rows = std::vector<std::vector<std::wstring>>;
 
-enum class Kind { kVideo, kImage };
-
-class ExcelExport : public larkspire_test::ImageDocuments, public testing::WithParamInterface<Kind> {
+class ExcelExport : public larkspire_test::ExportDocuments {
 protected:
-  // A document of the test's kind, active in the frame.
-  CDocument* OpenDocument() {
-    if (GetParam() == Kind::kVideo) {
-      m_video = std::make_unique<CRecordingVideo>(L"Cam A", 320, 240);
-      m_app.m_pCurrentVideo = m_video.get();
-      CDocument* pDoc = m_pVideoTemplate->OpenDocumentFile(nullptr);
-      testsupport::PumpMessages(0);
-      return pDoc;
-    }
-    WritePicture(L"p.bmp", 64, 48);
-    CPersonRecorder person;
-    person.QueueAnswer(IDNO);  // no result file to take the pixel size from
-    return Open(L"p.bmp");
-  }
-
-  static HTOOLOBJECT ListOf(CDocument* pDoc) {
-    if (auto* pVideo = dynamic_cast<CVideoDoc*>(pDoc)) return pVideo->m_hResultList;
-    return static_cast<CImageDoc*>(pDoc)->m_hResultList;
-  }
-
-  // A measurement with one value and these description rows.
-  static void AddMeasurement(CDocument* pDoc, std::vector<std::pair<CString, CString>> rows, bool bValue = true) {
-    CObjectResult result;
-    if (bValue) result.m_arrValues.Add(2.5);
-    for (const auto& [name, value] : rows) result.m_arrDescribe.Add(S_ResultDescribe{name, value});
-    QV_ResultList_Add(ListOf(pDoc), &result);
-  }
-
-  static void Close(CDocument* pDoc) {
-    if (auto* pVideo = dynamic_cast<CVideoDoc*>(pDoc)) pVideo->m_bResultsChanged = FALSE;
-    if (auto* pImage = dynamic_cast<CImageDoc*>(pDoc)) pImage->m_bDataModified = FALSE;
-    pDoc->OnCloseDocument();
-    testsupport::PumpMessages(0);
-  }
-
   void ExpectWorkbook(const CString& strPath, const Rows& rows) {
     const testsupport::ReadWorkbook book = testsupport::ReadWorkbookWithXlrd(strPath.GetString());
     ASSERT_TRUE(book.error.empty()) << std::string(book.error.begin(), book.error.end());
@@ -69,7 +32,6 @@ protected:
     EXPECT_EQ(rows, book.sheets[0].rows);
   }
 
-  std::unique_ptr<CRecordingVideo> m_video;
 };
 
 TEST_P(ExcelExport, WritesTheMeasurementsWithValuesInListOrder) {
@@ -192,9 +154,8 @@ TEST_P(ExcelExport, AFileThatCannotBeWrittenGetsTheFileErrorAndStays) {
   Close(pDoc);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDocuments, ExcelExport, testing::Values(Kind::kVideo, Kind::kImage),
-                         [](const testing::TestParamInfo<Kind>& info) {
-                           return info.param == Kind::kVideo ? std::string("Video") : std::string("Image");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothDocuments, ExcelExport,
+                         testing::Values(larkspire_test::ExportDocumentKind::kVideo, larkspire_test::ExportDocumentKind::kImage),
+                         &larkspire_test::DocumentKindName);
 
 }  // namespace excelexporttest

@@ -9,21 +9,15 @@
 
 #include <tlhelp32.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "ImageFixture.h"
+#include "ExportDocuments.h"
 #include "MainFrameResource.h"
-#include "documents/VideoDoc.h"
 #include "documents/WordExport.h"
 #include "startup/AppDirectory.h"
-#include "tools/api/ResultListApi.h"
-#include "video/interface/tests/RecordingVideo.h"
 
 namespace wordexporttest {
-
-enum class Kind { kVideo, kImage };
 
 void SeventhOfSeptember2009(SYSTEMTIME* pTime) {
   *pTime = SYSTEMTIME{};
@@ -61,7 +55,7 @@ std::string Utf8(const CString& text) {
   return out;
 }
 
-class WordExport : public larkspire_test::ImageDocuments, public testing::WithParamInterface<Kind> {
+class WordExport : public larkspire_test::ExportDocuments {
 protected:
   void SetUp() override {
     ImageDocuments::SetUp();
@@ -77,41 +71,7 @@ protected:
     ImageDocuments::TearDown();
   }
 
-  // A document of the test's kind, active in the frame, with a picture to compose.
-  CDocument* OpenDocument() {
-    if (GetParam() == Kind::kVideo) {
-      m_video = std::make_unique<CRecordingVideo>(L"Cam A", 320, 240);
-      m_app.m_pCurrentVideo = m_video.get();
-      CDocument* pDoc = m_pVideoTemplate->OpenDocumentFile(nullptr);
-      testsupport::PumpMessages(0);
-      return pDoc;
-    }
-    WritePicture(L"p.bmp", 64, 48);
-    CPersonRecorder person;
-    person.QueueAnswer(IDNO);  // no result file to take the pixel size from
-    return Open(L"p.bmp");
-  }
-
-  static HTOOLOBJECT ListOf(CDocument* pDoc) {
-    if (auto* pVideo = dynamic_cast<CVideoDoc*>(pDoc)) return pVideo->m_hResultList;
-    return static_cast<CImageDoc*>(pDoc)->m_hResultList;
-  }
-
-  static void AddMeasurement(CDocument* pDoc, std::vector<std::pair<CString, CString>> rows, bool bValue = true) {
-    CObjectResult result;
-    if (bValue) result.m_arrValues.Add(2.5);
-    for (const auto& [name, value] : rows) result.m_arrDescribe.Add(S_ResultDescribe{name, value});
-    QV_ResultList_Add(ListOf(pDoc), &result);
-  }
-
-  static void Close(CDocument* pDoc) {
-    if (auto* pVideo = dynamic_cast<CVideoDoc*>(pDoc)) pVideo->m_bResultsChanged = FALSE;
-    if (auto* pImage = dynamic_cast<CImageDoc*>(pDoc)) pImage->m_bDataModified = FALSE;
-    pDoc->OnCloseDocument();
-    testsupport::PumpMessages(0);
-  }
-
-  CString Heading() const { return GetParam() == Kind::kVideo ? CString(L" Video Test") : CString(L"p.bmp File "); }
+  CString Heading() const { return GetParam() == larkspire_test::ExportDocumentKind::kVideo ? CString(L" Video Test") : CString(L"p.bmp File "); }
 
   static void ExpectNoWordLeft() {
     EXPECT_TRUE(testsupport::WaitUntil([] { return WordServerProcesses() == 0; }, 10000)) << WordServerProcesses();
@@ -119,7 +79,6 @@ protected:
 
   CString m_strLog;
   WordReportClock m_pfnClockBefore = nullptr;
-  std::unique_ptr<CRecordingVideo> m_video;
 };
 
 TEST_P(WordExport, MakesTheReportWithExactlyTheCallsInOrder) {
@@ -243,8 +202,24 @@ TEST_P(WordExport, WithoutWordNothingHappens) {
   Close(pDoc);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDocuments, WordExport, testing::Values(Kind::kVideo, Kind::kImage),
-                         [](const testing::TestParamInfo<Kind>& info) { return info.param == Kind::kVideo ? "Video" : "Image"; });
+INSTANTIATE_TEST_SUITE_P(BothDocuments, WordExport,
+                         testing::Values(larkspire_test::ExportDocumentKind::kVideo, larkspire_test::ExportDocumentKind::kImage),
+                         &larkspire_test::DocumentKindName);
+
+TEST(WordExportPicture, APictureThatCannotBeComposedWritesNoReportAndSaysSo) {
+  testsupport::TemporaryFolder folder(L"nopicture");
+  const CString strPath = folder / L"report.doc";
+  const CString strLog = folder / L"calls.log";
+  ::SetEnvironmentVariableW(L"WORD_STANDIN_LOG", strLog);
+  CPersonRecorder person;
+  person.QueueFileName(strPath);
+  ExportWord(L" Video Test", HTOOLOBJECT{}, [](int&, int&, std::vector<BYTE>&) { return FALSE; });
+  ::SetEnvironmentVariableW(L"WORD_STANDIN_LOG", nullptr);
+  ASSERT_EQ(1u, person.GetPrompts().size());
+  EXPECT_EQ(CString(kWordPictureFailed), person.GetPrompts()[0].strText);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(strPath));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(strLog));  // Word was never started
+}
 
 TEST(WordReportDate, HasNoLeadingZerosAndTwoSpaces) {
   const struct {
