@@ -366,8 +366,8 @@ class NamedCamerasTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     ::CoInitialize(nullptr);
-    g_bCam = new testsupport::RunningHost(testsupport::HostOptions{kBCamera, 0x0301, 1, false, L"B-cam"});
-    g_aCam = new testsupport::RunningHost(testsupport::HostOptions{kACamera, 0x0301, 1, false, L"A-cam"});
+    g_bCam = new testsupport::RunningHost(testsupport::HostOptions{.camera = kBCamera, .name = L"B-cam"});
+    g_aCam = new testsupport::RunningHost(testsupport::HostOptions{.camera = kACamera, .name = L"A-cam"});
   }
   static void TearDownTestSuite() {
     delete g_aCam;
