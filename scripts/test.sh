@@ -47,7 +47,7 @@ summary=()
 for preset in "${presets[@]}"; do
   begin_phase
   log="build/$preset/ctest.log"
-  ctest --preset "$preset" -j "$jobs" --timeout 600 2>&1 | tee "$log"
+  ctest --preset "$preset" -j "$jobs" --timeout 600 --output-on-failure 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
   summary+=("$preset: $line")
