@@ -228,11 +228,12 @@ void COleDispatchDriver::InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtR
     params.rgdispidNamedArgs = &dispidNamed;
   }
 
+  // The result is always received, also when the caller wants none, and let go with `result`:
+  // a marshalling proxy handed no result variant keeps whatever object the call returned.
   COleVariant result;
   EXCEPINFO info = {};
   UINT nArgErr = 0;
-  const HRESULT hr = m_lpDispatch->Invoke(dwDispID, IID_NULL, LOCALE_USER_DEFAULT, wFlags, &params,
-                                          vtRet == VT_EMPTY ? nullptr : static_cast<VARIANT*>(&result), &info, &nArgErr);
+  const HRESULT hr = m_lpDispatch->Invoke(dwDispID, IID_NULL, LOCALE_USER_DEFAULT, wFlags, &params, &result, &info, &nArgErr);
   if (hr == DISP_E_EXCEPTION) throw TakeExcepInfo(info);
   if (FAILED(hr)) AfxThrowOleException(hr);
   if (vtRet == VT_EMPTY || pvRet == nullptr) return;

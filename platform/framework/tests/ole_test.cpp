@@ -16,7 +16,8 @@ namespace {
 // 3 raises an error with a description, 4 is no member, others give nothing.
 class CRecordingDispatch : public IDispatch {
 public:
-  explicit CRecordingDispatch(std::vector<std::wstring>* pLog) : m_pLog(pLog) {}
+  explicit CRecordingDispatch(std::vector<std::wstring>* pLog) : m_pLog(pLog) { ++s_nAlive; }
+  virtual ~CRecordingDispatch() { --s_nAlive; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
     if (riid == IID_IUnknown || riid == IID_IDispatch) {
@@ -48,9 +49,11 @@ public:
     m_pLog->push_back(line);
     switch (id) {
       case 1:
+        // Made even without a result variant, as a marshalling proxy does; it is lost then.
+        m_pChild = new CRecordingDispatch(m_pLog);
         if (pResult != nullptr) {
           pResult->vt = VT_DISPATCH;
-          pResult->pdispVal = m_pChild = new CRecordingDispatch(m_pLog);
+          pResult->pdispVal = m_pChild;
         }
         return S_OK;
       case 2:
@@ -87,6 +90,7 @@ public:
 
   ULONG m_nRefs = 1;
   CRecordingDispatch* m_pChild = nullptr;
+  static inline int s_nAlive = 0;
 
 private:
   std::vector<std::wstring>* m_pLog;
@@ -175,6 +179,16 @@ TEST(COleDispatchDriver, HandsOverReturnedObjectsAndConvertsResults) {
   EXPECT_EQ(1u, pObject->m_nRefs);
   EXPECT_EQ((std::vector<std::wstring>{L"1 get", L"2 call", L"7 get", L"2 call"}), log);
   pObject->Release();
+}
+
+TEST(COleDispatchDriver, LetsGoOfAnObjectReturnedToACallerThatWantsNoResult) {
+  std::vector<std::wstring> log;
+  {
+    COleDispatchDriver driver(new CRecordingDispatch(&log));
+    driver.InvokeHelper(1, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+    EXPECT_EQ(1, CRecordingDispatch::s_nAlive);  // the driver's object only: the returned one is gone
+  }
+  EXPECT_EQ(0, CRecordingDispatch::s_nAlive);
 }
 
 TEST(COleDispatchDriver, RaisesTheObjectsErrorAndShowsItInTheStandardBox) {

@@ -320,7 +320,6 @@ private:
         }
         if (id == 1105) {
           g_bQuit = true;
-          ::PostQuitMessage(0);
           return S_OK;
         }
         return std::nullopt;
@@ -423,7 +422,9 @@ void ObjectGone() {
 
 bool ApplicationMade() { return g_bApplicationMade; }
 
-bool ServerShouldEnd() { return g_bQuit || (g_bApplicationMade && g_nObjects == 0); }
+bool AllObjectsGone() { return g_bApplicationMade && g_nObjects == 0; }
+
+bool QuitCalled() { return g_bQuit; }
 
 IDispatch* CreateApplication() {
   g_bApplicationMade = true;

@@ -12,11 +12,13 @@
 namespace wordserver {
 
 // Counts the objects alive; the server ends when the last one goes after the application
-// object was made, or when Quit is called.
+// object was made. Quit only marks the end: the client still lets its objects go after it,
+// and those calls must be answered before the apartment is torn down.
 void ObjectMade();
 void ObjectGone();
-bool ServerShouldEnd();
+bool AllObjectsGone();
 bool ApplicationMade();
+bool QuitCalled();
 
 // A new application object (one reference, the caller's).
 IDispatch* CreateApplication();

@@ -1,7 +1,7 @@
 // WordServer.exe: "Word.Application" as a program of its own, started by COM for each client
 // (one application object per process). /RegServer and /UnregServer write and remove its
-// registration; -Embedding is how COM starts it. It ends when Quit is called, when the client
-// has let every object go, or when no client comes within a minute.
+// registration; -Embedding is how COM starts it. It ends when the client has let every object
+// go, a few seconds after Quit, or when no client comes within a minute.
 #include <windows.h>
 #include <objbase.h>
 
@@ -16,6 +16,8 @@ const CLSID CLSID_WordStandin = {0x4e1c7a52, 0x9b3d, 0x4f61, {0xa8, 0xc2, 0x5d, 
 constexpr wchar_t kClsid[] = L"{4E1C7A52-9B3D-4F61-A8C2-5D7E0B913A46}";
 constexpr wchar_t kProgId[] = L"Word.Application";
 constexpr UINT kNoClientMilliseconds = 60000;
+// How long the client has after Quit to let its objects go.
+constexpr UINT kQuitGraceMilliseconds = 3000;
 
 class CApplicationFactory : public IClassFactory {
 public:
@@ -98,19 +100,24 @@ int Serve() {
     return 1;
   }
   // Without a client within the minute the process ends by itself.
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, kNoClientMilliseconds, nullptr);
+  const UINT_PTR noClientTimer = ::SetTimer(nullptr, 0, kNoClientMilliseconds, nullptr);
+  UINT_PTR quitTimer = 0;
   MSG msg;
-  while (!wordserver::ServerShouldEnd() && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == timer) {
-      ::KillTimer(nullptr, timer);
+  while (!wordserver::AllObjectsGone() && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == noClientTimer) {
+      ::KillTimer(nullptr, noClientTimer);
       if (!wordserver::ApplicationMade()) break;
       continue;
     }
+    if (quitTimer != 0 && msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == quitTimer) break;
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
+    if (quitTimer == 0 && wordserver::QuitCalled()) quitTimer = ::SetTimer(nullptr, 0, kQuitGraceMilliseconds, nullptr);
   }
   ::CoRevokeClassObject(cookie);
-  ::CoUninitialize();
+  // A client that kept objects past Quit may still call them: tearing the apartment down
+  // would wait for those calls forever, so the process just ends.
+  if (wordserver::AllObjectsGone() || !wordserver::ApplicationMade()) ::CoUninitialize();
   return 0;
 }
 
