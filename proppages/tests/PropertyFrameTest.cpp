@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,61 +22,17 @@
 #include "platform/devicehost/client/CameraFamilies.h"
 #include "proppages/PageClasses.h"
 #include "proppages/resource.h"
+#include "proppages/tests/HostCamera.h"
 #include "proppages/tests/PageTestSupport.h"
 #include "testsupport/DialogDriver.h"
 #include "testsupport/DialogPicture.h"
 #include "testsupport/HostFixture.h"
-#include "testsupport/ProgramFolder.h"
 
 namespace {
 
 using devicehost::CameraFamily;
 
 constexpr std::uint32_t kFrameCamera = 73;
-
-// A property bag that holds only the device path, as a device moniker's would for the filter.
-class DevicePathBag : public IPropertyBag {
- public:
-  explicit DevicePathBag(std::wstring path) : path_(std::move(path)) {}
-  virtual ~DevicePathBag() = default;
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IPropertyBag)) return E_NOINTERFACE;
-    *out = static_cast<IPropertyBag*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
-    if (!name || !value || lstrcmpiW(name, L"DevicePath") != 0) return E_INVALIDARG;
-    V_VT(value) = VT_BSTR;
-    V_BSTR(value) = SysAllocString(path_.c_str());
-    return S_OK;
-  }
-  STDMETHODIMP Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
-
- private:
-  std::wstring path_;
-};
-
-// The capture filter of the host's camera, loaded by its device path.
-IBaseFilter* CameraFilter(const std::wstring& devicePath) {
-  IBaseFilter* filter = nullptr;
-  if (FAILED(CoCreateInstance(devicehost::FamilyInfo(CameraFamily::Zentra3).filterClsid, nullptr,
-                              CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&filter))))
-    return nullptr;
-  IPersistPropertyBag* persist = nullptr;
-  DevicePathBag bag(devicePath);
-  const bool loaded = SUCCEEDED(filter->QueryInterface(IID_IPersistPropertyBag, reinterpret_cast<void**>(&persist))) &&
-                      SUCCEEDED(persist->Load(&bag, nullptr));
-  if (persist) persist->Release();
-  if (!loaded) {
-    filter->Release();
-    return nullptr;
-  }
-  return filter;
-}
 
 // The window of a frame's page that holds control `id` (the page's own dialog inside the
 // frame's page), or null.
@@ -180,7 +134,7 @@ class PropertyFrameTest : public testing::Test {
     options.settingsKey = devicehost::FamilyInfo(CameraFamily::Zentra3).registryRoot;
     host_ = std::make_unique<testsupport::RunningHost>(options);
     ASSERT_TRUE(host_->Started());
-    filter_ = CameraFilter(host_->DevicePath());
+    filter_ = tunepane_test::CameraFilter(host_->DevicePath());
     ASSERT_NE(filter_, nullptr);
   }
   void TearDown() override {
@@ -256,21 +210,9 @@ TEST_F(PropertyFrameTest, VideoPageMovesReachTheDriverAndCancelPutsTheStoredOnes
 TEST_F(PropertyFrameTest, ApplyHasTheDriverStoreAndACloseWithoutApplyPutsItBack) {
   // Frames 3 and 5 in the working folder's resources, where the driver loads a chosen frame
   // (one it cannot load switches the frame off).
-  const std::wstring working = testsupport::BesideThisProgram(L"tunepane_working");
-  CreateDirectoryW(working.c_str(), nullptr);
-  CreateDirectoryW((working + L"\\Resource").c_str(), nullptr);
-  for (const wchar_t* name : {L"frame3.DAT", L"frame5.DAT"}) {
-    const std::vector<char> transparent(640 * 480 * 4, 0);
-    std::ofstream(std::filesystem::path(working + L"\\Resource\\" + name), std::ios::binary)
-        .write(transparent.data(), static_cast<std::streamsize>(transparent.size()));
-  }
-  HKEY capture = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, tunepane_test::kCaptureKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                            &capture, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExW(capture, L"WorkingFolder", 0, REG_SZ, reinterpret_cast<const BYTE*>(working.c_str()),
-                 static_cast<DWORD>((working.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(capture);
+  const std::wstring working = tunepane_test::PhotoFrameFolder(L"tunepane_working");
+  ASSERT_FALSE(working.empty());
+  for (int frame : {3, 5}) tunepane_test::WritePhotoFrame(working, frame, std::vector<BYTE>(640 * 480 * 4, 0));
   const long newBrightness = ProcAmpValue(filter_, 0) == 60 ? 61 : 60;
   {
     tunepane_test::ShownPage video(module_, tunepane::CLSID_CustPropertyPage, filter_);
