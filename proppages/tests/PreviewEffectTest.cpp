@@ -23,6 +23,7 @@
 #include "proppages/tests/HostCamera.h"
 #include "proppages/tests/PageTestSupport.h"
 #include "testsupport/DialogDriver.h"
+#include "testsupport/GrabberCallback.h"
 #include "testsupport/HostFixture.h"
 
 // The system's sample grabber and null renderer (their class ids are in the DirectShow library
@@ -50,18 +51,8 @@ struct PreviewPicture {
 };
 
 // Keeps the last sample that reached the grabber and counts them.
-class PreviewSink final : public ISampleGrabberCB {
+class PreviewSink final : public testsupport::GrabberCallback {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISampleGrabberCB)) {
-      *out = this;
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP SampleCB(double, IMediaSample* sample) override {
     BYTE* data = nullptr;
     if (FAILED(sample->GetPointer(&data))) return S_OK;
@@ -71,7 +62,6 @@ class PreviewSink final : public ISampleGrabberCB {
     ++count_;
     return S_OK;
   }
-  STDMETHODIMP BufferCB(double, BYTE*, long) override { return E_NOTIMPL; }
 
   // The mean of the `count` samples that arrive after `skipped` more have passed (the driver
   // takes a choice at its next frame), while this thread's messages run; empty when the

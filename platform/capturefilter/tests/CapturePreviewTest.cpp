@@ -22,6 +22,7 @@
 #include "platform/devicehost/client/DeviceClient.h"
 #include "platform/devicehost/codec/host_protocol.h"
 #include "testsupport/ChildProcess.h"
+#include "testsupport/GrabberCallback.h"
 #include "testsupport/HostFixture.h"
 #include "testsupport/SceneCheck.h"
 #include "sim/zentra3/frames/scene.h"
@@ -136,18 +137,8 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
 }
 
 // Counts and keeps the samples that reach a sample grabber.
-class SampleSink final : public ISampleGrabberCB {
+class SampleSink final : public testsupport::GrabberCallback {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISampleGrabberCB)) {
-      *out = this;
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP SampleCB(double, IMediaSample* sample) override {
     BYTE* data = nullptr;
     sample->GetPointer(&data);
@@ -161,7 +152,6 @@ class SampleSink final : public ISampleGrabberCB {
     ++count;
     return S_OK;
   }
-  STDMETHODIMP BufferCB(double, BYTE*, long) override { return E_NOTIMPL; }
 
   std::mutex mutex;
   std::vector<std::uint64_t> checksums;

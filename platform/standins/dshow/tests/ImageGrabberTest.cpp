@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/standins/dshow/tests/StandinTest.h"
+#include "testsupport/GrabberCallback.h"
 #include "video/dshow/ImageGrabber.h"
 
 EXTERN_C const CLSID CLSID_SampleGrabber;
@@ -15,18 +16,8 @@ namespace standintest {
 namespace {
 
 // Keeps the last sample that reached a sample grabber behind the Image Grabber.
-class LastSample final : public ISampleGrabberCB {
+class LastSample final : public testsupport::GrabberCallback {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISampleGrabberCB)) {
-      *out = this;
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP SampleCB(double, IMediaSample* sample) override {
     BYTE* data = nullptr;
     sample->GetPointer(&data);
@@ -36,7 +27,6 @@ class LastSample final : public ISampleGrabberCB {
     LeaveCriticalSection(&lock);
     return S_OK;
   }
-  STDMETHODIMP BufferCB(double, BYTE*, long) override { return E_NOTIMPL; }
 
   LastSample() { InitializeCriticalSection(&lock); }
   ~LastSample() { DeleteCriticalSection(&lock); }
