@@ -1,8 +1,8 @@
 // The Export Excel command of both documents in the real main frame: the file question, the
 // workbook as python3-xlrd reads it (one sheet "TestSheet", the headers, the measurements with
-// values in list order), nothing for an empty list or on Cancel, and an existing file kept as
-// it was when the workbook refuses a row or the header row, or when it cannot be written (the
-// framework's file error then comes first).
+// values in list order) and LibreOffice Calc agreeing with it, nothing for an empty list or on
+// Cancel, and an existing file kept as it was when the workbook refuses a row or the header row,
+// or when it cannot be written (the framework's file error then comes first).
 #include <gtest/gtest.h>
 #include <testsupport/TestFiles.h>
 #include <testsupport/WorkbookReader.h>
@@ -24,12 +24,18 @@ using Rows = std::vector<std::vector<std::wstring>>;
 
 class ExcelExport : public larkspire_test::ExportDocuments {
 protected:
-  void ExpectWorkbook(const CString& strPath, const Rows& rows) {
+  // The workbook as xlrd reads it, and LibreOffice reading the same.
+  static void ExpectWorkbook(const CString& strPath, const Rows& rows) {
     const testsupport::ReadWorkbook book = testsupport::ReadWorkbookWithXlrd(strPath.GetString());
-    ASSERT_TRUE(book.error.empty()) << std::string(book.error.begin(), book.error.end());
+    ASSERT_TRUE(book.error.empty()) << testing::PrintToString(book.error);
     ASSERT_EQ(1u, book.sheets.size());
     EXPECT_EQ(L"TestSheet", book.sheets[0].name);
     EXPECT_EQ(rows, book.sheets[0].rows);
+    const testsupport::ReadWorkbook office = testsupport::ReadWorkbookWithLibreOffice(strPath.GetString());
+    ASSERT_TRUE(office.error.empty()) << testing::PrintToString(office.error);
+    ASSERT_EQ(1u, office.sheets.size());
+    EXPECT_EQ(book.sheets[0].name, office.sheets[0].name);
+    EXPECT_EQ(book.sheets[0].rows, office.sheets[0].rows);
   }
 
 };

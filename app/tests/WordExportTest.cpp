@@ -1,13 +1,17 @@
 // The Export Word command of both documents in the real main frame, driving the word-processor
 // stand-in (WordServer.exe) through COM: the file question, the automation calls against the
 // golden list (three measurements, one without values), the date from the test's clock, the
-// clipboard empty after, no word processor left; no word processor registered: no file, no
+// clipboard empty after, no word processor left; the report as LibreOffice reads it (heading,
+// date, names over values per table, the composed picture pixel for pixel); no word processor registered: no file, no
 // message; a call that fails: the standard box, the word processor quit all the same.
 #include <gtest/gtest.h>
+#include <testsupport/DocumentReader.h>
 #include <testsupport/TestFiles.h>
 #include <testsupport/WaitUntil.h>
 
 #include <tlhelp32.h>
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -55,6 +59,39 @@ std::string Utf8(const CString& text) {
   return out;
 }
 
+// The body as a reader shows it, one text per block that is not an empty paragraph: "P:text",
+// "T:" with rows as cells joined by '|' and rows by '/', "I:widthxheight".
+std::vector<std::wstring> Outline(const testsupport::ReadDocument& document) {
+  std::vector<std::wstring> outline;
+  for (const testsupport::ReadBlock& block : document.blocks) {
+    if (block.kind == testsupport::ReadBlock::Kind::kParagraph) {
+      if (!block.text.empty()) outline.push_back(L"P:" + block.text);
+    } else if (block.kind == testsupport::ReadBlock::Kind::kPicture) {
+      outline.push_back(L"I:" + std::to_wstring(block.width) + L"x" + std::to_wstring(block.height));
+    } else {
+      std::wstring table = L"T:";
+      for (const auto& row : block.rows) {
+        if (&row != &block.rows.front()) table += L"/";
+        for (const std::wstring& cell : row) table += (&cell == &row.front() ? L"" : L"|") + cell;
+      }
+      outline.push_back(table);
+    }
+  }
+  return outline;
+}
+
+// A composed picture (bottom-up 24-bit BGR rows padded to 4 bytes) as R, G, B from the top row down.
+std::vector<std::uint8_t> TopDownRgb(int nWidth, int nHeight, const std::vector<BYTE>& bits) {
+  const std::size_t stride = (static_cast<std::size_t>(nWidth) * 3 + 3) & ~static_cast<std::size_t>(3);
+  std::vector<std::uint8_t> rgb;
+  if (bits.size() < stride * static_cast<std::size_t>(nHeight)) return rgb;
+  for (int y = nHeight - 1; y >= 0; --y) {
+    const BYTE* row = bits.data() + stride * static_cast<std::size_t>(y);
+    for (int x = 0; x < nWidth; ++x) rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
+  }
+  return rgb;
+}
+
 class WordExport : public larkspire_test::ExportDocuments {
 protected:
   void SetUp() override {
@@ -69,6 +106,12 @@ protected:
     ::SetEnvironmentVariableW(L"WORD_STANDIN_LOG", nullptr);
     ::SetEnvironmentVariableW(L"WORD_STANDIN_FAIL", nullptr);
     ImageDocuments::TearDown();
+  }
+
+  // What the document's view composes now, as the export does.
+  static BOOL ComposePicture(CDocument* pDoc, int& nWidth, int& nHeight, std::vector<BYTE>& bits) {
+    if (auto* pVideo = dynamic_cast<CVideoDoc*>(pDoc)) return pVideo->GetVideoView()->ComposePicture(nWidth, nHeight, bits);
+    return static_cast<CImageDoc*>(pDoc)->GetImageView()->ComposeImage(nWidth, nHeight, bits);
   }
 
   CString Heading() const { return GetParam() == larkspire_test::ExportDocumentKind::kVideo ? CString(L" Video Test") : CString(L"p.bmp File "); }
@@ -146,6 +189,23 @@ TEST_P(WordExport, MakesTheReportWithExactlyTheCallsInOrder) {
   EXPECT_EQ(0u, saved.find("{\\rtf1"));
   EXPECT_NE(std::string::npos, saved.find("\\pngblip"));
   EXPECT_EQ(0, ::CountClipboardFormats());
+
+  int nWidth = 0;
+  int nHeight = 0;
+  std::vector<BYTE> bits;
+  ASSERT_TRUE(ComposePicture(pDoc, nWidth, nHeight, bits));
+  const testsupport::ReadDocument document = testsupport::ReadDocumentWithLibreOffice(strPath.GetString());
+  ASSERT_TRUE(document.error.empty()) << testing::PrintToString(document.error);
+  const std::vector<std::wstring> outline = {L"P:Results",
+                                             L"P:" + std::wstring(Heading().GetString()),
+                                             L"P:2009-9-7  8:5",
+                                             L"T:模式|单位|线长度/直线|mm|12.345",
+                                             L"T:模式|半径/圆|3.000",
+                                             L"I:" + std::to_wstring(nWidth) + L"x" + std::to_wstring(nHeight)};
+  EXPECT_EQ(outline, Outline(document));
+  for (const testsupport::ReadBlock& block : document.blocks) {
+    if (block.kind == testsupport::ReadBlock::Kind::kPicture) EXPECT_TRUE(TopDownRgb(nWidth, nHeight, bits) == block.rgb);
+  }
   Close(pDoc);
 }
 

@@ -1,16 +1,11 @@
 #!/usr/bin/python3
-"""Reads an .xls workbook with xlrd and writes what it holds as UTF-8 lines:
-"S<TAB>name" for each sheet, then "R<TAB>cell<TAB>cell..." for each of its rows, or one line
-"E<TAB>message" when the workbook cannot be read. Backslash, tab, CR and LF in texts are
-written as \\\\, \\t, \\r and \\n; a cell that is not text is written as #type:value. The
-output goes to a temporary name first and takes its own name only when complete, so that a
-waiting test never reads half of it."""
-import os
+"""Reads an .xls workbook with xlrd and writes what it holds: "S<TAB>name" for each sheet, then
+"R<TAB>cell<TAB>cell..." for each of its rows, or one line "E<TAB>message" when the workbook
+cannot be read. A cell that is not text is written as #type:value.
+Arguments: the workbook, the file for the lines."""
 import sys
 
-
-def escape(text):
-    return (text.replace("\\", "\\\\").replace("\t", "\\t").replace("\r", "\\r").replace("\n", "\\n"))
+from reader_output import error_line, escape, write_lines
 
 
 def cell_text(cell, xlrd):
@@ -26,7 +21,7 @@ def dump(path):
         import xlrd
         book = xlrd.open_workbook(path)
     except Exception as error:  # the test shows whatever the reader said
-        return ["E\t" + escape("%s: %s" % (type(error).__name__, error))]
+        return [error_line(error)]
     lines = []
     for sheet in book.sheets():
         lines.append("S\t" + escape(sheet.name))
@@ -35,13 +30,5 @@ def dump(path):
     return lines
 
 
-def main():
-    source, target = sys.argv[1], sys.argv[2]
-    lines = dump(source)
-    with open(target + ".part", "w", encoding="utf-8", errors="surrogatepass", newline="\n") as out:
-        out.write("\n".join(lines) + "\n")
-    os.replace(target + ".part", target)
-
-
 if __name__ == "__main__":
-    main()
+    write_lines(sys.argv[2], dump(sys.argv[1]))
