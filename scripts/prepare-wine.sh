@@ -64,6 +64,12 @@ filter="$WIN64_BUILD/bin/CaptureFilter.dll"
 if [ -f "$filter" ]; then
   /usr/lib/wine/wine64 regsvr32 /s "Z:${filter//\//\\}"
 fi
+# The Zentra3 family's camera property pages (Tunepane), registered as an installed camera has
+# them: the capture filter then offers them after its own proc-amp page.
+pages="$WIN64_BUILD/bin/Tunepane.dll"
+if [ -f "$pages" ]; then
+  /usr/lib/wine/wine64 regsvr32 /s "Z:${pages//\//\\}"
+fi
 # The DirectShow stand-ins, registered over the system's classes of the same ids (the capture
 # graph builder, the AVI mux, the file writer, the mixing renderer) and the "Image Grabber".
 standins="$WIN64_BUILD/bin/DShowStandins.dll"
