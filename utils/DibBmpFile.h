@@ -11,6 +11,18 @@ struct DibBmpLayout {
   UINT64 nTotalBytes;      // the whole file
 };
 
+// The header of a bottom-up, uncompressed 24-bit picture of that size.
+inline BITMAPINFOHEADER Rgb24DibHeader(int nWidth, int nHeight) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  header.biWidth = nWidth;
+  header.biHeight = nHeight;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  return header;
+}
+
 // Largest BMP file built from a DIB: its length must fit the converter's int size.
 constexpr UINT64 kMaxDibBmpFileBytes = 0x7FFFFFFF;
 

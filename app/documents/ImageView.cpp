@@ -15,6 +15,7 @@
 #include "tools/api/ResultListApi.h"
 #include "tools/api/ToolDllApi.h"
 #include "tools/api/ToolsManagerApi.h"
+#include "utils/DibBmpFile.h"
 #include "utils/ImageConverter.h"
 
 namespace {
@@ -457,12 +458,7 @@ BOOL CImageView::ComposeImage(int& nWidth, int& nHeight, std::vector<BYTE>& bits
   ::SelectObject(hMemory, hOld);
 
   BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = cx;
-  info.bmiHeader.biHeight = cy;  // bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader = Rgb24DibHeader(cx, cy);
   const int nRows = ::GetDIBits(hMemory, hBitmap, 0, static_cast<UINT>(cy), bits.data(), &info, DIB_RGB_COLORS);
   ::DeleteObject(hBitmap);
   ::DeleteDC(hMemory);

@@ -3,20 +3,9 @@
 #include "utils/DibBmpFile.h"
 #include "utils/ImageConverter.h"
 
-BITMAPINFOHEADER PictureHeader(int nWidth, int nHeight) {
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof(BITMAPINFOHEADER);
-  header.biWidth = nWidth;
-  header.biHeight = nHeight;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = BI_RGB;
-  return header;
-}
-
 BOOL BuildSavedBitmap(int nWidth, int nHeight, const std::vector<BYTE>& bits, std::vector<BYTE>& file) {
   BITMAPINFO info{};
-  info.bmiHeader = PictureHeader(nWidth, nHeight);
+  info.bmiHeader = Rgb24DibHeader(nWidth, nHeight);
   DibBmpLayout layout{};
   if (!MeasureDibBmpFile(info.bmiHeader, &layout)) return FALSE;
   if (static_cast<UINT64>(bits.size()) < layout.nPixelBytes) return FALSE;
@@ -63,7 +52,7 @@ void WriteSavedPicture(const CString& strPath, int nWidth, int nHeight, const st
   const UINT64 nRowBytes = (static_cast<UINT64>(nWidth) * 24 + 31) / 32 * 4;
   if (nWidth <= 0 || nHeight <= 0 || bits.size() < nRowBytes * static_cast<UINT64>(nHeight)) return;
   BITMAPINFO info{};
-  info.bmiHeader = PictureHeader(nWidth, nHeight);
+  info.bmiHeader = Rgb24DibHeader(nWidth, nHeight);
   CImageConverter picture;
   if (picture.LoadFromDIB(&info, bits.data())) picture.SaveToFile(strPath);
 }

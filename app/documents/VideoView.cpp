@@ -16,6 +16,7 @@
 #include "tools/api/ResultListApi.h"
 #include "tools/api/ToolDllApi.h"
 #include "tools/api/ToolsManagerApi.h"
+#include "utils/DibBmpFile.h"
 #include "video/manager/Feedwright.h"
 
 namespace {
@@ -523,12 +524,7 @@ BOOL CVideoView::ComposePicture(int& nWidth, int& nHeight, std::vector<BYTE>& bi
   }
 
   BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = nVideoWidth;
-  info.bmiHeader.biHeight = nVideoHeight;  // bottom-up
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader = Rgb24DibHeader(nVideoWidth, nVideoHeight);
 
   HDC hScreen = ::GetDC(nullptr);
   HDC hMemory = ::CreateCompatibleDC(hScreen);

@@ -3,6 +3,7 @@
 #include "documents/SavedPicture.h"
 #include "startup/AppDirectory.h"
 #include "tools/api/ResultListApi.h"
+#include "utils/DibBmpFile.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ HBITMAP ScreenBitmapOfPicture(int nWidth, int nHeight, const std::vector<BYTE>& 
   const UINT64 nRowBytes = (static_cast<UINT64>(nWidth) * 24 + 31) / 32 * 4;
   if (bits.size() < nRowBytes * static_cast<UINT64>(nHeight)) return nullptr;
   BITMAPINFO info = {};
-  info.bmiHeader = PictureHeader(nWidth, nHeight);
+  info.bmiHeader = Rgb24DibHeader(nWidth, nHeight);
   HDC hScreen = ::GetDC(nullptr);
   HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, nWidth, nHeight);
   const int nLines = hBitmap != nullptr ? ::SetDIBits(hScreen, hBitmap, 0, static_cast<UINT>(nHeight), bits.data(), &info, DIB_RGB_COLORS) : 0;

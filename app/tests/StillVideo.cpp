@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "documents/SavedPicture.h"
+#include "utils/DibBmpFile.h"
 #include "utils/ImageConverter.h"
 
 namespace larkspire_test {
@@ -31,7 +32,7 @@ BOOL CStillVideo::StoreStill(const CString& strPath) {
   std::vector<BYTE> bits(nRow * m_nStillHeight);
   for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<BYTE>(i * 7);
   BITMAPINFO info{};
-  info.bmiHeader = PictureHeader(m_nStillWidth, m_nStillHeight);
+  info.bmiHeader = Rgb24DibHeader(m_nStillWidth, m_nStillHeight);
   CImageConverter picture;
   return picture.LoadFromDIB(&info, bits.data()) && picture.SaveToFile(strPath);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "utils/DibBmpFile.h"
+
 namespace {
 
 constexpr BYTE kEndMarker[2] = {0xFF, 0xD9};
@@ -19,11 +21,7 @@ ULONGLONG SnapshotFileBytes(ULONGLONG nWidth, ULONGLONG nHeight) {
 ULONGLONG CSnapshotPicture::RowBytes() const { return (static_cast<ULONGLONG>(m_header.biWidth) * 3 + 3) & ~3ull; }
 
 void CSnapshotPicture::Clear() {
-  m_header = BITMAPINFOHEADER{};
-  m_header.biSize = sizeof(BITMAPINFOHEADER);
-  m_header.biPlanes = 1;
-  m_header.biBitCount = 24;
-  m_header.biCompression = BI_RGB;
+  m_header = Rgb24DibHeader(0, 0);
   m_bits.clear();
   m_bits.shrink_to_fit();
 }

@@ -2,6 +2,8 @@
 // checked.
 #include "stillcapture/twainui/TwainHandover.h"
 
+#include "utils/DibBmpFile.h"
+
 namespace twinora {
 
 TwinoraMode ParseMode(const std::wstring& argument) {
@@ -26,13 +28,7 @@ std::wstring ArgumentOf(const wchar_t* commandLine) {
 }
 
 BITMAPINFOHEADER StillHeader(int width, int height) {
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof(BITMAPINFOHEADER);
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = BI_RGB;
+  BITMAPINFOHEADER header = Rgb24DibHeader(width, height);
   header.biSizeImage = static_cast<DWORD>(StillPixelBytes(width, height).value_or(0));
   return header;
 }

@@ -50,7 +50,9 @@ TEST(Zentra5JpegFrame, FrameHasTheFixedLayout) {
     EXPECT_EQ(Be16(f, kScanHeaderAt), 0xFFDA);
     EXPECT_EQ(Be16(f, f.size() - 2), 0xFFD9);
     for (std::size_t i = kScanAt; i + 2 < f.size(); ++i) {
-      if (f[i] == 0xFF) ASSERT_EQ(f[i + 1], 0x00) << "a marker inside the scan at " << i;
+      if (f[i] == 0xFF) {
+        ASSERT_EQ(f[i + 1], 0x00) << "a marker inside the scan at " << i;
+      }
     }
   }
 }

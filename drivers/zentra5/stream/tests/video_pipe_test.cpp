@@ -44,7 +44,9 @@ TEST(Zentra5Pipes, TheVideoPipeIsTheLastIsochronousOrInterruptPipe) {
     const std::vector<PipeInformation> pipes = ListPipes(c.interfaces);
     const auto video = VideoPipe(pipes);
     EXPECT_EQ(video, c.video);
-    if (video) EXPECT_EQ(pipes[*video].EndpointAddress, c.address);
+    if (video) {
+      EXPECT_EQ(pipes[*video].EndpointAddress, c.address);
+    }
   }
 }
 
