@@ -3,9 +3,12 @@
 # lay them down and then have the installer libraries finish it: both Snapwick builds (with the
 # libraries they load), the installer libraries Setuvia and Setuvia5x and both tray monitors in the
 # Windows folder; each family's driver package folder <ProgramFilesDir>\Corvane\Driver\<family>
-# with its settings files (Reg\), for Zentra5 with its INF and the driver installer (our stand-in);
-# the capture program AmCap (our stand-in) in the Zentra3 working folder and staged for Zentra5 in
-# <Windows>\temp\Corvane\Zentra5. Then `rundll32 Setuvia.dll,ManualInstall` and
+# with its INF (Zencam29.inf, Zencam5x.inf) and settings files (Reg\), for Zentra5 with the driver
+# installer (our stand-in); the capture program AmCap (our stand-in), which the monitors start,
+# in the Zentra3 working folder; and the staging folder <Windows>\temp\Corvane\<family> of each
+# family as the build staged it (devicetools/package): the resource files (Resource\Frame<n>.dat,
+# Effect<n>.dat, Image.dat, the Zentra3 sensor gamma files <code>.dat) and the capture program
+# (Zencap.exe, AmCap.exe). Then `rundll32 Setuvia.dll,ManualInstall` and
 # `rundll32 Setuvia5x.dll,ManualInstall` write the folder values, import the settings files with
 # regedit, start the monitors Plugwatch and Plugwatch5x for the session and copy the staged
 # files into the working folders; and registers the property pages Tunepane. Run after the build
@@ -20,13 +23,13 @@ wine() { HOME="$WINE_HOME" /usr/lib/wine/wine64 "$@"; }
 cp "$bin/snapwick/"*.exe "$bin/snapwick/"*.dll "$windows/"
 cp "$bin/Plugwatch.exe" "$bin/Plugwatch5x.exe" "$bin/Setuvia.dll" "$bin/Setuvia5x.dll" "$windows/"
 for family in Zentra3 Zentra5; do
-  mkdir -p "$corvane/Driver/$family" "$windows/temp/Corvane/$family/Resource"
+  mkdir -p "$corvane/Driver/$family"
   cp -r "$bin/package/$family/." "$corvane/Driver/$family/"
 done
 cp "$bin/DPInst.exe" "$corvane/Driver/Zentra5/"
-mkdir -p "$corvane/Zentra3/Resource"
+mkdir -p "$corvane/Zentra3"
 cp "$bin/AmCap.exe" "$corvane/Zentra3/"
-cp "$bin/AmCap.exe" "$windows/temp/Corvane/Zentra5/"
+cp -r "$bin/package/temp/." "$windows/temp/"
 # The camera property pages, registered where they were built (beside the runtime libraries
 # they load), so that the monitors' page commands and capture programs show them.
 pages="$bin/Tunepane.dll"
@@ -40,6 +43,11 @@ for marker in "${markers[@]}"; do
 done
 wine rundll32 Setuvia.dll,ManualInstall
 wine rundll32 Setuvia5x.dll,ManualInstall
+# The resource copy runs within ManualInstall: its files are there once rundll32 has returned.
+for installed in Zentra3/Resource/Frame13.DAT Zentra3/Resource/21.dat Zentra3/Zencap.exe \
+                 Zentra5/Resource/Frame13.DAT Zentra5/AmCap.exe; do
+  [ -f "$corvane/$installed" ] || { echo "the installer did not copy $installed" >&2; exit 1; }
+done
 for marker in "${markers[@]}"; do
   for attempt in $(seq 1 60); do
     wine reg query "${marker%|*}" /v "${marker#*|}" >/dev/null 2>&1 && break

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devicetools/installer/InstallerFamily.h"
+#include "devicetools/installer/ResourceCopy.h"
 #include "devicetools/installer/tests/InstallerFixture.h"
 #include "testsupport/ImportPatch.h"
 #include "testsupport/LoadedLibrary.h"
@@ -193,6 +194,114 @@ TEST_F(EntryPointTest, ManualInstallThroughRundll32LaysOutTheWorkingFolder) {
   EXPECT_TRUE(WaitUntil([&] {
     return SystemText(L"SYSTEM\\Corvane\\Zentra5\\Capture", L"DeviceName") == L"Corvane Zentra5 USB Camera";
   }));
+}
+
+// What a resource file of the build's setup package holds, by the layouts the drivers read.
+enum class ResourceLayout { PhotoFrame, ZoomIndicator, Gamma, Snapshot, Effect };
+
+struct StagedResource {
+  std::wstring staged;     // under <staging>\Resource
+  std::wstring installed;  // under <working folder>\Resource
+  ResourceLayout layout;
+};
+
+std::vector<StagedResource> PackageResources(bool sensorGammaFiles) {
+  std::vector<StagedResource> files;
+  for (int n = 1; n <= 13; ++n) {
+    const bool indicator = n == 7 || n == 8 || n == 13;
+    files.push_back({L"Frame" + std::to_wstring(n) + L".dat", L"Frame" + std::to_wstring(n) + L".DAT",
+                     indicator ? ResourceLayout::ZoomIndicator : ResourceLayout::PhotoFrame});
+  }
+  for (int n = 7; n <= 17; ++n) {
+    files.push_back({L"Effect" + std::to_wstring(n) + L".dat", L"Effect" + std::to_wstring(n) + L".DAT",
+                     ResourceLayout::Effect});
+  }
+  files.push_back({L"Image.dat", L"Image.dat", ResourceLayout::Snapshot});
+  if (sensorGammaFiles) {
+    for (int code : {1, 3, 4, 6, 7, 9, 10, 16, 17, 18, 19, 21}) {
+      const std::wstring name = std::to_wstring(code) + L".dat";
+      files.push_back({name, name, ResourceLayout::Gamma});
+    }
+  }
+  return files;
+}
+
+// The file's bytes fit its layout: sizes, and pictures that are neither all see-through nor all covered.
+void ExpectLayout(const std::string& bytes, ResourceLayout layout) {
+  auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  switch (layout) {
+    case ResourceLayout::PhotoFrame: {
+      ASSERT_EQ(bytes.size(), 640u * 480u * 4u);
+      std::size_t opaque = 0;
+      for (std::size_t at = 3; at < bytes.size(); at += 4) opaque += byte(at) != 0;
+      EXPECT_GT(opaque, 0u);
+      EXPECT_LT(opaque, 640u * 480u / 2) << "most of the picture shows through";
+      break;
+    }
+    case ResourceLayout::ZoomIndicator: {
+      ASSERT_EQ(bytes.size(), 64u * 48u * 3u);
+      std::size_t drawn = 0;
+      for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        drawn += byte(at) != 255 || byte(at + 1) != 255 || byte(at + 2) != 255;
+      }
+      EXPECT_GT(drawn, 0u);
+      EXPECT_LT(drawn, 64u * 48u);
+      break;
+    }
+    case ResourceLayout::Gamma:
+      ASSERT_EQ(bytes.size(), 3u * 1024u);
+      for (std::size_t table = 0; table < 3; ++table) {
+        EXPECT_EQ(byte(table * 1024), 0);
+        EXPECT_EQ(byte(table * 1024 + 1023), 255);
+        for (std::size_t level = 1; level < 1024; ++level) {
+          ASSERT_LE(byte(table * 1024 + level - 1), byte(table * 1024 + level)) << table << " " << level;
+        }
+      }
+      break;
+    case ResourceLayout::Snapshot: {
+      ASSERT_GE(bytes.size(), 6u);
+      const std::uint64_t width = byte(0) | byte(1) << 8, height = byte(2) | byte(3) << 8;
+      EXPECT_EQ(bytes.size(), 4 + width * height * 3 + 2);
+      EXPECT_EQ(bytes.substr(bytes.size() - 2), "\xff\xd9");
+      break;
+    }
+    case ResourceLayout::Effect:
+      break;
+  }
+}
+
+TEST_F(EntryPointTest, ManualInstallCopiesTheBuildsStagedPackageFiles) {
+  struct Family {
+    const wchar_t* name;
+    const wchar_t* library;
+    const wchar_t* captureProgram;
+    bool sensorGammaFiles;
+  };
+  for (const Family& family : {Family{L"Zentra3", L"Setuvia.dll", L"Zencap.exe", true},
+                               Family{L"Zentra5", L"Setuvia5x.dll", L"AmCap.exe", false}}) {
+    SCOPED_TRACE(family.name);
+    const std::wstring package = testsupport::BesideThisProgram(L"package\\temp\\Corvane\\") + family.name;
+    const std::wstring staging = WindowsFolder() + L"\\temp\\Corvane\\" + family.name;
+    const std::vector<StagedResource> files = PackageResources(family.sensorGammaFiles);
+    for (const StagedResource& file : files) {
+      PutFile(staging + L"\\Resource\\" + file.staged, FileBytes(package + L"\\Resource\\" + file.staged));
+    }
+    const std::string program = FileBytes(package + L"\\" + family.captureProgram);
+    PutFile(staging + L"\\" + family.captureProgram, program);
+    RunDll(family.library, L"ManualInstall", L"");
+
+    const std::wstring working = ProgramFilesDir() + L"\\Corvane\\" + family.name;
+    for (const StagedResource& file : files) {
+      SCOPED_TRACE(file.installed);
+      const std::string staged = FileBytes(package + L"\\Resource\\" + file.staged);
+      const std::string installed = FileBytes(working + L"\\Resource\\" + file.installed);
+      ASSERT_NE(installed, "<missing>");
+      EXPECT_TRUE(installed == staged);
+      ExpectLayout(installed, file.layout);
+    }
+    EXPECT_TRUE(setuvia::IsProgramImage(working + L"\\" + family.captureProgram));
+    EXPECT_TRUE(FileBytes(working + L"\\" + family.captureProgram) == program);
+  }
 }
 
 TEST_F(EntryPointTest, RunZencamMonitorThroughRundll32StartsOnlyAPlainName) {
