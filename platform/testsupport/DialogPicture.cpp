@@ -149,13 +149,14 @@ std::vector<std::string> ControlsThatDoNotFit(HWND hDialog) {
       shown += text[i];
     }
     const int margin = button ? 6 : 0;
-    // A left, centred or right static text with room for two lines breaks its text into lines:
-    // it fits when those lines stand within its height.
-    const DWORD staticType = static_cast<DWORD>(GetWindowLongW(hControl, GWL_STYLE)) & SS_TYPEMASK;
-    const bool wraps = staticText && staticType <= SS_RIGHT &&
-                       WrappedTextHeight(hControl, L"X", rect.right - rect.left) * 2 <= rect.bottom - rect.top;
+    // A left, centred or right static text with room for two lines, and a multi-line button,
+    // break their texts into lines: they fit when those lines stand within their height.
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(hControl, GWL_STYLE));
+    const bool wraps = (button && (style & BS_MULTILINE) != 0) ||
+                       (staticText && (style & SS_TYPEMASK) <= SS_RIGHT &&
+                        WrappedTextHeight(hControl, L"X", rect.right - rect.left) * 2 <= rect.bottom - rect.top);
     if (wraps) {
-      if (WrappedTextHeight(hControl, shown, rect.right - rect.left) > rect.bottom - rect.top)
+      if (WrappedTextHeight(hControl, shown, rect.right - rect.left - margin) > rect.bottom - rect.top)
         faults.push_back(Utf8(label + L": text taller than the control"));
     } else if (TextWidth(hControl, shown) + margin > rect.right - rect.left) {
       faults.push_back(Utf8(label + L": text wider than the control"));

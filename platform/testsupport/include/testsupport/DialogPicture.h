@@ -17,7 +17,8 @@ std::wstring SaveWindowPicture(HWND hWnd, const wchar_t* name);
 
 // One line per control of the dialog that reaches outside its client area, or whose text, in
 // the control's own font, is wider than the control (one-line texts; buttons keep a margin) or,
-// for a static text at least two lines high, takes more lines than it has room for.
+// for a static text at least two lines high or a multi-line button, takes more lines than it
+// has room for.
 // The lines are UTF-8, for a test's failure message.
 std::vector<std::string> ControlsThatDoNotFit(HWND hDialog);
 
