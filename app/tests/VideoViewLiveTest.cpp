@@ -3,7 +3,8 @@
 // camera and its format in the back end's, the stage micrometer on the screen inside the view,
 // the cross-hair ruler over the live picture through the overlay window, stills with their
 // result files by the Capture command and by the capture pipe, a line drawn across the ticks
-// with the real mouse, and the composed picture saved as BMP and JPG through the file dialog.
+// with the real mouse, and the composed picture saved as BMP and JPG through the file dialog;
+// and a new user's first walk: a measured capture opened from its thumbnail with its measurement.
 // Pictures of the main frame are kept for a person to look at.
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
@@ -33,11 +34,14 @@
 #include "documents/VideoApp.h"
 #include "documents/VideoDoc.h"
 #include "documents/VideoView.h"
+#include "documents/ImageDoc.h"
+#include "documents/ImageView.h"
 #include "sim/zentra3/frames/scene.h"
 #include "startup/SaveSettings.h"
 #include "tools/api/ResultListApi.h"
 #include "tools/record/ObjectResult.h"
 #include "tools/resources/resource.h"
+#include "utils/ImageConverterModule.h"
 #include "video/manager/Feedwright.h"
 #include "video/manager/resources/resource.h"
 
@@ -65,6 +69,12 @@ constexpr double kPixelY = 0.75;
 class CLiveTestApp : public CVideoApp {
 public:
   CLiveTestApp() : CVideoApp(L"VideoViewLiveTest") {}
+  // Every file is opened as a picture, as the program's own application opens them (a double
+  // click in the image bar comes here).
+  CDocument* OpenDocumentFile(LPCWSTR lpszFileName) override {
+    return m_pImageTemplate != nullptr ? m_pImageTemplate->OpenDocumentFile(lpszFileName, TRUE) : nullptr;
+  }
+  CMultiDocTemplate* m_pImageTemplate = nullptr;
 };
 
 // Pumps messages until the condition holds or the time is up; whether it holds.
@@ -273,6 +283,7 @@ protected:
     larkspire_test::ProgramFrame frame;
     ASSERT_TRUE(larkspire_test::MakeProgramFrame(m_app, CRect(10, 10, 1010, 730), frame));
     m_pVideoTemplate = frame.pVideoTemplate;
+    m_app.m_pImageTemplate = frame.pImageTemplate;
     m_pFrame = frame.pFrame;
     m_hFrame = frame.hFrame;
     testsupport::PumpMessages(100);
@@ -578,6 +589,66 @@ TEST_F(VideoViewLiveTest, SaveAsBmpAndJpgWriteTheComposedPictureWithTheSelectedL
   ASSERT_EQ(kHeight, jpg.height);
   EXPECT_LT(MeanDifference(jpg, composed), 4.0);
   EXPECT_EQ("\xFF\xD8", ReadWholeFile(strJpg).substr(0, 2));
+}
+
+// A new user's first walk: a line measured on the live picture and captured; the still's
+// thumbnail appears in the image bar and a double click opens it, in front, with its measurement.
+TEST_F(VideoViewLiveTest, ACapturedStillOpensFromItsThumbnailWithItsMeasurement) {
+  ASSERT_TRUE(ImageConverterModuleStartup());
+  struct ConverterEnd {
+    ~ConverterEnd() { ImageConverterModuleShutdown(); }
+  } converterEnd;
+  CVideoView* pView = OpenLiveVideo();
+  ASSERT_NE(nullptr, pView);
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  const auto measureLine = [](CView* pOn, CPoint from, CPoint to) {
+    pOn->ClientToScreen(&from);
+    pOn->ClientToScreen(&to);
+    DragOnScreen(from, to);
+  };
+  const int y = scene.BaseLineRow() - 3;
+  Command(ID_TOOL_LINE);
+  measureLine(pView, CPoint(scene.TickColumn(2), y), CPoint(scene.TickColumn(8), y));
+  ASSERT_TRUE(WaitFor([&] { return QV_ResultList_GetSize(m_pDoc->m_hResultList) == 1; }, 3000));
+  Command(ID_TOOL_LINE);
+  Command(ID_VIDEO_CAPTURE);
+  ASSERT_TRUE(FileExists(Saved(L"0.bmp")));
+  ASSERT_TRUE(FileExists(Saved(L"0.grv")));
+
+  // The still's thumbnail in the image bar, double-clicked as the mouse gives it to the list.
+  CDBarImage& imageBar = m_pFrame->m_wndBarImage;
+  m_pFrame->ShowControlBar(&imageBar, TRUE, FALSE);
+  CListImage& thumbnails = imageBar.m_listImage;
+  ASSERT_TRUE(WaitFor([&] { return thumbnails.GetItemCount() == 1; }, 5000)) << "the still's thumbnail is listed";
+  EXPECT_EQ(CString(L"0.bmp"), thumbnails.GetItemText(0, 0));
+  CRect rcItem;
+  ASSERT_TRUE(thumbnails.GetItemRect(0, &rcItem, LVIR_ICON));
+  const LPARAM lPoint = MAKELPARAM(rcItem.CenterPoint().x, rcItem.CenterPoint().y);
+  for (UINT nMessage : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+    thumbnails.PostMessage(nMessage, nMessage == WM_LBUTTONUP ? 0 : MK_LBUTTON, lPoint);
+  }
+  CImageDoc* pImage = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    POSITION pos = m_app.m_pImageTemplate->GetFirstDocPosition();
+    pImage = pos != nullptr ? static_cast<CImageDoc*>(m_app.m_pImageTemplate->GetNextDoc(pos)) : nullptr;
+    return pImage != nullptr;
+  }, 5000)) << "the double click opens the still";
+  EXPECT_EQ(Saved(L"0.bmp").MakeLower(), CString(pImage->m_strFilePath).MakeLower());
+  EXPECT_DOUBLE_EQ(kPixelX, pImage->m_dPerPixX);
+  EXPECT_DOUBLE_EQ(kPixelY, pImage->m_dPerPixY);
+  ASSERT_EQ(1, QV_ResultList_GetSize(pImage->m_hResultList));
+  const CObjectResult* pCaptured = QV_ResultList_GetAt(m_pDoc->m_hResultList, 0);
+  const CObjectResult* pOpened = QV_ResultList_GetAt(pImage->m_hResultList, 0);
+  ASSERT_EQ(1, pOpened->m_arrLines.GetSize());
+  EXPECT_EQ(pCaptured->m_arrLines[0].ptStart, pOpened->m_arrLines[0].ptStart);
+  EXPECT_EQ(pCaptured->m_arrLines[0].ptEnd, pOpened->m_arrLines[0].ptEnd);
+  POSITION posView = pImage->GetFirstViewPosition();
+  auto* pImageView = static_cast<CImageView*>(pImage->GetNextView(posView));
+  ASSERT_NE(nullptr, pImageView);
+  EXPECT_EQ(kWidth, pImageView->m_nImageWidth);
+  EXPECT_TRUE(WaitFor([&] { return m_pFrame->MDIGetActive() == pImageView->GetParentFrame(); }, 3000))
+      << "the still's window is the active one";
+  EXPECT_FALSE(testsupport::SaveWindowPicture(m_hFrame, L"larkspire_new_user_walk").empty());
 }
 
 }  // namespace videoviewlive
