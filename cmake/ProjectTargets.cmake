@@ -109,12 +109,12 @@ function(unity_units name source_dir binary_dir result)
 endfunction()
 
 # unity_build_targets(<folders>...)
-# The programs, DLLs and object libraries of <folders> are compiled in units too (the test
-# programs are already, by project_test): loading the precompiled header, which each source
-# begins with, and the code every file makes again from the headers' inline functions cost more
-# than most sources themselves. Static libraries keep one object per source, as a program links only the objects
-# of one that it uses (and so needs only what those need). Sources are taken as each folder
-# declared them, so this runs once the folders have been added.
+# The programs, DLLs, object and static libraries of <folders> are compiled in units too (the
+# test programs are already, by project_test): loading the precompiled header, which each
+# source begins with, and the code every file makes again from the headers' inline functions
+# cost more than most sources themselves. A program then links a static library's whole unit
+# when it uses one of its objects, so a static library names all it needs in its own links.
+# Sources are taken as each folder declared them, so this runs once the folders have been added.
 function(unity_build_targets)
   foreach(folder IN LISTS ARGN)
     if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
@@ -124,7 +124,7 @@ function(unity_build_targets)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
       get_target_property(in_units ${target} PROJECT_UNITY_SOURCES)
-      if(in_units OR NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      if(in_units OR NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$")
         continue()
       endif()
       get_target_property(sources ${target} SOURCES)
