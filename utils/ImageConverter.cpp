@@ -9,6 +9,7 @@
 
 #include "DibBmpFile.h"
 #include "ImageEncoders.h"
+#include "JpegEighth.h"
 
 namespace {
 
@@ -117,12 +118,24 @@ BOOL CImageConverter::HoldEncodedBlock(HGLOBAL hBlock, int nSize) {
     return FALSE;
   }
   m_hGlobal = hBlock;
-  if (!LearnPictureSize()) return FALSE;
+  if (!LearnPictureSize(nSize)) return FALSE;
   m_nSize = nSize;
   return TRUE;
 }
 
-BOOL CImageConverter::LearnPictureSize() {
+BOOL CImageConverter::LearnPictureSize(int nSize) {
+  // A JPEG file that decodes at one eighth is a picture, with its size in its frame header.
+  auto eighth = std::make_unique<JpegEighth>();
+  const auto* bytes = static_cast<const BYTE*>(GlobalLock(m_hGlobal));
+  const bool bEighth = bytes && DecodeJpegEighth(bytes, static_cast<size_t>(nSize), eighth.get());
+  if (bytes) GlobalUnlock(m_hGlobal);
+  if (bEighth) {
+    m_nWidth = eighth->nWidth;
+    m_nHeight = eighth->nHeight;
+    m_pEighth = std::move(eighth);
+    m_bValid = TRUE;
+    return TRUE;
+  }
   std::unique_ptr<Gdiplus::Image> image = DecodeHeldBytes(m_pStream);
   if (!image || image->GetType() == Gdiplus::ImageTypeUnknown) {
     Release();
@@ -131,7 +144,18 @@ BOOL CImageConverter::LearnPictureSize() {
   m_nWidth = static_cast<int>(image->GetWidth());
   m_nHeight = static_cast<int>(image->GetHeight());
   m_bValid = TRUE;
+  m_pLoadedPicture = image.release();
   return TRUE;
+}
+
+Gdiplus::Image* CImageConverter::TakeDecodedPicture() {
+  if (!m_bValid) return nullptr;
+  if (m_pLoadedPicture) {
+    Gdiplus::Image* image = m_pLoadedPicture;
+    m_pLoadedPicture = nullptr;
+    return image;
+  }
+  return DecodeHeldBytes(m_pStream).release();
 }
 
 BOOL CImageConverter::SaveToFile(LPCWSTR lpszPath) {
@@ -140,7 +164,7 @@ BOOL CImageConverter::SaveToFile(LPCWSTR lpszPath) {
   if (!mimeType) return FALSE;
   CLSID encoder{};
   if (!GetEncoderClsid(mimeType, &encoder)) return FALSE;
-  std::unique_ptr<Gdiplus::Image> image = DecodeHeldBytes(m_pStream);
+  std::unique_ptr<Gdiplus::Image> image(TakeDecodedPicture());
   if (!image) return FALSE;
   const CImageSaveParameters parameters(mimeType, m_nJpegQuality);
   return image->Save(lpszPath, &encoder, parameters.Get()) == Gdiplus::Ok;
@@ -148,23 +172,33 @@ BOOL CImageConverter::SaveToFile(LPCWSTR lpszPath) {
 
 BOOL CImageConverter::Draw(CDC* pDC, CRect rcSource, CRect rcDest) {
   if (!pDC || !m_bValid) return FALSE;
-  std::unique_ptr<Gdiplus::Image> image = DecodeHeldBytes(m_pStream);
-  if (!image) return FALSE;
   Gdiplus::Graphics graphics(pDC->GetSafeHdc());
   if (graphics.GetLastStatus() != Gdiplus::Ok) return FALSE;
   const Gdiplus::Rect destination(rcDest.left, rcDest.top, rcDest.right - rcDest.left,
                                   rcDest.bottom - rcDest.top);
+  if (m_pEighth && rcDest.Width() * 8 <= rcSource.Width() && rcDest.Height() * 8 <= rcSource.Height()) {
+    // Drawn no larger than one eighth: the eighth picture has every pixel the drawing needs.
+    Gdiplus::Bitmap eighth(m_pEighth->nEighthWidth, m_pEighth->nEighthHeight,
+                           m_pEighth->nEighthWidth * 4, PixelFormat32bppRGB,
+                           reinterpret_cast<BYTE*>(m_pEighth->pixels.data()));
+    if (eighth.GetLastStatus() != Gdiplus::Ok) return FALSE;
+    return graphics.DrawImage(&eighth, Gdiplus::RectF(destination.X, destination.Y, destination.Width, destination.Height),
+                              rcSource.left / 8.0F, rcSource.top / 8.0F, rcSource.Width() / 8.0F,
+                              rcSource.Height() / 8.0F, Gdiplus::UnitPixel, nullptr) == Gdiplus::Ok;
+  }
+  std::unique_ptr<Gdiplus::Image> image(TakeDecodedPicture());
+  if (!image) return FALSE;
   return graphics.DrawImage(image.get(), destination, rcSource.left, rcSource.top,
                             rcSource.right - rcSource.left, rcSource.bottom - rcSource.top,
                             Gdiplus::UnitPixel, nullptr) == Gdiplus::Ok;
 }
 
-Gdiplus::Image* CImageConverter::DecodeHeldPicture() const {
-  if (!m_bValid) return nullptr;
-  return DecodeHeldBytes(m_pStream).release();
-}
+Gdiplus::Image* CImageConverter::DecodeHeldPicture() { return TakeDecodedPicture(); }
 
 void CImageConverter::Release() {
+  delete m_pLoadedPicture;
+  m_pLoadedPicture = nullptr;
+  m_pEighth.reset();
   if (m_pStream) {
     m_pStream->Release();
     m_pStream = nullptr;

@@ -5,6 +5,10 @@
 
 #include <framework/framework.h>
 
+#include <memory>
+
+struct JpegEighth;
+
 namespace Gdiplus {
 class Image;
 }
@@ -13,8 +17,12 @@ class Image;
 inline constexpr LONG kFullJpegQuality = 100;
 
 // One picture held as the bytes of an encoded image file (BMP, JPEG, GIF, PNG, TIFF or any
-// other form GDI+ reads). Width and height are learnt at load; Draw and SaveToFile decode the
-// bytes again each time. The module must have started GDI+ (ImageConverterModule.h).
+// other form GDI+ reads). Width and height are learnt at load by decoding the bytes; that
+// decoded picture serves the first Draw, SaveToFile or DecodeHeldPicture after the load, and
+// every later one decodes the bytes again (a load is mostly followed by one use, and a picture
+// is not kept decoded for long). A sequential JPEG file is decoded at load at one eighth of its
+// size only (JpegEighth.h), which serves every Draw at that scale or smaller (thumbnails); a
+// larger Draw decodes the whole file. The module must have started GDI+ (ImageConverterModule.h).
 class CImageConverter {
  public:
   // The quality written into JPEG files is the saving module's choice.
@@ -41,17 +49,26 @@ class CImageConverter {
   BOOL m_bValid = FALSE;
 
  protected:
-  // The held picture, decoded afresh for a converter of a library that works on it in a form
-  // of its own; the caller deletes it. nullptr when nothing is held or it cannot be decoded.
-  Gdiplus::Image* DecodeHeldPicture() const;
+  // The held picture, decoded (or the load's decoding) for a converter of a library that works
+  // on it in a form of its own; the caller deletes it. nullptr when nothing is held or it cannot
+  // be decoded.
+  Gdiplus::Image* DecodeHeldPicture();
 
  private:
   // Takes ownership of a block of nSize encoded bytes and decodes it once to learn the size.
   BOOL HoldEncodedBlock(HGLOBAL hBlock, int nSize);
-  // Whether the held bytes give a picture; Release when not.
-  BOOL LearnPictureSize();
+  // Whether the held bytes give a picture; Release when not. The decoded picture is kept for
+  // the first use.
+  BOOL LearnPictureSize(int nSize);
+  // The load's decoded picture when no use has taken it yet, else the held bytes decoded anew;
+  // the caller owns it.
+  Gdiplus::Image* TakeDecodedPicture();
 
   IStream* m_pStream = nullptr;
   HGLOBAL m_hGlobal = nullptr;
+  // Decoded from m_pStream, which it may read from while it lives: deleted before the stream.
+  Gdiplus::Image* m_pLoadedPicture = nullptr;
+  // The held JPEG file at one eighth of its size, while a picture is held.
+  std::unique_ptr<JpegEighth> m_pEighth;
   LONG m_nJpegQuality;
 };
