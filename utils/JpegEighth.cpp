@@ -9,13 +9,19 @@ namespace {
 // thumbnail has no use for more than 16 MiB of them.
 constexpr std::size_t kMaxEighthPixels = std::size_t{4} << 20;
 
-// A Huffman table in the form of the standard's decoding procedure: the largest code of each
-// length, and where the values of each length start.
+// Codes of up to this many bits are found in one look-up; longer ones bit by bit.
+constexpr int kLookupBits = 9;
+
+// A Huffman table in the form of the standard's decoding procedure (the largest code of each
+// length, and where the values of each length start), with a look-up of the short codes.
 struct EighthHuffman {
   bool bDefined = false;
   std::array<int, 17> maxCode{};
   std::array<int, 17> valueOffset{};
   std::array<std::uint8_t, 256> values{};
+  // By the next kLookupBits bits: the code's length (0: longer, or none) and its value.
+  std::array<std::uint8_t, 1 << kLookupBits> lookupLength{};
+  std::array<std::uint8_t, 1 << kLookupBits> lookupValue{};
 };
 
 struct EighthComponent {
@@ -31,35 +37,36 @@ struct EighthComponent {
   std::vector<std::uint8_t> samples;  // one per block: its average
 };
 
-// Reads the entropy-coded data bit by bit, taking out the stuffed zero after each 0xFF. A
-// marker ends the data: reading past it gives no bits.
+// Reads the entropy-coded data through a 64-bit window, taking out the stuffed zero after each
+// 0xFF. A marker ends the data: nothing past it is read.
 class EighthBits {
  public:
   EighthBits(const std::uint8_t* pData, std::size_t nLength, std::size_t nAt)
       : m_pData(pData), m_nLength(nLength), m_nAt(nAt) {}
 
-  // -1 when the data have ended.
-  int Bit() {
-    if (m_nBits == 0) {
-      if (!Fill()) return -1;
-    }
-    --m_nBits;
-    return (m_byte >> m_nBits) & 1;
+  // The next nCount bits (1..16), zeros past the end of the data; Skip tells whether they exist.
+  int Peek(int nCount) {
+    if (m_nBits < nCount) Fill();
+    if (m_nBits >= nCount) return static_cast<int>((m_window >> (m_nBits - nCount)) & ((1u << nCount) - 1));
+    return static_cast<int>((m_window << (nCount - m_nBits)) & ((1u << nCount) - 1));
   }
 
-  // nCount bits (up to 16) as an unsigned number; -1 when the data end first.
+  bool Skip(int nCount) {
+    if (m_nBits < nCount) Fill();
+    if (m_nBits < nCount) return false;
+    m_nBits -= nCount;
+    return true;
+  }
+
+  // nCount bits (0..16) as an unsigned number; -1 when the data end first.
   int Bits(int nCount) {
-    int value = 0;
-    for (int i = 0; i < nCount; ++i) {
-      const int bit = Bit();
-      if (bit < 0) return -1;
-      value = (value << 1) | bit;
-    }
-    return value;
+    if (nCount == 0) return 0;
+    const int value = Peek(nCount);
+    return Skip(nCount) ? value : -1;
   }
 
   // Skips to the marker that must follow a restart interval, which must be RSTn (n = the
-  // interval's number modulo 8); the bits left in the byte are padding.
+  // interval's number modulo 8); the bits left before it are padding.
   bool Restart(int nNumber) {
     m_nBits = 0;
     if (m_nAt + 1 >= m_nLength || m_pData[m_nAt] != 0xFF) return false;
@@ -69,34 +76,38 @@ class EighthBits {
   }
 
  private:
-  bool Fill() {
-    if (m_nAt >= m_nLength) return false;
-    const std::uint8_t byte = m_pData[m_nAt];
-    if (byte == 0xFF) {
-      if (m_nAt + 1 >= m_nLength || m_pData[m_nAt + 1] != 0x00) return false;  // a marker
-      m_nAt += 2;
-    } else {
-      ++m_nAt;
+  void Fill() {
+    while (m_nBits <= 56 && m_nAt < m_nLength) {
+      std::uint8_t byte = m_pData[m_nAt];
+      if (byte == 0xFF) {
+        if (m_nAt + 1 >= m_nLength || m_pData[m_nAt + 1] != 0x00) return;  // a marker
+        m_nAt += 2;
+      } else {
+        ++m_nAt;
+      }
+      m_window = (m_window << 8) | byte;
+      m_nBits += 8;
     }
-    m_byte = byte;
-    m_nBits = 8;
-    return true;
   }
 
   const std::uint8_t* m_pData;
   std::size_t m_nLength;
   std::size_t m_nAt;
-  std::uint8_t m_byte = 0;
+  std::uint64_t m_window = 0;
   int m_nBits = 0;
 };
 
 int DecodeSymbol(EighthBits& bits, const EighthHuffman& table) {
-  int code = 0;
-  for (int length = 1; length <= 16; ++length) {
-    const int bit = bits.Bit();
-    if (bit < 0) return -1;
-    code = (code << 1) | bit;
-    if (code <= table.maxCode[length]) return table.values[static_cast<std::size_t>(code + table.valueOffset[length])];
+  const int peek = bits.Peek(16);
+  const int nShort = peek >> (16 - kLookupBits);
+  const int nLength = table.lookupLength[static_cast<std::size_t>(nShort)];
+  if (nLength > 0) return bits.Skip(nLength) ? table.lookupValue[static_cast<std::size_t>(nShort)] : -1;
+  for (int length = kLookupBits + 1; length <= 16; ++length) {
+    const int code = peek >> (16 - length);
+    if (code <= table.maxCode[static_cast<std::size_t>(length)]) {
+      if (!bits.Skip(length)) return -1;
+      return table.values[static_cast<std::size_t>(code + table.valueOffset[static_cast<std::size_t>(length)])];
+    }
   }
   return -1;  // a code in no table
 }
@@ -126,6 +137,21 @@ bool ReadHuffmanTables(const std::uint8_t* p, std::size_t n, std::array<EighthHu
       code <<= 1;
     }
     std::copy(p + at + 17, p + at + 17 + nTotal, table.values.begin());
+    table.lookupLength.fill(0);
+    int first = 0, index = 0;
+    for (int length = 1; length <= kLookupBits; ++length) {
+      for (int i = 0; i < p[at + static_cast<std::size_t>(length)]; ++i, ++first, ++index) {
+        // Every window of kLookupBits bits that starts with this code.
+        const int nFill = 1 << (kLookupBits - length);
+        for (int k = 0; k < nFill; ++k) {
+          table.lookupLength[static_cast<std::size_t>((first << (kLookupBits - length)) + k)] =
+              static_cast<std::uint8_t>(length);
+          table.lookupValue[static_cast<std::size_t>((first << (kLookupBits - length)) + k)] =
+              table.values[static_cast<std::size_t>(index)];
+        }
+      }
+      first <<= 1;
+    }
     table.bDefined = true;
     at += 17 + static_cast<std::size_t>(nTotal);
   }
@@ -166,7 +192,7 @@ bool DecodeBlock(EighthBits& bits, const EighthHuffman& dc, const EighthHuffman&
       k += 16;
       continue;
     }
-    if (bits.Bits(nBits) < 0) return false;
+    if (!bits.Skip(nBits)) return false;
     k += nRun + 1;
   }
   return true;

@@ -126,6 +126,47 @@ TEST(JpegEighth, FilesItCannotDecodeWhollyAreLeftToTheWholeDecoder) {
   EXPECT_TRUE(DecodeBytes(good, &eighth)) << "the file the faults were made in";
 }
 
+// A grey 16 x 8 picture of two blocks, coded by hand: quantisation steps of 1, DC codes 00 (no
+// difference) and 01 (a 4-bit difference), one AC code 0 (end of block). The scan is given.
+std::string TwoBlockJpeg(bool bRestartInterval, const std::string& scan) {
+  std::string bytes("\xFF\xD8", 2);
+  bytes += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+  bytes += std::string("\xFF\xC0\x00\x0B\x08\x00\x08\x00\x10\x01\x01\x11\x00", 13);
+  bytes += std::string("\xFF\xC4\x00\x15\x00\x00\x02", 7) + std::string(14, '\x00') + std::string("\x00\x04", 2);
+  bytes += std::string("\xFF\xC4\x00\x14\x10\x01", 6) + std::string(15, '\x00') + std::string(1, '\x00');
+  if (bRestartInterval) bytes += std::string("\xFF\xDD\x00\x04\x00\x01", 6);
+  bytes += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10);
+  return bytes + scan + std::string("\xFF\xD9", 2);
+}
+
+TEST(JpegEighth, RestartMarkersResetThePredictionAndMustComeInTurn) {
+  // Block 1: difference +10 (01 1010, end 0); block 2: difference -10 (01 0101, end 0); each
+  // padded with ones to its byte. The second block's average is -10 / 8 after a restart (127),
+  // and 10 - 10 = 0 (128) when its difference adds to the first block's.
+  struct Case {
+    const char* what;
+    bool bRestartInterval;
+    std::string scan;
+    bool bDecodes;
+    int second;  // the second pixel's grey
+  } const cases[] = {
+      {"a restart after each block", true, std::string("\x69\xFF\xD0\x55", 4), true, 127},
+      {"no restart interval", false, std::string("\x68\xAB", 2), true, 128},
+      {"a restart missing", true, std::string("\x69\x55", 2), false, 0},
+      {"RST1 where RST0 belongs", true, std::string("\x69\xFF\xD1\x55", 4), false, 0},
+  };
+  for (const Case& c : cases) {
+    JpegEighth eighth;
+    ASSERT_EQ(DecodeBytes(TwoBlockJpeg(c.bRestartInterval, c.scan), &eighth), c.bDecodes) << c.what;
+    if (!c.bDecodes) continue;
+    ASSERT_EQ(eighth.nEighthWidth, 2);
+    ASSERT_EQ(eighth.nEighthHeight, 1);
+    EXPECT_EQ(eighth.pixels[0], 0xFF818181u) << c.what;  // 128 + 10 / 8
+    const std::uint32_t grey = static_cast<std::uint32_t>(c.second);
+    EXPECT_EQ(eighth.pixels[1], 0xFF000000u | grey << 16 | grey << 8 | grey) << c.what;
+  }
+}
+
 TEST(JpegEighth, ConverterDrawsThumbnailsFromTheEighthAndLargerFromTheWholeFile) {
   // Quarters of 128 x 128 in solid colours: both ways give each quarter's colour.
   const TestDib dib = MakeColourDib(256, 256, [](int x, int y) { return QuarterColour(x / 8, y / 8); });
