@@ -11,8 +11,8 @@
 # (Zencap.exe, AmCap.exe). Then `rundll32 Setuvia.dll,ManualInstall` and
 # `rundll32 Setuvia5x.dll,ManualInstall` write the folder values, import the settings files with
 # regedit, start the monitors Plugwatch and Plugwatch5x for the session and copy the staged
-# files into the working folders; and registers the property pages Tunepane. Run after the build
-# and scripts/prepare-wine.sh.
+# files into the working folders. The property pages Tunepane are registered by
+# scripts/prepare-wine.sh, which runs first.
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/wine-env.sh"
 bin="$WIN64_BUILD/bin"
@@ -30,10 +30,6 @@ cp "$bin/DPInst.exe" "$corvane/Driver/Zentra5/"
 mkdir -p "$corvane/Zentra3"
 cp "$bin/AmCap.exe" "$corvane/Zentra3/"
 cp -r "$bin/package/temp/." "$windows/temp/"
-# The camera property pages, registered where they were built (beside the runtime libraries
-# they load), so that the monitors' page commands and capture programs show them.
-pages="$bin/Tunepane.dll"
-wine regsvr32 /s "Z:${pages//\//\\}"
 # regedit runs on its own, unwaited for: a value of each imported file goes first, and the
 # set-up ends once they are all back (at most 30 s).
 markers=('HKLM\SYSTEM\Corvane\Zentra3\DefaultSetting\29|Gamma' 'HKLM\SYSTEM\Corvane\Zentra3\CurrentSetting|Gamma'
