@@ -204,7 +204,9 @@ TEST_P(WordExport, MakesTheReportWithExactlyTheCallsInOrder) {
                                              L"I:" + std::to_wstring(nWidth) + L"x" + std::to_wstring(nHeight)};
   EXPECT_EQ(outline, Outline(document));
   for (const testsupport::ReadBlock& block : document.blocks) {
-    if (block.kind == testsupport::ReadBlock::Kind::kPicture) EXPECT_TRUE(TopDownRgb(nWidth, nHeight, bits) == block.rgb);
+    if (block.kind == testsupport::ReadBlock::Kind::kPicture) {
+      EXPECT_TRUE(TopDownRgb(nWidth, nHeight, bits) == block.rgb);
+    }
   }
   Close(pDoc);
 }

@@ -219,7 +219,8 @@ int RunHost(const Options& options) {
   if (options.speed > 1) speed.emplace(fast);
 
   HMODULE driverModule = LoadDriver(address.family);
-  auto entry = driverModule ? reinterpret_cast<DriverEntryRoutine>(GetProcAddress(driverModule, "DriverEntry")) : nullptr;
+  void* entryAddress = driverModule ? reinterpret_cast<void*>(GetProcAddress(driverModule, "DriverEntry")) : nullptr;
+  auto entry = reinterpret_cast<DriverEntryRoutine>(entryAddress);
   static kernel::stream::DriverObject driver;
   if (!entry || !kernel::NT_SUCCESS(entry(&driver))) {
     std::fwprintf(stderr, L"DeviceHost: the driver %ls could not be loaded and started\n", DriverFile(address.family));

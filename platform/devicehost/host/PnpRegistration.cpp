@@ -148,8 +148,10 @@ void PnpRegistration::LinkPathToPipe() {
   // \??\usb#...#{class} is a folder of the object namespace holding the link "global" to the
   // host's pipe; both go when their handles close, at the unplug or with the process.
   HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  auto createFolder = reinterpret_cast<CreateDirectoryObject>(GetProcAddress(ntdll, "NtCreateDirectoryObject"));
-  auto createLink = reinterpret_cast<CreateSymbolicLinkObject>(GetProcAddress(ntdll, "NtCreateSymbolicLinkObject"));
+  auto createFolder = reinterpret_cast<CreateDirectoryObject>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "NtCreateDirectoryObject")));
+  auto createLink = reinterpret_cast<CreateSymbolicLinkObject>(
+      reinterpret_cast<void*>(GetProcAddress(ntdll, "NtCreateSymbolicLinkObject")));
   const std::size_t reference = interfacePath_.find_last_of(L'\\');
   if (!createFolder || !createLink || reference == std::wstring::npos || reference < 4) return;
   const std::wstring folderName = L"\\??\\" + interfacePath_.substr(4, reference - 4);

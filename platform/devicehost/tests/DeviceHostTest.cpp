@@ -817,7 +817,9 @@ TEST(DevicePnpTest, AZentra5CameraIsAPnpDeviceWhoseCaptureInterfaceOpens) {
   for (std::size_t i = 0; i < std::size(steps); ++i) {
     const Expected& step = steps[i];
     SCOPED_TRACE(step.what);
-    if (i > 0) ASSERT_EQ(SendHostCommand(CameraFamily::Zentra5, kCamera + 3, commands[i - 1]), STATUS_SUCCESS);
+    if (i > 0) {
+      ASSERT_EQ(SendHostCommand(CameraFamily::Zentra5, kCamera + 3, commands[i - 1]), STATUS_SUCCESS);
+    }
     EXPECT_EQ(Present(path), step.plugged);
     EXPECT_EQ(PathOpens(path), step.plugged);
     EXPECT_EQ(KeyExists(instanceKey + L"\\Control"), step.plugged);

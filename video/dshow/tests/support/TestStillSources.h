@@ -12,7 +12,7 @@
 
 namespace testfilters {
 
-class TestGrabber : public IImageGrabber {
+class TestGrabber final : public IImageGrabber {
  public:
   explicit TestGrabber(IUnknown* owner) : owner_(owner) {}
   TESTFILTERS_OWNED_UNKNOWN
@@ -38,7 +38,7 @@ class TestGrabber : public IImageGrabber {
   IUnknown* owner_;
 };
 
-class TestBasicVideo : public IBasicVideo {
+class TestBasicVideo final : public IBasicVideo {
  public:
   explicit TestBasicVideo(IUnknown* owner) : owner_(owner) {}
   TESTFILTERS_OWNED_UNKNOWN
