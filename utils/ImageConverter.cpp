@@ -144,18 +144,14 @@ BOOL CImageConverter::LearnPictureSize(int nSize) {
   m_nWidth = static_cast<int>(image->GetWidth());
   m_nHeight = static_cast<int>(image->GetHeight());
   m_bValid = TRUE;
-  m_pLoadedPicture = image.release();
+  m_pLoadedPicture = std::move(image);
   return TRUE;
 }
 
-Gdiplus::Image* CImageConverter::TakeDecodedPicture() {
+std::unique_ptr<Gdiplus::Image> CImageConverter::TakeDecodedPicture() {
   if (!m_bValid) return nullptr;
-  if (m_pLoadedPicture) {
-    Gdiplus::Image* image = m_pLoadedPicture;
-    m_pLoadedPicture = nullptr;
-    return image;
-  }
-  return DecodeHeldBytes(m_pStream).release();
+  if (m_pLoadedPicture) return std::move(m_pLoadedPicture);
+  return DecodeHeldBytes(m_pStream);
 }
 
 BOOL CImageConverter::SaveToFile(LPCWSTR lpszPath) {
@@ -164,7 +160,7 @@ BOOL CImageConverter::SaveToFile(LPCWSTR lpszPath) {
   if (!mimeType) return FALSE;
   CLSID encoder{};
   if (!GetEncoderClsid(mimeType, &encoder)) return FALSE;
-  std::unique_ptr<Gdiplus::Image> image(TakeDecodedPicture());
+  std::unique_ptr<Gdiplus::Image> image = TakeDecodedPicture();
   if (!image) return FALSE;
   const CImageSaveParameters parameters(mimeType, m_nJpegQuality);
   return image->Save(lpszPath, &encoder, parameters.Get()) == Gdiplus::Ok;
@@ -186,18 +182,17 @@ BOOL CImageConverter::Draw(CDC* pDC, CRect rcSource, CRect rcDest) {
                               rcSource.left / 8.0F, rcSource.top / 8.0F, rcSource.Width() / 8.0F,
                               rcSource.Height() / 8.0F, Gdiplus::UnitPixel, nullptr) == Gdiplus::Ok;
   }
-  std::unique_ptr<Gdiplus::Image> image(TakeDecodedPicture());
+  std::unique_ptr<Gdiplus::Image> image = TakeDecodedPicture();
   if (!image) return FALSE;
   return graphics.DrawImage(image.get(), destination, rcSource.left, rcSource.top,
                             rcSource.right - rcSource.left, rcSource.bottom - rcSource.top,
                             Gdiplus::UnitPixel, nullptr) == Gdiplus::Ok;
 }
 
-Gdiplus::Image* CImageConverter::DecodeHeldPicture() { return TakeDecodedPicture(); }
+Gdiplus::Image* CImageConverter::DecodeHeldPicture() { return TakeDecodedPicture().release(); }
 
 void CImageConverter::Release() {
-  delete m_pLoadedPicture;
-  m_pLoadedPicture = nullptr;
+  m_pLoadedPicture.reset();
   m_pEighth.reset();
   if (m_pStream) {
     m_pStream->Release();

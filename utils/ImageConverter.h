@@ -60,14 +60,14 @@ class CImageConverter {
   // Whether the held bytes give a picture; Release when not. The decoded picture is kept for
   // the first use.
   BOOL LearnPictureSize(int nSize);
-  // The load's decoded picture when no use has taken it yet, else the held bytes decoded anew;
-  // the caller owns it.
-  Gdiplus::Image* TakeDecodedPicture();
+  // The load's decoded picture when no use has taken it yet, else the held bytes decoded anew.
+  std::unique_ptr<Gdiplus::Image> TakeDecodedPicture();
 
   IStream* m_pStream = nullptr;
   HGLOBAL m_hGlobal = nullptr;
-  // Decoded from m_pStream, which it may read from while it lives: deleted before the stream.
-  Gdiplus::Image* m_pLoadedPicture = nullptr;
+  // Decoded from m_pStream, which it may read from while it lives: released before the stream
+  // (and, declared after it, destroyed before it).
+  std::unique_ptr<Gdiplus::Image> m_pLoadedPicture;
   // The held JPEG file at one eighth of its size, while a picture is held.
   std::unique_ptr<JpegEighth> m_pEighth;
   LONG m_nJpegQuality;
