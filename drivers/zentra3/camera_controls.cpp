@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drivers/usbcamera/device/property_requests.h"
 #include "drivers/zentra3/control_table.h"
 
 namespace zentrax {
@@ -191,18 +192,11 @@ NTSTATUS CameraControls::GetCustom(std::uint32_t id, ControlValue& out) {
 }
 
 NTSTATUS CameraControls::SetCompression(std::uint32_t item, std::int32_t value) {
-  if (item != kCompressionQuality) return STATUS_NOT_SUPPORTED;
-  state_.compressionQuality = value;
-  return STATUS_SUCCESS;
+  return usbcamera::SetCompressionItem(state_.compressionQuality, item, value);
 }
 
 NTSTATUS CameraControls::GetCompression(std::uint32_t item, std::int32_t& value) {
-  switch (item) {
-    case kCompressionQuality: value = state_.compressionQuality; return STATUS_SUCCESS;
-    case kCompressionKeyFrameRate: value = 15; return STATUS_SUCCESS;
-    case kCompressionPFramesPerKeyFrame: value = 3; return STATUS_SUCCESS;
-    default: return STATUS_NOT_SUPPORTED;
-  }
+  return usbcamera::GetCompressionItem(state_.compressionQuality, item, value);
 }
 
 }  // namespace zentrax

@@ -37,29 +37,14 @@ NTSTATUS CustomProperty(CameraControls& controls, const PropertyRequest& r, bool
 NTSTATUS HandleDeviceProperty(CameraControls& controls, const PropertyRequest& request, bool set, bool streamOpen,
                               std::uint32_t& returned) {
   returned = 0;
-  if (request.Set == PROPSETID_VIDCAP_VIDEOPROCAMP) {
-    return usbcamera::ControlPropertyRequest(controls, request, set, true, returned);
-  }
   if (request.Set == PROPSETID_INTEL_CUSTOM_PROP) return CustomProperty(controls, request, set, returned);
-  if (request.Set == PROPSETID_VIDCAP_VIDEOCONTROL) {
-    return usbcamera::VideoControlPropertyRequest(request, set, streamOpen, kFrameRate, returned);
-  }
-  if (request.Set == PROPSETID_VIDCAP_CAMERACONTROL) {
-    return usbcamera::ControlPropertyRequest(controls, request, set, false, returned);
-  }
-  if (request.Set == PROPSETID_VIDCAP_VIDEOCOMPRESSION) {
-    return usbcamera::CompressionPropertyRequest(controls, request, set, returned);
-  }
-  return STATUS_NOT_SUPPORTED;
+  return usbcamera::CameraPropertyRequest(controls, request, set, streamOpen, kFrameRate, returned);
 }
 
 std::vector<PropertySet> DevicePropertySets(const ControlDefaults& d) {
   auto ranged = [&](std::uint32_t id, bool get, const ControlRow& row) {
     const ControlRange& r = row.range;
-    return PropertyItem{id, get, true, 40, 40, SteppingRange{r.minimum, r.maximum, r.step}, &(d.*row.defaultValue)};
-  };
-  auto plain = [](std::uint32_t id, bool get, bool set, std::uint32_t property = 40, std::uint32_t data = 40) {
-    return PropertyItem{id, get, set, property, data, std::nullopt, nullptr};
+    return usbcamera::RangedPropertyItem(id, get, SteppingRange{r.minimum, r.maximum, r.step}, &(d.*row.defaultValue));
   };
   std::vector<PropertyItem> cameraControl;
   for (std::uint32_t id : kCameraControlOrder) {
@@ -68,7 +53,7 @@ std::vector<PropertySet> DevicePropertySets(const ControlDefaults& d) {
       continue;
     }
     for (const CameraRequestItem& request : kCameraRequests) {
-      if (request.id == id) cameraControl.push_back(plain(id, request.get, request.set));
+      if (request.id == id) cameraControl.push_back(usbcamera::PlainPropertyItem(id, request.get, request.set));
     }
   }
   std::vector<PropertyItem> procAmp;
@@ -76,12 +61,9 @@ std::vector<PropertySet> DevicePropertySets(const ControlDefaults& d) {
   return {
       {PROPSETID_VIDCAP_CAMERACONTROL, std::move(cameraControl)},
       {PROPSETID_VIDCAP_VIDEOPROCAMP, std::move(procAmp)},
-      {PROPSETID_INTEL_CUSTOM_PROP, {plain(0, true, false)}},
-      {PROPSETID_VIDCAP_VIDEOCONTROL,
-       {plain(kVideoControlCaps, true, false, 32, 32), plain(kVideoControlActualFrameRate, true, false, 56, 56),
-        plain(kVideoControlFrameRates, true, false, 40, 16), plain(kVideoControlMode, true, true, 32, 32)}},
-      {PROPSETID_VIDCAP_VIDEOCOMPRESSION,
-       {plain(kCompressionGetInfo, true, false, 48, 48), plain(kCompressionQuality, true, true, 32, 32)}},
+      {PROPSETID_INTEL_CUSTOM_PROP, {usbcamera::PlainPropertyItem(0, true, false)}},
+      usbcamera::VideoControlPropertySet(),
+      usbcamera::CompressionPropertySet(),
   };
 }
 

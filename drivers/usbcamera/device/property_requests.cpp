@@ -9,6 +9,9 @@ using namespace kernel::stream;
 namespace {
 
 enum VideoControlItem : std::uint32_t { kCaps = 0, kActualFrameRate = 1, kFrameRates = 2, kMode = 3 };
+enum CompressionItem : std::uint32_t { kGetInfo = 0, kKeyFrameRate = 1, kPFramesPerKeyFrame = 2, kQuality = 3 };
+constexpr std::int32_t kDefaultKeyFrameRate = 15;
+constexpr std::int32_t kDefaultPFramesPerKeyFrame = 3;
 constexpr std::int32_t kExternalTriggerAndTrigger = 0x0C;
 constexpr std::uint32_t kCapsStream = 1;
 constexpr std::int64_t kFrameInterval = 333'333;
@@ -66,13 +69,47 @@ NTSTATUS CompressionInfoRequest(const PropertyRequest& r, bool set, std::uint32_
   KsPropertyCompressionInfo info{};
   if (set) return STATUS_NOT_SUPPORTED;
   if (!ReadStructure(r.Property, info) || r.Data.size() < sizeof(info)) return STATUS_BUFFER_TOO_SMALL;
-  info.DefaultKeyFrameRate = 15;
-  info.DefaultPFrameRate = 3;
+  info.DefaultKeyFrameRate = kDefaultKeyFrameRate;
+  info.DefaultPFrameRate = kDefaultPFramesPerKeyFrame;
   info.DefaultQuality = 5000;
   info.NumberOfQualitySettings = 0;
   info.Capabilities = kCompressionCanQuality;
   returned = WriteStructure(r.Data, info);
   return STATUS_SUCCESS;
+}
+
+NTSTATUS SetCompressionItem(std::int32_t& quality, std::uint32_t item, std::int32_t value) {
+  if (item != kQuality) return STATUS_NOT_SUPPORTED;
+  quality = value;
+  return STATUS_SUCCESS;
+}
+
+NTSTATUS GetCompressionItem(std::int32_t quality, std::uint32_t item, std::int32_t& value) {
+  switch (item) {
+    case kQuality: value = quality; return STATUS_SUCCESS;
+    case kKeyFrameRate: value = kDefaultKeyFrameRate; return STATUS_SUCCESS;
+    case kPFramesPerKeyFrame: value = kDefaultPFramesPerKeyFrame; return STATUS_SUCCESS;
+    default: return STATUS_NOT_SUPPORTED;
+  }
+}
+
+PropertyItem PlainPropertyItem(std::uint32_t id, bool get, bool set, std::uint32_t property, std::uint32_t data) {
+  return PropertyItem{id, get, set, property, data, std::nullopt, nullptr};
+}
+
+PropertyItem RangedPropertyItem(std::uint32_t id, bool get, SteppingRange range, const std::int32_t* byDefault) {
+  return PropertyItem{id, get, true, 40, 40, range, byDefault};
+}
+
+PropertySet VideoControlPropertySet() {
+  return {PROPSETID_VIDCAP_VIDEOCONTROL,
+          {PlainPropertyItem(kCaps, true, false, 32, 32), PlainPropertyItem(kActualFrameRate, true, false, 56, 56),
+           PlainPropertyItem(kFrameRates, true, false, 40, 16), PlainPropertyItem(kMode, true, true, 32, 32)}};
+}
+
+PropertySet CompressionPropertySet() {
+  return {PROPSETID_VIDCAP_VIDEOCOMPRESSION,
+          {PlainPropertyItem(kGetInfo, true, false, 48, 48), PlainPropertyItem(kQuality, true, true, 32, 32)}};
 }
 
 }  // namespace usbcamera

@@ -1,11 +1,13 @@
 #pragma once
 // The property requests both camera families answer alike: the camera-control and proc-amp
-// items, the video-control set and the compression set. Each structure is checked for size
-// before use; what it asks goes to the family's controls, which offer
+// items, the video-control set and the compression set, and the items those sets register.
+// Each structure is checked for size before use; what it asks goes to the family's controls,
+// which offer
 //   SetCameraControl / SetProcAmp (id, value, flags), GetCameraControl / GetProcAmp (id,
 //   ControlValue&), SetCompression / GetCompression (item, value).
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "drivers/usbcamera/device/control_value.h"
 #include "kernel/ks.h"
@@ -74,5 +76,45 @@ kernel::NTSTATUS CompressionPropertyRequest(Controls& controls, const kernel::st
   returned = WriteStructure(r.Data, value);
   return kernel::STATUS_SUCCESS;
 }
+
+// The compression items a camera's controls keep: the quality as it was set; a get of the
+// key-frame rate answers 15, of the P frames per key frame 3. Other items: STATUS_NOT_SUPPORTED.
+kernel::NTSTATUS SetCompressionItem(std::int32_t& quality, std::uint32_t item, std::int32_t value);
+kernel::NTSTATUS GetCompressionItem(std::int32_t quality, std::uint32_t item, std::int32_t& value);
+
+// A get or set of a device property in the camera-control, proc-amp, video-control or
+// compression set; `returned` is the byte count written to the data buffer. Other sets answer
+// STATUS_NOT_SUPPORTED.
+template <typename Controls>
+kernel::NTSTATUS CameraPropertyRequest(Controls& controls, const kernel::stream::PropertyRequest& request, bool set,
+                                       bool streamOpen, const FrameRateAnswer& rate, std::uint32_t& returned) {
+  using namespace kernel::ks;
+  returned = 0;
+  if (request.Set == PROPSETID_VIDCAP_VIDEOPROCAMP) return ControlPropertyRequest(controls, request, set, true, returned);
+  if (request.Set == PROPSETID_VIDCAP_CAMERACONTROL) {
+    return ControlPropertyRequest(controls, request, set, false, returned);
+  }
+  if (request.Set == PROPSETID_VIDCAP_VIDEOCONTROL) {
+    return VideoControlPropertyRequest(request, set, streamOpen, rate, returned);
+  }
+  if (request.Set == PROPSETID_VIDCAP_VIDEOCOMPRESSION) {
+    return CompressionPropertyRequest(controls, request, set, returned);
+  }
+  return kernel::STATUS_NOT_SUPPORTED;
+}
+
+// A registered item without a range, with the smallest property and data buffers it takes
+// (the 40-byte control structure unless said).
+kernel::stream::PropertyItem PlainPropertyItem(std::uint32_t id, bool get, bool set, std::uint32_t property = 40,
+                                               std::uint32_t data = 40);
+// A ranged control item: set always served, the 40-byte control structure, the default read
+// live from the driver's defaults table.
+kernel::stream::PropertyItem RangedPropertyItem(std::uint32_t id, bool get, kernel::stream::SteppingRange range,
+                                                const std::int32_t* byDefault);
+// The video-control set as both families register it: caps, actual frame rate and frame rates
+// (get) and mode (get and set).
+kernel::stream::PropertySet VideoControlPropertySet();
+// The compression set as both families register it: its info (get) and quality (get and set).
+kernel::stream::PropertySet CompressionPropertySet();
 
 }  // namespace usbcamera
