@@ -3,8 +3,13 @@
 // the buttons per mode, a real click on Capture handing a whole frame of the scene to the data
 // source's window (block, file, 0x46F), the snapshot poll with the user key made by the
 // dialog, the status of a running preview, the close message, two cameras of one name and the
-// choice stored in WIN.INI, no camera of the name, the one still of the no-buttons mode, and no
-// still from a camera unplugged under the preview.
+// choice stored in WIN.INI, no camera of the name, the one still of the no-buttons mode, the
+// property frames of video control and format setting with the preview running on after them,
+// and no still from a camera unplugged under the preview.
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
 #include <gtest/gtest.h>
 
 #include <framework/framework.h>
@@ -161,6 +166,75 @@ bool WaitForScene(HWND dialog, testsupport::SceneCheck& scene) {
   }
   return false;
 }
+
+// The property frame a button opens on this thread, closed from within its own modal loop (a
+// thread timer runs there) once it has drawn: its first tab's text and picture are kept, then
+// Cancel is posted to it. A frame still there 5 s after Cancel is pressed shut through the sheet
+// and noted, so that a frame that does not close fails the test rather than holding it.
+class ModalFrameCloser {
+public:
+  explicit ModalFrameCloser(const wchar_t* picture) : picture_(picture) {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 100, &ModalFrameCloser::Look);
+  }
+  ~ModalFrameCloser() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  bool Shown() const { return frame_ != nullptr; }
+  bool ClosedByCancel() const { return !stuck_; }
+  const std::wstring& FirstTab() const { return firstTab_; }
+
+private:
+  static HWND FrameOnThisThread() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+          wchar_t name[32] = {};
+          GetClassNameW(window, name, 32);
+          if (IsWindowVisible(window) && lstrcmpW(name, L"#32770") == 0 &&
+              FindWindowExW(window, nullptr, WC_TABCONTROLW, nullptr)) {
+            *reinterpret_cast<HWND*>(data) = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+    ModalFrameCloser* self = current_;
+    if (self == nullptr) return;
+    if (self->frame_ == nullptr) {
+      HWND frame = FrameOnThisThread();
+      if (frame == nullptr) return;
+      self->frame_ = frame;
+      testsupport::PumpMessages(300);  // the frame settles and draws
+      wchar_t text[64] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      HWND tabs = FindWindowExW(frame, nullptr, WC_TABCONTROLW, nullptr);
+      if (SendMessageW(tabs, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) self->firstTab_ = text;
+      testsupport::SaveWindowPicture(frame, self->picture_);
+      self->cancelled_ = GetTickCount64();
+      PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    } else if (IsWindow(self->frame_) && !self->stuck_ && GetTickCount64() - self->cancelled_ > 5000) {
+      self->stuck_ = true;
+      PostMessageW(self->frame_, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    }
+  }
+
+  static inline ModalFrameCloser* current_ = nullptr;
+  const wchar_t* picture_;
+  UINT_PTR timer_ = 0;
+  HWND frame_ = nullptr;
+  ULONGLONG cancelled_ = 0;
+  bool stuck_ = false;
+  std::wstring firstTab_;
+};
 
 class TwinoraDialog : public ::testing::Test {
 protected:
@@ -398,6 +472,37 @@ TEST_F(TwinoraDialog, TwoCamerasOfTheNameAndTheStoredChoice) {
   EXPECT_EQ(again.ComboSelection(IDC_DEVICE_LIST), 1);
   EXPECT_EQ(dialog_->GetCurrentDevice(), table[1]);
   Close();
+}
+
+TEST_F(TwinoraDialog, VideoControlAndFormatSettingOpenTheirFramesAndThePreviewRunsOn) {
+  const struct {
+    int button;
+    const wchar_t* firstTab;
+    const wchar_t* picture;
+  } cases[] = {{IDC_VIDEO_CONTROL, L"Video Proc Amp", L"Twinora_VideoControl"},
+               {IDC_FORMAT_SETTING, L"Stream Format", L"Twinora_FormatSetting"}};
+  Open(L"-TWAIN");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    testsupport::SceneCheck shown;
+    ASSERT_TRUE(WaitForScene(Hwnd(), shown));
+    {
+      ModalFrameCloser closer(c.picture);
+      // A real click: the frame's modal loop runs inside the button's handler, under this pump.
+      RECT button{};
+      GetWindowRect(GetDlgItem(Hwnd(), c.button), &button);
+      testsupport::LeftClickAt({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+      for (const ULONGLONG end = GetTickCount64() + 20000; !closer.Shown() && GetTickCount64() < end;) {
+        testsupport::PumpMessages(100);
+      }
+      ASSERT_TRUE(closer.Shown()) << "no property frame opened";
+      EXPECT_TRUE(closer.ClosedByCancel()) << "the frame did not close on Cancel";
+      EXPECT_EQ(closer.FirstTab(), c.firstTab);
+    }
+    EXPECT_TRUE(dialog_->GetGraph().Running());
+    EXPECT_EQ(ControlText(Hwnd(), IDC_IMAGE_SIZE), L"640 x 480");
+    EXPECT_TRUE(WaitForScene(Hwnd(), shown)) << "the preview did not come back";
+  }
 }
 
 // A camera unplugged under a running preview: the driver's answer to the still request fails,
