@@ -1,5 +1,7 @@
 #include "testsupport/DialogDriver.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -280,6 +282,24 @@ void AnswerSaveAs(DialogDriver& driver, const wchar_t* caption, const wchar_t* p
     ::SetDlgItemTextW(hands.Hwnd(), nID, strPath);
     hands.Click(IDOK);
   });
+}
+
+HWND ShownPropertyFrame() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        if (IsWindowVisible(window) && lstrcmpW(name, L"#32770") == 0 &&
+            FindWindowExW(window, nullptr, WC_TABCONTROLW, nullptr)) {
+          *reinterpret_cast<HWND*>(data) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 void PumpMessages(int ms) {

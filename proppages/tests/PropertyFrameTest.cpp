@@ -67,27 +67,10 @@ class FrameScript {
   bool Ran() const { return ran_; }
 
  private:
-  static HWND ShownFrame() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-          wchar_t name[32] = {};
-          GetClassNameW(window, name, 32);
-          if (IsWindowVisible(window) && lstrcmpW(name, L"#32770") == 0 &&
-              FindWindowExW(window, nullptr, WC_TABCONTROLW, nullptr)) {
-            *reinterpret_cast<HWND*>(data) = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  }
   static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
     FrameScript* self = current_;
     if (!self || self->ran_) return;
-    HWND frame = ShownFrame();
+    HWND frame = testsupport::ShownPropertyFrame();
     if (!frame) return;
     self->ran_ = true;
     KillTimer(nullptr, self->timer_);

@@ -186,28 +186,11 @@ public:
   const std::wstring& FirstTab() const { return firstTab_; }
 
 private:
-  static HWND FrameOnThisThread() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) -> BOOL {
-          wchar_t name[32] = {};
-          GetClassNameW(window, name, 32);
-          if (IsWindowVisible(window) && lstrcmpW(name, L"#32770") == 0 &&
-              FindWindowExW(window, nullptr, WC_TABCONTROLW, nullptr)) {
-            *reinterpret_cast<HWND*>(data) = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  }
   static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
     ModalFrameCloser* self = current_;
     if (self == nullptr) return;
     if (self->frame_ == nullptr) {
-      HWND frame = FrameOnThisThread();
+      HWND frame = testsupport::ShownPropertyFrame();
       if (frame == nullptr) return;
       self->frame_ = frame;
       testsupport::PumpMessages(300);  // the frame settles and draws

@@ -84,6 +84,10 @@ class DialogDriver {
 // its file name box and OK (an empty path: cancelled).
 void AnswerSaveAs(DialogDriver& driver, const wchar_t* caption, const wchar_t* path);
 
+// The system's property frame (a top-level dialog holding a tab control) shown by this thread,
+// or null.
+HWND ShownPropertyFrame();
+
 // The test's message pump for `ms` milliseconds, with the framework's pre-translation (a
 // dialog takes its keys).
 void PumpMessages(int ms);
