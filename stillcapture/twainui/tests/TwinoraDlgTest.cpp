@@ -167,9 +167,10 @@ bool WaitForScene(HWND dialog, testsupport::SceneCheck& scene) {
   return false;
 }
 
-// The property frame a button opens on this thread, closed from within its own modal loop (a
-// thread timer runs there) once it has drawn: its first tab's text and picture are kept, then
-// Cancel is posted to it. A frame still there 5 s after Cancel is pressed shut through the sheet
+// The property frame a button opens on this thread, closed from within its own modal loop, where
+// a thread timer runs. Each tick takes one step and returns, so the timer never runs inside
+// itself: the frame is found; once it has drawn, its first tab's text and picture are kept and
+// Cancel is posted to it; a frame still there 5 s after that is pressed shut through the sheet
 // and noted, so that a frame that does not close fails the test rather than holding it.
 class ModalFrameCloser {
 public:
@@ -182,40 +183,57 @@ public:
     current_ = nullptr;
   }
   bool Shown() const { return frame_ != nullptr; }
-  bool ClosedByCancel() const { return !stuck_; }
+  bool ClosedByCancel() const { return step_ == Step::Cancelled && !IsWindow(frame_); }
   const std::wstring& FirstTab() const { return firstTab_; }
 
 private:
+  enum class Step { Looking, Settling, Cancelled, PressedShut };
+
   static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
     ModalFrameCloser* self = current_;
     if (self == nullptr) return;
-    if (self->frame_ == nullptr) {
-      HWND frame = testsupport::ShownPropertyFrame();
-      if (frame == nullptr) return;
-      self->frame_ = frame;
-      testsupport::PumpMessages(300);  // the frame settles and draws
-      wchar_t text[64] = {};
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text;
-      item.cchTextMax = 64;
-      HWND tabs = FindWindowExW(frame, nullptr, WC_TABCONTROLW, nullptr);
-      if (SendMessageW(tabs, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) self->firstTab_ = text;
-      testsupport::SaveWindowPicture(frame, self->picture_);
-      self->cancelled_ = GetTickCount64();
-      PostMessageW(frame, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    } else if (IsWindow(self->frame_) && !self->stuck_ && GetTickCount64() - self->cancelled_ > 5000) {
-      self->stuck_ = true;
-      PostMessageW(self->frame_, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    const ULONGLONG now = GetTickCount64();
+    switch (self->step_) {
+      case Step::Looking:
+        self->frame_ = testsupport::ShownPropertyFrame();
+        if (self->frame_ == nullptr) return;
+        self->step_ = Step::Settling;
+        self->since_ = now;
+        return;
+      case Step::Settling:
+        if (now - self->since_ < 300) return;  // the frame settles and draws
+        // Set first: what follows may run messages, and with them this timer.
+        self->step_ = Step::Cancelled;
+        self->since_ = now;
+        self->KeepFirstTab();
+        PostMessageW(self->frame_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+      case Step::Cancelled:
+        if (!IsWindow(self->frame_) || now - self->since_ <= 5000) return;
+        self->step_ = Step::PressedShut;
+        PostMessageW(self->frame_, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        return;
+      case Step::PressedShut:
+        return;
     }
+  }
+  void KeepFirstTab() {
+    wchar_t text[64] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    HWND tabs = FindWindowExW(frame_, nullptr, WC_TABCONTROLW, nullptr);
+    if (SendMessageW(tabs, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) firstTab_ = text;
+    testsupport::SaveWindowPicture(frame_, picture_);
   }
 
   static inline ModalFrameCloser* current_ = nullptr;
   const wchar_t* picture_;
   UINT_PTR timer_ = 0;
   HWND frame_ = nullptr;
-  ULONGLONG cancelled_ = 0;
-  bool stuck_ = false;
+  Step step_ = Step::Looking;
+  ULONGLONG since_ = 0;
   std::wstring firstTab_;
 };
 
