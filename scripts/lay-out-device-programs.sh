@@ -30,10 +30,19 @@ cp "$bin/DPInst.exe" "$corvane/Driver/Zentra5/"
 mkdir -p "$corvane/Zentra3"
 cp "$bin/AmCap.exe" "$corvane/Zentra3/"
 cp -r "$bin/package/temp/." "$windows/temp/"
-# regedit runs on its own, unwaited for: a value of each imported file goes first, and the
-# set-up ends once they are all back (at most 30 s).
-markers=('HKLM\SYSTEM\Corvane\Zentra3\DefaultSetting\29|Gamma' 'HKLM\SYSTEM\Corvane\Zentra3\CurrentSetting|Gamma'
-         'HKLM\SYSTEM\Corvane\Zentra5\Capture|DeviceName')
+# regedit runs on its own, unwaited for by the installers, and writes each value as it reads
+# it: an import is over once its file's last value is there. Those values are removed first, so
+# that the ones of an earlier run do not count.
+imported=("$bin/package/Zentra3/Reg/Sensor.reg" "$bin/package/Zentra3/Reg/Current.reg"
+          "$bin/package/Zentra5/Reg/Zentra5.reg")
+markers=()
+for file in "${imported[@]}"; do
+  # "key|value": the last key the file writes (not one it deletes) and its last value.
+  marker=$(tr -d '\r' < "$file" | awk '/^\[[^-]/ { key = substr($0, 2, length($0) - 2) }
+    /^"/ { split($0, part, "\""); value = part[2] } END { if (key != "" && value != "") print key "|" value }')
+  [ -n "$marker" ] || { echo "no value to wait for in $file" >&2; exit 1; }
+  markers+=("$marker")
+done
 for marker in "${markers[@]}"; do
   wine reg delete "${marker%|*}" /v "${marker#*|}" /f >/dev/null 2>&1 || true
 done
@@ -44,10 +53,31 @@ for installed in Zentra3/Resource/Frame13.DAT Zentra3/Resource/21.dat Zentra3/Ze
                  Zentra5/Resource/Frame13.DAT Zentra5/AmCap.exe; do
   [ -f "$corvane/$installed" ] || { echo "the installer did not copy $installed" >&2; exit 1; }
 done
-for marker in "${markers[@]}"; do
-  for attempt in $(seq 1 60); do
-    wine reg query "${marker%|*}" /v "${marker#*|}" >/dev/null 2>&1 && break
-    [ "$attempt" -lt 60 ] || { echo "the settings file of ${marker%|*} was not imported" >&2; exit 1; }
-    sleep 0.5
+# The imports are awaited through their regedit processes, seen from here (a Wine process bears
+# its program's name, and the prefix in its environment), so that no Wine program is started
+# while they run; the values are read once no import of this prefix runs. The limit is in time:
+# a count of queries, each a Wine start, stretched to minutes on a loaded machine.
+imports_running() {
+  local pid
+  for pid in $(pgrep -x regedit.exe); do
+    tr '\0' '\n' 2>/dev/null < "/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
   done
+  return 1
+}
+all_imported() {
+  local marker
+  for marker in "${markers[@]}"; do
+    wine reg query "${marker%|*}" /v "${marker#*|}" >/dev/null 2>&1 || return 1
+  done
+}
+deadline=$((SECONDS + 300))
+until ! imports_running && all_imported; do
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    imports_running && echo "regedit has not ended after 300 s" >&2
+    for marker in "${markers[@]}"; do
+      wine reg query "${marker%|*}" /v "${marker#*|}" >/dev/null 2>&1 || echo "not imported: ${marker%|*} ${marker#*|}" >&2
+    done
+    exit 1
+  fi
+  sleep 0.5
 done
