@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drivers/usbcamera/device/picture_controls.h"
 #include "drivers/usbcamera/device/property_requests.h"
 #include "drivers/zentra3/control_table.h"
 
@@ -99,11 +100,7 @@ NTSTATUS CameraControls::SetZoom(std::int32_t value, std::uint32_t flags) {
     state_.autoZoom = flags == kFlagAuto;  // changes even when the factor does not
     if (factor == state_.zoom) return STATUS_SUCCESS;
     state_.zoom = factor;
-    state_.zoomMarginH = 3 * factor + 6;
-    state_.zoomMarginV = 3 * factor;
-    const std::int32_t h = state_.zoomMarginH / 2, v = state_.zoomMarginV / 2;
-    state_.panX = std::clamp(state_.panX, -h, h);
-    state_.panY = std::clamp(state_.panY, -v, v);
+    usbcamera::SetZoomMargins(state_, factor);
   }
   settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, value::ZoomOffset_X, state_.panX);
   settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, value::ZoomOffset_Y, state_.panY);

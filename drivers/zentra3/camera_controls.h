@@ -22,9 +22,8 @@ using usbcamera::ControlValue;
 // State shared by every camera the driver serves.
 struct DriverWideControls {
   ControlDefaults defaults;
-  // The power state that sub-command 6 requested last; none before its first use.
-  bool powerToggleUsed = false;
-  PowerState powerToggle = PowerState::D0;
+  // Sub-command 6's power toggle.
+  usbcamera::PowerToggle powerToggle;
 };
 
 // The controls that the frame road applies to a picture, as one frame takes them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drivers/usbcamera/device/picture_controls.h"
 #include "drivers/zentra3/camera_controls.h"
 #include "drivers/zentra3/stored_settings.h"
 
@@ -30,11 +31,7 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
       effects_.ProgramColorMatrix();
       break;
     case kCamCmdTogglePower:
-      driver_.powerToggle = !driver_.powerToggleUsed || driver_.powerToggle == PowerState::D0
-                                ? PowerState::D3
-                                : PowerState::D0;
-      driver_.powerToggleUsed = true;
-      power_.RequestPowerState(driver_.powerToggle);
+      driver_.powerToggle.Toggle(power_);
       break;
     case kCamCmdPowerLine:
       s.flickerHz = value == 0 ? 50 : value == 2 ? 0 : 60;
@@ -155,26 +152,14 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
 }
 
 void CommandChannel::PanBy(std::int32_t step, bool horizontal) {
-  const std::int32_t half = (horizontal ? state_.zoomMarginH : state_.zoomMarginV) / 2;
-  std::int32_t& offset = horizontal ? state_.panX : state_.panY;
-  {
-    kernel::SpinLockGuard hold(state_.pictureLock);
-    // Computed in 64 bits: the step comes from the caller and may be any 32-bit value.
-    offset = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{offset} + step, -half, half));
-  }
+  const std::int32_t offset = usbcamera::PanPicture(state_, step, horizontal);
   settings_.WriteDecimal(SettingsKey::CurrentSetting, 0, horizontal ? value::ZoomOffset_X : value::ZoomOffset_Y,
                          offset);
 }
 
 void CommandChannel::TakeSnapshot(std::int32_t height) {
   const std::uint32_t resolution = settings_.DwordOrZero(SettingsKey::Capture, 0, value::Resolution);
-  if (resolution != 240 && resolution != 480) return;  // no stream running
-  const bool small = facts_.outputWidth < 640;
-  const std::int32_t low = small ? 120 : 480, high = small ? 600 : 3000;
-  auto fits = [&](std::int32_t h) { return h >= low && h <= high; };
-  const std::int32_t current = state_.snapshotHeight;
-  state_.snapshotHeight = fits(height) ? height : fits(current) ? current : (small ? 240 : 480);
-  state_.snapshotRequested = true;
+  if (!usbcamera::RequestSnapshot(state_, resolution, height, facts_.outputWidth)) return;  // no stream running
   settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotSize, static_cast<std::uint32_t>(state_.snapshotHeight.load()));
   settings_.WriteDword(SettingsKey::Capture, 0, value::SnapShotStatus, 1);
 }

@@ -4,9 +4,13 @@
 // and settings persistence. The control handlers decide when; these decide how.
 #include <cstdint>
 
+#include "drivers/usbcamera/device/power_requests.h"
+
 namespace zentrax {
 
-enum class PowerState { D0, D3 };
+using usbcamera::PowerRequests;
+using usbcamera::PowerState;
+
 enum class SaveTarget { CurrentSetting, DefaultSetting };
 
 class ControlEffects {
@@ -30,14 +34,6 @@ class ControlEffects {
   virtual void SetZoomIndicator(int step) = 0;
   virtual void ProgramSensorFlip() = 0;
   virtual void SaveSettings(SaveTarget target) = 0;
-};
-
-// The power manager as the controls reach it: the requested state comes back to the driver as a
-// power change of its device.
-class PowerRequests {
- public:
-  virtual ~PowerRequests() = default;
-  virtual void RequestPowerState(PowerState state) = 0;
 };
 
 }  // namespace zentrax

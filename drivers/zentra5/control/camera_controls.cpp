@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drivers/usbcamera/device/picture_controls.h"
 #include "drivers/usbcamera/device/property_requests.h"
 
 namespace zentra5 {
@@ -106,11 +107,9 @@ NTSTATUS CameraControls::SetZoom(std::int32_t value, std::uint32_t flags) {
     state_.autoZoom = flags == kFlagAuto;  // changes even when the zoom does not
     if (3 * factor == state_.zoom) return STATUS_SUCCESS;
     state_.zoom = 3 * factor;
-    state_.zoomMarginH = state_.zoom + 6;
-    state_.zoomMarginV = state_.zoom;
-    const std::int32_t h = state_.zoomMarginH / 2, v = state_.zoomMarginV / 2;
-    panX = state_.panX = std::clamp(state_.panX, -h, h);
-    panY = state_.panY = std::clamp(state_.panY, -v, v);
+    usbcamera::SetZoomMargins(state_, factor);
+    panX = state_.panX;
+    panY = state_.panY;
   }
   settings_.WriteDecimal(Key::CurrentSetting, value::ZoomOffset_X, panX);
   settings_.WriteDecimal(Key::CurrentSetting, value::ZoomOffset_Y, panY);

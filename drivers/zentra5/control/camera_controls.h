@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "drivers/usbcamera/device/control_value.h"
+#include "drivers/usbcamera/device/power_requests.h"
 #include "drivers/zentra3/control_effects.h"
 #include "drivers/zentra5/control/settings_keys.h"
 #include "drivers/zentra5/control/uvc_requests.h"
@@ -15,8 +16,8 @@
 
 namespace zentra5 {
 
-using zentrax::PowerRequests;
-using zentrax::PowerState;
+using usbcamera::PowerRequests;
+using usbcamera::PowerState;
 using zentrax::SaveTarget;
 
 // Value, Flags and Capabilities of the 40-byte control structure.
@@ -25,9 +26,8 @@ using usbcamera::ControlValue;
 // State shared by every camera the driver serves.
 struct DriverWideControls {
   Defaults defaults;
-  // The power state that sub-command 6 requested last; none before its first use.
-  bool powerToggleUsed = false;
-  PowerState powerToggle = PowerState::D0;
+  // Sub-command 6's power toggle.
+  usbcamera::PowerToggle powerToggle;
 };
 
 // The controls that the frame road applies to a picture, as one frame takes them.

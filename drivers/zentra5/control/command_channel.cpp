@@ -1,6 +1,7 @@
 // The command channel of camera-control id 1291 (Flags: the sub-command, Value: its argument).
 #include <algorithm>
 
+#include "drivers/usbcamera/device/picture_controls.h"
 #include "drivers/zentra5/control/camera_controls.h"
 
 namespace zentra5 {
@@ -40,10 +41,7 @@ NTSTATUS CameraControls::Command(std::uint32_t subCommand, std::int32_t value) {
   ControlState& s = state_;
   switch (subCommand) {
     case kCamCmdTogglePower:
-      driver_.powerToggle = !driver_.powerToggleUsed || driver_.powerToggle == PowerState::D0 ? PowerState::D3
-                                                                                              : PowerState::D0;
-      driver_.powerToggleUsed = true;
-      power_.RequestPowerState(driver_.powerToggle);
+      driver_.powerToggle.Toggle(power_);
       break;
     case kCamCmdPowerLine:
       s.powerLine = value == 2 ? 0 : value + 1;
@@ -128,26 +126,13 @@ NTSTATUS CameraControls::Command(std::uint32_t subCommand, std::int32_t value) {
 }
 
 void CameraControls::PanBy(std::int32_t step, bool horizontal) {
-  std::int32_t offset = 0;
-  {
-    SpinLockGuard hold(state_.pictureLock);
-    const std::int32_t half = (horizontal ? state_.zoomMarginH : state_.zoomMarginV) / 2;
-    std::int32_t& pan = horizontal ? state_.panX : state_.panY;
-    // Computed in 64 bits: the step comes from the caller and may be any 32-bit value.
-    offset = pan = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{pan} + step, -half, half));
-  }
+  const std::int32_t offset = usbcamera::PanPicture(state_, step, horizontal);
   settings_.WriteDecimal(Key::CurrentSetting, horizontal ? value::ZoomOffset_X : value::ZoomOffset_Y, offset);
 }
 
 void CameraControls::TakeSnapshot(std::int32_t height) {
   const std::uint32_t resolution = settings_.DwordOr(Key::Capture, value::Resolution, 0);
-  if (resolution != 240 && resolution != 480) return;  // no stream running
-  const bool small = state_.outputWidth < 640;
-  const std::int32_t low = small ? 120 : 480, high = small ? 600 : 3000;
-  auto fits = [&](std::int32_t h) { return h >= low && h <= high; };
-  const std::int32_t current = state_.snapshotHeight;
-  state_.snapshotHeight = fits(height) ? height : fits(current) ? current : (small ? 240 : 480);
-  state_.snapshotRequested = true;
+  if (!usbcamera::RequestSnapshot(state_, resolution, height, state_.outputWidth)) return;  // no stream running
   settings_.WriteDword(Key::Capture, value::SnapShotSize, static_cast<std::uint32_t>(state_.snapshotHeight.load()));
   settings_.WriteDword(Key::Capture, value::SnapShotStatus, 1);
 }
