@@ -300,8 +300,7 @@ void CTwinoraDlg::OnVideoControl() {
   if (FAILED(pFilter->QueryInterface(IID_ISpecifyPropertyPages, pages.Out()))) return;
   CAUUID ids{};
   if (SUCCEEDED(pages->GetPages(&ids))) {
-    IUnknown* pObject = pFilter;
-    ::OleCreatePropertyFrame(m_hWnd, 30, 30, nullptr, 1, &pObject, ids.cElems, ids.pElems, 0, 0, nullptr);
+    ShowPropertyFrame(pFilter, ids);
     ::CoTaskMemFree(ids.pElems);
   }
 }
@@ -319,14 +318,25 @@ void CTwinoraDlg::OnFormatSetting() {
   } else {
     CAUUID ids{};
     if (SUCCEEDED(pages->GetPages(&ids))) {
-      IUnknown* pObject = config.get();
-      ::OleCreatePropertyFrame(m_hWnd, 30, 30, nullptr, 1, &pObject, ids.cElems, ids.pElems, 0, 0, nullptr);
+      ShowPropertyFrame(config.get(), ids);
       ::CoTaskMemFree(ids.pElems);
     }
   }
   m_graph.ReadFormat(m_nWidth, m_nHeight);
   BuildAndRunPreview();
   ShowSizes();
+}
+
+void CTwinoraDlg::ShowPropertyFrame(IUnknown* pObject, const CAUUID& pages) {
+  // A frame owned by the dialog disables it while it is up; Wine's frame takes no owner, and
+  // Exit, Capture, the camera list or a second frame would then run inside the frame's loop,
+  // on a graph the frame's handler goes on using. The dialog takes no input itself, and is
+  // active again afterwards, as the owner of a modal frame is.
+  const bool bWasActive = ::GetForegroundWindow() == m_hWnd;
+  const BOOL bWasDisabled = ::EnableWindow(m_hWnd, FALSE);
+  ::OleCreatePropertyFrame(m_hWnd, 30, 30, nullptr, 1, &pObject, pages.cElems, pages.pElems, 0, 0, nullptr);
+  if (!bWasDisabled) ::EnableWindow(m_hWnd, TRUE);
+  if (bWasActive) ::SetForegroundWindow(m_hWnd);
 }
 
 LRESULT CTwinoraDlg::OnSetSource(WPARAM wParam, LPARAM) {

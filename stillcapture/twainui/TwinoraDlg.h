@@ -64,6 +64,8 @@ private:
   void StopPreview();
   void ShowSizes();
   void CreateWindowMapping();
+  // The property frame of an object's pages at (30, 30), modal for the dialog.
+  void ShowPropertyFrame(IUnknown* pObject, const CAUUID& pages);
   void Warn(const std::wstring& text, LPCWSTR lpszCaption = nullptr);
   CString UserKeyPath() const;
   BOOL WriteUserValue(LPCWSTR lpszName, DWORD nValue) const;

@@ -174,7 +174,7 @@ bool WaitForScene(HWND dialog, testsupport::SceneCheck& scene) {
 // and noted, so that a frame that does not close fails the test rather than holding it.
 class ModalFrameCloser {
 public:
-  explicit ModalFrameCloser(const wchar_t* picture) : picture_(picture) {
+  ModalFrameCloser(HWND dialog, const wchar_t* picture) : dialog_(dialog), picture_(picture) {
     current_ = this;
     timer_ = SetTimer(nullptr, 0, 100, &ModalFrameCloser::Look);
   }
@@ -185,6 +185,8 @@ public:
   bool Shown() const { return frame_ != nullptr; }
   bool ClosedByCancel() const { return step_ == Step::Cancelled && !IsWindow(frame_); }
   const std::wstring& FirstTab() const { return firstTab_; }
+  // Whether the dialog took input while the frame was up.
+  bool DialogEnabled() const { return dialogEnabled_; }
 
 private:
   enum class Step { Looking, Settling, Cancelled, PressedShut };
@@ -199,6 +201,7 @@ private:
         if (self->frame_ == nullptr) return;
         self->step_ = Step::Settling;
         self->since_ = now;
+        self->dialogEnabled_ = IsWindowEnabled(self->dialog_) != FALSE;
         return;
       case Step::Settling:
         if (now - self->since_ < 300) return;  // the frame settles and draws
@@ -229,9 +232,11 @@ private:
   }
 
   static inline ModalFrameCloser* current_ = nullptr;
+  HWND dialog_;
   const wchar_t* picture_;
   UINT_PTR timer_ = 0;
   HWND frame_ = nullptr;
+  bool dialogEnabled_ = true;
   Step step_ = Step::Looking;
   ULONGLONG since_ = 0;
   std::wstring firstTab_;
@@ -488,7 +493,7 @@ TEST_F(TwinoraDialog, VideoControlAndFormatSettingOpenTheirFramesAndThePreviewRu
     testsupport::SceneCheck shown;
     ASSERT_TRUE(WaitForScene(Hwnd(), shown));
     {
-      ModalFrameCloser closer(c.picture);
+      ModalFrameCloser closer(Hwnd(), c.picture);
       // A real click: the frame's modal loop runs inside the button's handler, under this pump.
       RECT button{};
       GetWindowRect(GetDlgItem(Hwnd(), c.button), &button);
@@ -499,6 +504,9 @@ TEST_F(TwinoraDialog, VideoControlAndFormatSettingOpenTheirFramesAndThePreviewRu
       ASSERT_TRUE(closer.Shown()) << "no property frame opened";
       EXPECT_TRUE(closer.ClosedByCancel()) << "the frame did not close on Cancel";
       EXPECT_EQ(closer.FirstTab(), c.firstTab);
+      EXPECT_FALSE(closer.DialogEnabled()) << "the dialog took input under its modal frame";
+      EXPECT_TRUE(IsWindowEnabled(Hwnd()));
+      EXPECT_EQ(GetForegroundWindow(), Hwnd()) << "the dialog is not active again after its frame";
     }
     EXPECT_TRUE(dialog_->GetGraph().Running());
     EXPECT_EQ(ControlText(Hwnd(), IDC_IMAGE_SIZE), L"640 x 480");
