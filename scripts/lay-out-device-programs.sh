@@ -58,9 +58,11 @@ done
 # while they run; the values are read once no import of this prefix runs. The limit is in time:
 # a count of queries, each a Wine start, stretched to minutes on a loaded machine.
 imports_running() {
-  local pid
-  for pid in $(pgrep -x regedit.exe); do
-    tr '\0' '\n' 2>/dev/null < "/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  local process name
+  for process in /proc/[0-9]*; do
+    read -r name 2>/dev/null < "$process/comm" || continue
+    [ "$name" = regedit.exe ] || continue
+    tr '\0' '\n' 2>/dev/null < "$process/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
   done
   return 1
 }
