@@ -11,10 +11,6 @@ namespace {
 
 constexpr Duration kPollInterval = Milliseconds(200);
 constexpr Duration kAfterSnapshot = Seconds(1);
-constexpr Duration kAfterZoomPress = Milliseconds(80);
-constexpr Duration kAfterZoomStep = Milliseconds(100);
-// The pressed poll that makes a zoom step is the one after this many.
-constexpr std::int16_t kZoomPressesBeforeStep = 3;
 
 }  // namespace
 
@@ -35,13 +31,10 @@ Duration ButtonThread::Poll() {
     return kAfterSnapshot;
   }
   if (!goodFrame_() || (port & chip::kPortZoomButton) != 0) return Duration::zero();
-  if (zoomPresses_.load() < kZoomPressesBeforeStep) {
-    ++zoomPresses_;
-    return kAfterZoomPress;
-  }
-  zoomPresses_ = 0;
+  using usbcamera::ZoomButtonPresses;
+  if (zoomPresses_.Pressed() == ZoomButtonPresses::Press::Counted) return ZoomButtonPresses::kAfterPress;
   ZoomStep();
-  return kAfterZoomStep;
+  return ZoomButtonPresses::kAfterStep;
 }
 
 void ButtonThread::ZoomStep() {

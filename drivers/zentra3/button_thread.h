@@ -30,8 +30,8 @@ class ButtonThread {
   bool Running() const { return thread_.Running(); }
 
   // Capture start: zoom presses counted before it do not carry over.
-  void ClearZoomPresses() { zoomPresses_ = 0; }
-  std::int16_t ZoomPresses() const { return zoomPresses_.load(); }
+  void ClearZoomPresses() { zoomPresses_.Clear(); }
+  std::int16_t ZoomPresses() const { return zoomPresses_.Count(); }
 
  private:
   void Run();
@@ -44,8 +44,7 @@ class ButtonThread {
   SettingsStore& settings_;
   ControlEffects& effects_;
   std::function<bool()> goodFrame_;
-  // Pressed zoom polls since the last step or capture start; releases keep it.
-  std::atomic<std::int16_t> zoomPresses_{0};
+  usbcamera::ZoomButtonPresses zoomPresses_;
   // Last, so that it ends before the members its loop uses go.
   usbcamera::PollingThread thread_{[this] { Run(); }};
 };

@@ -3,6 +3,7 @@
 // from device start until removal. The loop's pauses end early when the thread is told to stop,
 // so removal never waits out a poll interval.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 #include "kernel/clock.h"
@@ -36,6 +37,33 @@ class PollingThread {
   std::atomic<bool> run_{false};
   kernel::Event stop_{kernel::EventType::Notification};
   kernel::Event ended_{kernel::EventType::Notification};
+};
+
+// The zoom button's pressed polls: the fourth in a row steps the zoom. Releases keep the count;
+// a capture start may clear it.
+class ZoomButtonPresses {
+ public:
+  enum class Press { Counted, Step };
+  // The pause a poll is followed by after a counted press and after a step.
+  static constexpr kernel::Duration kAfterPress = kernel::Milliseconds(80);
+  static constexpr kernel::Duration kAfterStep = kernel::Milliseconds(100);
+
+  // A poll that found the button pressed.
+  Press Pressed() {
+    if (presses_.load() < kPressesBeforeStep) {
+      ++presses_;
+      return Press::Counted;
+    }
+    presses_ = 0;
+    return Press::Step;
+  }
+  void Clear() { presses_ = 0; }
+  std::int16_t Count() const { return presses_.load(); }
+
+ private:
+  static constexpr std::int16_t kPressesBeforeStep = 3;
+  // Polled on the button thread, cleared by capture starts.
+  std::atomic<std::int16_t> presses_{0};
 };
 
 // The digital zoom's step on a zoom button press: 0, 30, 60, 90 and back to 0, with the

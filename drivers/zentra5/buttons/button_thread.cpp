@@ -10,13 +10,10 @@ constexpr Duration kPollInterval = Milliseconds(100);
 constexpr Duration kWhileStopped = Milliseconds(300);
 constexpr Duration kBetweenReads = Milliseconds(100);
 constexpr Duration kAfterSnapshotPress = Milliseconds(100);
-constexpr Duration kAfterZoomPress = Milliseconds(80);
-constexpr Duration kAfterZoomStep = Milliseconds(100);
 constexpr std::uint8_t kMotionRegister = 0, kMotionBit = 0x08;
 constexpr std::uint8_t kButtonRegister = 1;
 constexpr std::uint8_t kSnapshotButton = 0x80, kZoomButton = 0x40;  // 0 while pressed
 constexpr int kPressesForSnapshot = 3;
-constexpr int kPressesBeforeZoomStep = 3;
 
 }  // namespace
 
@@ -41,14 +38,13 @@ void ButtonPoller::Poll() {
   }
 
   if (!goodFrame_() || (buttons & kZoomButton) != 0) return;
-  if (zoomPresses_ < kPressesBeforeZoomStep) {
-    ++zoomPresses_;
-    pause_(kAfterZoomPress);
+  using usbcamera::ZoomButtonPresses;
+  if (zoomPresses_.Pressed() == ZoomButtonPresses::Press::Counted) {
+    pause_(ZoomButtonPresses::kAfterPress);
     return;
   }
-  zoomPresses_ = 0;
   ZoomStep();
-  pause_(kAfterZoomStep);
+  pause_(ZoomButtonPresses::kAfterStep);
 }
 
 void ButtonPoller::ZoomStep() {

@@ -29,8 +29,8 @@ class ButtonPoller {
   void Poll();
 
   std::int8_t SnapshotPresses() const { return snapshotPresses_.load(); }
-  std::int16_t ZoomPresses() const { return zoomPresses_.load(); }
-  void ClearPresses() { snapshotPresses_ = 0, zoomPresses_ = 0; }
+  std::int16_t ZoomPresses() const { return zoomPresses_.Count(); }
+  void ClearPresses() { snapshotPresses_ = 0, zoomPresses_.Clear(); }
 
  private:
   void ZoomStep();
@@ -42,7 +42,7 @@ class ButtonPoller {
   std::function<bool()> goodFrame_;
   Pause pause_;
   std::atomic<std::int8_t> snapshotPresses_{0};
-  std::atomic<std::int16_t> zoomPresses_{0};
+  usbcamera::ZoomButtonPresses zoomPresses_;
 };
 
 class ButtonThread {
