@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "drivers/usbcamera/device/power_requests.h"
+#include "drivers/usbcamera/device/stored_settings.h"
 
 namespace zentrax {
 
 using usbcamera::PowerRequests;
 using usbcamera::PowerState;
-
-enum class SaveTarget { CurrentSetting, DefaultSetting };
+using usbcamera::SaveTarget;
 
 class ControlEffects {
  public:

@@ -10,7 +10,6 @@ using namespace kernel;
 
 namespace {
 
-constexpr std::size_t kOffsetCharacters = 4;
 constexpr std::uint8_t kAudioSpeedCodes[5] = {0x00, 0x01, 0x11, 0x21, 0x31};
 // The white-balance offsets are kept around this middle.
 constexpr std::int32_t kWhiteBalanceOffsetMiddle = 63;
@@ -20,15 +19,6 @@ std::int32_t FlickerOfStored(std::uint32_t stored) { return stored == 2 ? 0 : st
 std::uint32_t StoredOfFlicker(std::int32_t hz) { return hz == 60 ? 1 : hz == 50 ? 0 : 2; }
 
 }  // namespace
-
-std::int32_t ParseStoredOffset(std::u16string_view text) {
-  text = text.substr(0, std::min(text.size(), kOffsetCharacters));
-  std::int32_t number = 0;
-  for (char16_t c : text) {
-    if (c >= u'0' && c <= u'9') number = number * 10 + (c - u'0');
-  }
-  return !text.empty() && text.front() == u'-' ? -number : number;
-}
 
 std::uint8_t AudioSpeedCode(std::uint32_t speed) { return kAudioSpeedCodes[std::min<std::uint32_t>(speed, 4)]; }
 
@@ -75,16 +65,10 @@ void ReadStoredSettings(SettingsStore& settings, CameraControls& controls, Contr
     defaults.*row.defaultValue = static_cast<std::int32_t>(sensor(row.defaultName));
   }
 
-  const std::int32_t panX = offset(value::ZoomOffset_X), panY = offset(value::ZoomOffset_Y);
-  SpinLockGuard picture(s.pictureLock);
-  s.autoZoom = autoZoom;
-  s.flipH = flipH;
-  s.flipV = flipV;
-  s.effect = static_cast<std::int32_t>(std::min<std::uint32_t>(effect, kLastEffect));
-  s.photoFrame = static_cast<std::int32_t>(std::min<std::uint32_t>(frame, kLastPhotoFrame));
-  s.faceTracking = tracking == 1 ? 1 : 0;
-  s.panX = panX;
-  s.panY = panY;
+  usbcamera::TakeStoredPictureControls(
+      s, {autoZoom, flipH, flipV, static_cast<std::int32_t>(std::min<std::uint32_t>(effect, kLastEffect)),
+          static_cast<std::int32_t>(std::min<std::uint32_t>(frame, kLastPhotoFrame)), tracking == 1 ? 1 : 0,
+          offset(value::ZoomOffset_X), offset(value::ZoomOffset_Y)});
 }
 
 NTSTATUS SaveControls(SettingsStore& settings, CameraControls& controls, SaveTarget target, bool applied) {

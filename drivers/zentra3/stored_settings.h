@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "drivers/usbcamera/device/stored_settings.h"
 #include "drivers/zentra3/camera_controls.h"
 #include "drivers/zentra3/settings_store.h"
 #include "kernel/status.h"
 
 namespace zentrax {
 
-// The pan offsets are kept as decimal text. Only the first four characters count: a leading '-'
-// makes the number negative and any other character that is not a digit is passed over.
-std::int32_t ParseStoredOffset(std::u16string_view text);
+using usbcamera::ParseStoredOffset;
 
 // Reads the stored values of CurrentSetting, Capture and DefaultSetting\<sensor code> into the
 // camera's state and the driver's defaults table (ReadSettingFromRegistry). A missing DWORD

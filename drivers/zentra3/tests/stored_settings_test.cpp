@@ -118,7 +118,9 @@ TEST_F(StoredSettingsTest, StoredValuesAtStartAndWhatASaveWritesBack) {
       EXPECT_EQ(c.field(cam.Controls().State()), c.value);
     }
     EXPECT_TRUE(NT_SUCCESS(Save(cam, SaveTarget::CurrentSetting)));
-    if (!c.savedName.empty()) EXPECT_EQ(Stored(cur, c.savedName), c.saved);
+    if (!c.savedName.empty()) {
+      EXPECT_EQ(Stored(cur, c.savedName), c.saved);
+    }
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "drivers/usbcamera/device/control_value.h"
 #include "drivers/usbcamera/device/power_requests.h"
-#include "drivers/zentra3/control_effects.h"
+#include "drivers/usbcamera/device/stored_settings.h"
 #include "drivers/zentra5/control/settings_keys.h"
 #include "drivers/zentra5/control/uvc_requests.h"
 #include "drivers/zentra5/control/zentra5_contract.h"
@@ -18,7 +18,7 @@ namespace zentra5 {
 
 using usbcamera::PowerRequests;
 using usbcamera::PowerState;
-using zentrax::SaveTarget;
+using usbcamera::SaveTarget;
 
 // Value, Flags and Capabilities of the 40-byte control structure.
 using usbcamera::ControlValue;

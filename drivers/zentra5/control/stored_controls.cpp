@@ -2,6 +2,7 @@
 // through the setter, and the save back.
 #include <algorithm>
 
+#include "drivers/usbcamera/device/stored_settings.h"
 #include "drivers/zentra5/control/camera_controls.h"
 
 namespace zentra5 {
@@ -29,17 +30,6 @@ constexpr StoredControl kStoredControls[] = {
 };
 constexpr std::int32_t kLargestStoredControl = 99;
 
-// A pan offset as the key keeps it, in decimal: only the first four characters count, a leading
-// '-' makes it negative and other characters that are not digits are passed over.
-std::int32_t ParseOffset(std::u16string_view text) {
-  text = text.substr(0, std::min<std::size_t>(text.size(), 4));
-  std::int32_t number = 0;
-  for (char16_t c : text) {
-    if (c >= u'0' && c <= u'9') number = number * 10 + (c - u'0');
-  }
-  return !text.empty() && text.front() == u'-' ? -number : number;
-}
-
 // The power line as Frequency keeps it (0 50 Hz, 1 60 Hz, 2 off) and in the class's coding
 // (0 off, 1 50 Hz, 2 60 Hz). A stored value of no setting counts as 60 Hz.
 std::int32_t PowerLineOfStored(std::uint32_t stored) { return stored == 2 ? 0 : stored == 0 ? 1 : 2; }
@@ -51,7 +41,7 @@ void CameraControls::LoadSettings() {
   ControlState& s = state_;
   auto current = [&](std::u16string_view name) { return settings_.DwordOr(Key::CurrentSetting, name, 0); };
   auto offset = [&](std::u16string_view name) {
-    return ParseOffset(settings_.ReadString(Key::CurrentSetting, name).value_or(std::u16string(kDefaultZoomOffset)));
+    return usbcamera::ParseStoredOffset(settings_.ReadString(Key::CurrentSetting, name).value_or(std::u16string(kDefaultZoomOffset)));
   };
   s.autoExposureMode = settings_.DwordOr(Key::CurrentSetting, value::AutoExposure, 1) == 1 ? kExposureAperturePriority
                                                                                            : kExposureManual;
@@ -72,16 +62,10 @@ void CameraControls::LoadSettings() {
   const bool flipH = current(value::FlipImageH) != 0, flipV = current(value::FlipImageV) != 0;
   const std::uint32_t effect = current(value::EffectFilterIndex), frame = current(value::FrameFilterIndex);
   const std::uint32_t tracking = current(value::FaceTracking);
-  const std::int32_t panX = offset(value::ZoomOffset_X), panY = offset(value::ZoomOffset_Y);
-  SpinLockGuard picture(s.pictureLock);
-  s.autoZoom = autoZoom;
-  s.flipH = flipH;
-  s.flipV = flipV;
-  s.effect = static_cast<std::int32_t>(std::min<std::uint32_t>(effect, kLastEffect));
-  s.photoFrame = static_cast<std::int32_t>(std::min<std::uint32_t>(frame, kLastPhotoFrame));
-  s.faceTracking = tracking == 1 ? 1 : 0;
-  s.panX = panX;
-  s.panY = panY;
+  usbcamera::TakeStoredPictureControls(
+      s, {autoZoom, flipH, flipV, static_cast<std::int32_t>(std::min<std::uint32_t>(effect, kLastEffect)),
+          static_cast<std::int32_t>(std::min<std::uint32_t>(frame, kLastPhotoFrame)), tracking == 1 ? 1 : 0,
+          offset(value::ZoomOffset_X), offset(value::ZoomOffset_Y)});
 }
 
 NTSTATUS CameraControls::ApplyStoredControls(bool addressable) {
