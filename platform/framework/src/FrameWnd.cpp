@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_CLOSE()
   ON_WM_SIZE()
   ON_WM_SETFOCUS()
+  ON_WM_ACTIVATE()
   ON_WM_INITMENUPOPUP()
   ON_WM_DROPFILES()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
@@ -301,6 +302,21 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
   } else {
     CWnd::OnSetFocus(pOldWnd);
   }
+}
+
+void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+  CWnd::OnActivate(nState, pWndOther, bMinimized);
+  // The view that was active inside the frame is told again when the frame comes back: a view
+  // activated while another window was active (an MDI child opened from a floating bar) learns
+  // it only now. An MDI frame's view is its active child's.
+  CView* pActiveView = GetActiveView();
+  if (pActiveView == nullptr) {
+    CFrameWnd* pActiveFrame = GetActiveFrame();
+    if (pActiveFrame != nullptr && pActiveFrame != this) pActiveView = pActiveFrame->GetActiveView();
+  }
+  if (pActiveView == nullptr) return;
+  if (nState != WA_INACTIVE && !bMinimized) pActiveView->OnActivateView(TRUE, pActiveView, pActiveView);
+  pActiveView->OnActivateFrame(nState, this);
 }
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {

@@ -23,6 +23,7 @@ END_MESSAGE_MAP()
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
   ON_WM_CREATE()
   ON_WM_SETFOCUS()
+  ON_WM_MOUSEACTIVATE()
   ON_WM_MDIACTIVATE()
 END_MESSAGE_MAP()
 
@@ -453,6 +454,15 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
   }
   OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
   if (pFrame != nullptr) pFrame->DrawMenuBar();
+}
+
+int CMDIChildWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
+  const int nResult = CFrameWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+  if (nResult == MA_NOACTIVATE || nResult == MA_NOACTIVATEANDEAT) return nResult;
+  // A click anywhere in a child that is not the active one activates it.
+  CMDIFrameWnd* pFrame = GetMDIFrame();
+  if (pFrame != nullptr && pFrame->MDIGetActive() != this) MDIActivate();
+  return nResult;
 }
 
 void CMDIChildWnd::OnSetFocus(CWnd* pOldWnd) {

@@ -11,6 +11,7 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_WM_PAINT()
+  ON_WM_MOUSEACTIVATE()
   ON_MESSAGE(WM_INITIALUPDATE, &CView::OnInitialUpdateMessage)
 END_MESSAGE_MAP()
 
@@ -67,6 +68,23 @@ void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
 void CView::OnActivateView(BOOL bActivate, CView*, CView*) {
   // The active view of the active window takes the focus.
   if (bActivate && m_hWnd != nullptr && ::GetActiveWindow() == ::GetAncestor(m_hWnd, GA_ROOT)) SetFocus();
+}
+
+int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
+  // The parents first: an MDI child that is not active activates itself there.
+  const int nResult = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+  if (nResult == MA_NOACTIVATE || nResult == MA_NOACTIVATEANDEAT) return nResult;
+  CFrameWnd* pParentFrame = GetParentFrame();
+  if (pParentFrame == nullptr) return nResult;
+  // A click in the frame's active view that does not hold the focus activates it again;
+  // a click in another view of the frame makes that one active.
+  HWND hWndFocus = ::GetFocus();
+  if (pParentFrame->GetActiveView() == this && m_hWnd != hWndFocus && !::IsChild(m_hWnd, hWndFocus)) {
+    OnActivateView(TRUE, this, this);
+  } else {
+    pParentFrame->SetActiveView(this);
+  }
+  return nResult;
 }
 
 void CView::OnActivateFrame(UINT, CFrameWnd*) {}

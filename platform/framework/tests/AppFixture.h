@@ -105,6 +105,30 @@ public:
     ++m_nInitialUpdates;
     CView::OnInitialUpdate();
   }
+  // Each OnActivateView, and whether the view's frame was then the active child of the active
+  // main frame (what a view's activation handler reads about its program).
+  struct Activation {
+    BOOL bActivate;
+    CView* pActivateView;
+    CView* pDeactiveView;
+    BOOL bShownActive;
+  };
+  std::vector<Activation> m_activations;
+  std::vector<UINT> m_frameStates;  // of every OnActivateFrame
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override {
+    BOOL bShownActive = FALSE;
+    CFrameWnd* pFrame = GetParentFrame();
+    if (pFrame != nullptr && pFrame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) {
+      CMDIFrameWnd* pMain = static_cast<CMDIChildWnd*>(pFrame)->GetMDIFrame();
+      bShownActive = pMain != nullptr && pMain->MDIGetActive() == pFrame && ::GetActiveWindow() == pMain->GetSafeHwnd();
+    }
+    m_activations.push_back({bActivate, pActivateView, pDeactiveView, bShownActive});
+    CView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  }
+  void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) override {
+    m_frameStates.push_back(nState);
+    CView::OnActivateFrame(nState, pFrameWnd);
+  }
   afx_msg void OnViewCmd() { Handled().push_back(L"view"); }
   afx_msg void OnAccelCmd() { Handled().push_back(L"accel"); }
 

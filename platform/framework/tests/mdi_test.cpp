@@ -4,6 +4,8 @@
 #include <shlobj.h>
 
 #include "AppFixture.h"
+#include "testsupport/DialogDriver.h"
+#include "testsupport/MouseInput.h"
 
 namespace apptest {
 
@@ -46,6 +48,13 @@ END_MESSAGE_MAP()
 namespace {
 
 using namespace apptest;
+
+// Runs the messages until done() holds or about two seconds passed.
+template <typename Done>
+bool PumpUntil(Done done) {
+  for (int i = 0; i < 100 && !done(); ++i) testsupport::PumpMessages(20);
+  return done();
+}
 
 // An application with the sheet template and a shown main frame.
 class MdiTest : public ::testing::Test {
@@ -355,6 +364,125 @@ TEST_F(MdiTest, OpenCommandAsksForAFileThroughThePersonSeam) {
   EXPECT_EQ(CString(L"Open"), q.strTitle);
   EXPECT_EQ(CString(L"Sheet Files (*.tsh)|*.tsh|All Files (*.*)|*.*|"), q.strFilter);
   EXPECT_TRUE(m_app.m_opened.empty());
+}
+
+// The main frame opens a child while another of the program's windows is active (a double click
+// in a floating bar): the child's view is told it is active once the main frame is active again,
+// and hears of each activation of the frame.
+TEST_F(MdiTest, AChildActivatedBehindAnotherWindowIsToldWhenTheMainFrameComesBack) {
+  ASSERT_NE(nullptr, NewDoc());
+  CFrameWnd* pOther = new CFrameWnd;
+  ASSERT_TRUE(pOther->Create(nullptr, L"Floating", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(500, 300, 700, 400), m_pFrame));
+  const HWND hOther = pOther->GetSafeHwnd();
+  ::SetActiveWindow(hOther);
+  Pump();
+  ASSERT_EQ(hOther, ::GetActiveWindow());
+
+  CTestDoc* pDoc = NewDoc();
+  ASSERT_NE(nullptr, pDoc);
+  CTestView* pView = FirstView(pDoc);
+  Pump();
+  ASSERT_EQ(hOther, ::GetActiveWindow());
+  EXPECT_EQ(pView->GetParentFrame(), m_pFrame->MDIGetActive());
+  pView->m_activations.clear();
+  pView->m_frameStates.clear();
+
+  ::SetActiveWindow(m_hFrame);
+  Pump();
+  ASSERT_EQ(1u, pView->m_activations.size());
+  const CTestView::Activation& told = pView->m_activations[0];
+  EXPECT_TRUE(told.bActivate);
+  EXPECT_EQ(pView, told.pActivateView);
+  EXPECT_EQ(pView, told.pDeactiveView);
+  EXPECT_TRUE(told.bShownActive);
+  EXPECT_EQ(std::vector<UINT>{WA_ACTIVE}, pView->m_frameStates);
+  // The view of the active child takes the focus with the frame.
+  EXPECT_EQ(pView->GetSafeHwnd(), ::GetFocus());
+
+  // Losing the activation is told through OnActivateFrame alone.
+  ::SetActiveWindow(hOther);
+  Pump();
+  EXPECT_EQ(1u, pView->m_activations.size());
+  EXPECT_EQ((std::vector<UINT>{WA_ACTIVE, WA_INACTIVE}), pView->m_frameStates);
+  ::DestroyWindow(hOther);
+  Pump();
+}
+
+// A click in a view makes it the active view: of an inactive child (which becomes the active
+// child), of a second view in the active child, and while another window is active.
+TEST_F(MdiTest, AClickedViewBecomesTheActiveViewOfTheActiveChild) {
+  CTestDoc* pLeftDoc = NewDoc();
+  CTestDoc* pRightDoc = NewDoc();
+  ASSERT_TRUE(pLeftDoc != nullptr && pRightDoc != nullptr);
+  CTestView* pLeft = FirstView(pLeftDoc);
+  CTestView* pRight = FirstView(pRightDoc);
+  CFrameWnd* pLeftChild = pLeft->GetParentFrame();
+  CFrameWnd* pRightChild = pRight->GetParentFrame();
+  m_pFrame->MoveWindow(0, 0, 760, 420);
+  pLeftChild->MoveWindow(0, 0, 360, 300);
+  pRightChild->MoveWindow(370, 0, 360, 300);
+  // A second view beside the first in the left child, as a split frame has.
+  CRect rcPane;
+  pLeft->GetWindowRect(&rcPane);
+  pLeftChild->ScreenToClient(&rcPane);
+  const int nHalf = rcPane.Width() / 2;
+  pLeft->MoveWindow(rcPane.left, rcPane.top, nHalf, rcPane.Height());
+  CTestView second;
+  ASSERT_TRUE(second.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                            CRect(rcPane.left + nHalf, rcPane.top, rcPane.right, rcPane.bottom), pLeftChild,
+                            AFX_IDW_PANE_FIRST + 1));
+  CFrameWnd* pOther = new CFrameWnd;
+  ASSERT_TRUE(pOther->Create(nullptr, L"Floating", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(500, 450, 700, 550), m_pFrame));
+  const HWND hOther = pOther->GetSafeHwnd();
+  ::SetForegroundWindow(m_hFrame);
+  Pump();
+  ASSERT_EQ(pRightChild, m_pFrame->MDIGetActive());
+
+  struct Step {
+    const char* what;
+    CTestView* pView;
+    CFrameWnd* pChild;
+    CTestView* pLeaving;  // the view of the same frame told it is no longer active, or null
+    bool bOtherActiveFirst;
+  } const steps[] = {
+      {"view of the inactive child", pLeft, pLeftChild, nullptr, false},
+      {"second view of the active child", &second, pLeftChild, pLeft, false},
+      {"view of the other child while another window is active", pRight, pRightChild, nullptr, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.bOtherActiveFirst) {
+      ::SetActiveWindow(hOther);
+      Pump();
+      ASSERT_EQ(hOther, ::GetActiveWindow());
+    }
+    step.pView->m_activations.clear();
+    if (step.pLeaving != nullptr) step.pLeaving->m_activations.clear();
+    CRect rcView;
+    step.pView->GetWindowRect(&rcView);
+    ASSERT_EQ(step.pView->GetSafeHwnd(), ::WindowFromPoint(rcView.CenterPoint()));
+    testsupport::LeftClickAt(rcView.CenterPoint());
+    EXPECT_TRUE(PumpUntil([&] {
+      return m_pFrame->MDIGetActive() == step.pChild && step.pChild->GetActiveView() == step.pView &&
+             !step.pView->m_activations.empty();
+    }));
+    EXPECT_EQ(step.pChild, m_pFrame->MDIGetActive());
+    EXPECT_EQ(step.pView, step.pChild->GetActiveView());
+    EXPECT_EQ(m_hFrame, ::GetActiveWindow());
+    ASSERT_FALSE(step.pView->m_activations.empty());
+    const CTestView::Activation& told = step.pView->m_activations.back();
+    EXPECT_TRUE(told.bActivate);
+    EXPECT_EQ(step.pView, told.pActivateView);
+    EXPECT_TRUE(told.bShownActive);
+    if (step.pLeaving != nullptr) {
+      ASSERT_EQ(1u, step.pLeaving->m_activations.size());
+      EXPECT_FALSE(step.pLeaving->m_activations[0].bActivate);
+      EXPECT_EQ(step.pView, step.pLeaving->m_activations[0].pActivateView);
+    }
+  }
+  ::DestroyWindow(hOther);
+  second.DestroyWindow();
+  Pump();
 }
 
 }  // namespace

@@ -141,6 +141,9 @@ protected:
   afx_msg void OnClose();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
+  // Becoming active (not minimised): the active view (an MDI frame's: its active child's) gets
+  // OnActivateView(TRUE, view, view); the view hears of every activation through OnActivateFrame.
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   afx_msg void OnDropFiles(HDROP hDropInfo);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);

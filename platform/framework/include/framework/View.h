@@ -46,6 +46,8 @@ protected:
   afx_msg int OnCreate(LPCREATESTRUCTW lpCreateStruct);
   afx_msg void OnDestroy();
   afx_msg void OnPaint();
+  // A click makes the view the active view of its frame (and its frame the active MDI child).
+  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   afx_msg LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
 
   CDocument* m_pDocument;

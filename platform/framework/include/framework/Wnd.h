@@ -210,6 +210,8 @@ protected:
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg void OnKillFocus(CWnd* pNewWnd);
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+  afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
@@ -279,6 +281,16 @@ FRAMEWORK_API void AfxDeleteTempObjects();
                                                             LOWORD(call.lParam), HIWORD(call.lParam));)
 #define ON_WM_SETFOCUS() AFX_ON_WM(WM_SETFOCUS, pThis->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)));)
 #define ON_WM_KILLFOCUS() AFX_ON_WM(WM_KILLFOCUS, pThis->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)));)
+// WM_ACTIVATE: nState WA_ACTIVE, WA_CLICKACTIVE or WA_INACTIVE; pWndOther the window losing or
+// gaining the activation.
+#define ON_WM_ACTIVATE()                                                                               \
+  AFX_ON_WM(WM_ACTIVATE, pThis->OnActivate(LOWORD(call.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(call.lParam)), \
+                                           static_cast<BOOL>(HIWORD(call.wParam)));)
+// WM_MOUSEACTIVATE: returns MA_ACTIVATE, MA_ACTIVATEANDEAT, MA_NOACTIVATE or MA_NOACTIVATEANDEAT.
+#define ON_WM_MOUSEACTIVATE()                                                                                \
+  AFX_ON_WM(WM_MOUSEACTIVATE,                                                                                \
+            call.lResult = pThis->OnMouseActivate(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)),  \
+                                                  LOWORD(call.lParam), HIWORD(call.lParam));)
 #define ON_WM_CONTEXTMENU() \
   AFX_ON_WM(WM_CONTEXTMENU, pThis->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)), AFX_POINT_OF(call.lParam));)
 #define ON_WM_INITMENUPOPUP()                                                                              \
