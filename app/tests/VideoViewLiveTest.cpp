@@ -4,13 +4,14 @@
 // the cross-hair ruler over the live picture through the overlay window, stills with their
 // result files by the Capture command and by the capture pipe, a line drawn across the ticks
 // with the real mouse, and the composed picture saved as BMP and JPG through the file dialog;
-// and a new user's first walk: a measured capture opened from its thumbnail with its measurement.
+// and a new user's first walk from the live picture to a measured still and back.
 // Pictures of the main frame are kept for a person to look at.
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
 #include <testsupport/DialogPicture.h>
 #include <testsupport/DibCanvas.h>
 #include <testsupport/HostFixture.h>
+#include <testsupport/MouseInput.h>
 #include <testsupport/SceneCheck.h>
 
 #include <objidl.h>
@@ -36,6 +37,7 @@
 #include "documents/VideoView.h"
 #include "documents/ImageDoc.h"
 #include "documents/ImageView.h"
+#include "documents/ResultBar.h"
 #include "sim/zentra3/frames/scene.h"
 #include "startup/SaveSettings.h"
 #include "tools/api/ResultListApi.h"
@@ -592,8 +594,10 @@ TEST_F(VideoViewLiveTest, SaveAsBmpAndJpgWriteTheComposedPictureWithTheSelectedL
 }
 
 // A new user's first walk: a line measured on the live picture and captured; the still's
-// thumbnail appears in the image bar and a double click opens it, in front, with its measurement.
-TEST_F(VideoViewLiveTest, ACapturedStillOpensFromItsThumbnailWithItsMeasurement) {
+// thumbnail appears in the image bar and a double click opens it, in front, with its measurement;
+// one more line is measured on the still with the mouse, saved, and read again from disk; the
+// result bar shows the measurements of whichever window is activated.
+TEST_F(VideoViewLiveTest, ACapturedStillOpensFromItsThumbnailWithItsMeasurementAndTakesOneMore) {
   ASSERT_TRUE(ImageConverterModuleStartup());
   struct ConverterEnd {
     ~ConverterEnd() { ImageConverterModuleShutdown(); }
@@ -645,10 +649,67 @@ TEST_F(VideoViewLiveTest, ACapturedStillOpensFromItsThumbnailWithItsMeasurement)
   POSITION posView = pImage->GetFirstViewPosition();
   auto* pImageView = static_cast<CImageView*>(pImage->GetNextView(posView));
   ASSERT_NE(nullptr, pImageView);
-  EXPECT_EQ(kWidth, pImageView->m_nImageWidth);
   EXPECT_TRUE(WaitFor([&] { return m_pFrame->MDIGetActive() == pImageView->GetParentFrame(); }, 3000))
       << "the still's window is the active one";
   EXPECT_FALSE(testsupport::SaveWindowPicture(m_hFrame, L"larkspire_new_user_walk").empty());
+
+  // The image bar's window is the active one. The person brings the still's window forward by
+  // its title bar: the main frame becomes active, and the still's view is told it is the active
+  // view, so the result bar shows the still's measurement. (The video's overlay is a layered
+  // window whose key colour Wine does not let the mouse through, so a first press on the
+  // picture itself would reach the overlay, not the still.)
+  CDBarResult& resultBar = m_pFrame->m_wndBarResult;
+  CWnd* pImageChild = pImageView->GetParentFrame();
+  CRect rcImageChild;
+  pImageChild->GetWindowRect(&rcImageChild);
+  const CPoint ptTitle(rcImageChild.left + 60, rcImageChild.top + ::GetSystemMetrics(SM_CYFRAME) +
+                                                   ::GetSystemMetrics(SM_CYCAPTION) / 2);
+  ASSERT_EQ(pImageChild->GetSafeHwnd(), ::WindowFromPoint(ptTitle));
+  testsupport::LeftClickAt(ptTitle);
+  EXPECT_TRUE(WaitFor([&] { return ::GetActiveWindow() == m_hFrame && resultBar.GetDocument() == pImage; }, 3000))
+      << "the still's view is told it is active";
+  EXPECT_EQ(1, resultBar.m_listObjects.GetItemCount());
+
+  // One more line on the still, at zoom 1, where the picture's points are the view's.
+  ASSERT_EQ(kWidth, pImageView->m_nImageWidth);
+  const int yNew = y + 60;
+  Command(ID_TOOL_LINE);
+  measureLine(pImageView, CPoint(scene.TickColumn(3), yNew), CPoint(scene.TickColumn(10), yNew));
+  ASSERT_TRUE(WaitFor([&] { return QV_ResultList_GetSize(pImage->m_hResultList) == 2; }, 3000))
+      << "the line drawn on the still is measured";
+  Command(ID_TOOL_LINE);
+  EXPECT_EQ(pImage, resultBar.GetDocument());
+  EXPECT_EQ(2, resultBar.m_listObjects.GetItemCount());
+  EXPECT_FALSE(testsupport::SaveWindowPicture(m_hFrame, L"larkspire_new_user_second_line").empty());
+
+  // Saved by the Save command, closed without a question, and opened again from disk.
+  Command(ID_SAVE);
+  {
+    CPersonRecorder person;
+    pImage->OnCloseDocument();
+    EXPECT_TRUE(person.GetPrompts().empty()) << "nothing is left to save";
+  }
+  pImage = static_cast<CImageDoc*>(m_app.OpenDocumentFile(Saved(L"0.bmp")));
+  ASSERT_NE(nullptr, pImage);
+  ASSERT_EQ(2, QV_ResultList_GetSize(pImage->m_hResultList));
+  const CObjectResult* pAdded = QV_ResultList_GetAt(pImage->m_hResultList, 1);
+  ASSERT_EQ(1, pAdded->m_arrLines.GetSize());
+  EXPECT_EQ(CPoint(scene.TickColumn(3), yNew), pAdded->m_arrLines[0].ptStart);
+  EXPECT_EQ(CPoint(scene.TickColumn(10), yNew), pAdded->m_arrLines[0].ptEnd);
+  EXPECT_EQ(pCaptured->m_arrLines[0].ptStart, QV_ResultList_GetAt(pImage->m_hResultList, 0)->m_arrLines[0].ptStart);
+
+  // The result bar follows the activated window: the live video's one line, the still's two.
+  struct Step {
+    CDocument* pDoc;
+    int nRows;
+  } const steps[] = {{m_pDoc, 1}, {pImage, 2}, {m_pDoc, 1}};
+  for (const Step& step : steps) {
+    POSITION pos = step.pDoc->GetFirstViewPosition();
+    m_pFrame->MDIActivate(step.pDoc->GetNextView(pos)->GetParentFrame());
+    testsupport::PumpMessages(50);
+    EXPECT_EQ(step.pDoc, resultBar.GetDocument());
+    EXPECT_EQ(step.nRows, resultBar.m_listObjects.GetItemCount());
+  }
 }
 
 }  // namespace videoviewlive
