@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "record/ArchiveIo.h"
 #include "record/ImageBuffers.h"
@@ -46,12 +47,51 @@ void SkipPixels(CArchive& ar, std::uint64_t bytes) {
   }
 }
 
-// A count of zero or below reads no element. Elements are appended one by one as they are
-// read, so a count larger than the data stops at the end of the data, never allocating ahead.
+// Elements of variable size are sized at most this many at once ahead of their reading.
+constexpr std::uint64_t kPresizedElements = 4096;
+
+// A count of zero or below reads no element. The array is sized once for as many elements as
+// the data left can hold (each takes at least minimalBytes), up to kPresizedElements; a count
+// larger than the data stops at the end of the data. Whatever the failure, the array keeps
+// exactly the elements read whole.
 template <typename Array, typename Read>
-void LoadArray(CArchive& ar, Array& array, Read read) {
+void LoadArray(CArchive& ar, Array& array, std::uint64_t minimalBytes, Read read) {
   const std::int32_t count = ReadInt32(ar);
-  for (std::int32_t i = 0; i < count; ++i) array.Add(read());
+  if (count <= 0) return;
+  const std::uint64_t fit = ar.GetBytesRemaining() / minimalBytes;
+  const auto presized = static_cast<INT_PTR>(
+      std::min({static_cast<std::uint64_t>(count), fit, kPresizedElements}));
+  array.SetSize(presized);
+  INT_PTR done = 0;
+  try {
+    for (; done < count; ++done) {
+      if (done < presized) {
+        array[done] = read();
+      } else {
+        array.Add(read());
+      }
+    }
+  } catch (...) {
+    array.SetSize(done);
+    throw;
+  }
+}
+
+// An array of plain elements archived as their own bytes (little-endian 32-bit integers, raw
+// doubles, no padding): the elements the data left holds whole are read in one piece, and a
+// count larger than the data then raises endOfFile.
+template <std::size_t kArchivedBytes, typename Array>
+void LoadPlainArray(CArchive& ar, Array& array) {
+  using Element = std::remove_pointer_t<decltype(array.GetData())>;
+  static_assert(std::is_trivially_copyable_v<Element> && sizeof(Element) == kArchivedBytes,
+                "the element is archived as its own bytes");
+  const std::int32_t count = ReadInt32(ar);
+  if (count <= 0) return;
+  const std::uint64_t whole =
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(count), ar.GetBytesRemaining() / kArchivedBytes);
+  array.SetSize(static_cast<INT_PTR>(whole));
+  ReadExact(ar, array.GetData(), static_cast<std::size_t>(whole * kArchivedBytes));
+  ar.EnsureBytesRemaining(static_cast<std::uint64_t>(count - static_cast<std::int32_t>(whole)) * kArchivedBytes);
 }
 
 template <typename Array, typename Write>
@@ -173,50 +213,24 @@ void CObjectResult::Store(CArchive& ar) const {
 
 void CObjectResult::Load(CArchive& ar) {
   Clear();
-  m_nID = ReadInt32(ar);
-  m_bSelected = ReadInt32(ar);
-  m_nToolType = ReadInt32(ar);
-  LoadArray(ar, m_arrPoints, [&] { return ReadPoint(ar); });
-  LoadArray(ar, m_arrLines, [&] {
-    S_ObjectLine l;
-    l.ptStart = ReadPoint(ar);
-    l.ptEnd = ReadPoint(ar);
-    return l;
-  });
-  LoadArray(ar, m_arrRects, [&] {
-    S_ObjectRect r;
-    r.pt1 = ReadPoint(ar);
-    r.pt2 = ReadPoint(ar);
-    return r;
-  });
-  LoadArray(ar, m_arrCircles, [&] {
-    S_ObjectCircle c;
-    c.ptCenter = ReadPoint(ar);
-    c.dRadius = ReadDouble(ar);
-    return c;
-  });
-  LoadArray(ar, m_arrEllipses, [&] {
-    S_ObjectEllipse e;
-    e.pt1 = ReadPoint(ar);
-    e.pt2 = ReadPoint(ar);
-    return e;
-  });
-  LoadArray(ar, m_arrValues, [&] { return ReadDouble(ar); });
-  LoadArray(ar, m_arrLongs, [&] { return static_cast<LONG>(ReadInt32(ar)); });
-  LoadArray(ar, m_arrStrings, [&] { return ReadString(ar); });
-  LoadArray(ar, m_arrColors, [&] { return static_cast<COLORREF>(ReadInt32(ar)); });
-  LoadArray(ar, m_arrAdjust, [&] {
-    S_AdjustData a;
-    a.nValue1 = ReadInt32(ar);
-    a.nValue2 = ReadInt32(ar);
-    a.nValue3 = ReadInt32(ar);
-    a.nValue4 = ReadInt32(ar);
-    ReadExact(ar, &a.fValue1, sizeof a.fValue1);
-    ReadExact(ar, &a.fValue2, sizeof a.fValue2);
-    a.dValue = ReadDouble(ar);
-    return a;
-  });
-  LoadArray(ar, m_arrImages, [&] {
+  std::int32_t head[3];
+  ReadExact(ar, head, sizeof head);
+  m_nID = head[0];
+  m_bSelected = head[1];
+  m_nToolType = head[2];
+  LoadPlainArray<8>(ar, m_arrPoints);
+  LoadPlainArray<16>(ar, m_arrLines);
+  LoadPlainArray<16>(ar, m_arrRects);
+  LoadPlainArray<16>(ar, m_arrCircles);
+  LoadPlainArray<16>(ar, m_arrEllipses);
+  LoadPlainArray<8>(ar, m_arrValues);
+  LoadPlainArray<4>(ar, m_arrLongs);
+  // A string takes at least its one byte of length.
+  LoadArray(ar, m_arrStrings, 1, [&] { return ReadString(ar); });
+  LoadPlainArray<4>(ar, m_arrColors);
+  LoadPlainArray<sizeof(S_AdjustData)>(ar, m_arrAdjust);
+  // A picture element takes at least its width, height and type.
+  LoadArray(ar, m_arrImages, 12, [&] {
     const int width = ReadInt32(ar);
     const int height = ReadInt32(ar);
     const int type = ReadInt32(ar);
@@ -230,7 +244,8 @@ void CObjectResult::Load(CArchive& ar) {
     }
     return image;
   });
-  LoadArray(ar, m_arrDescribe, [&] {
+  // A description row takes at least the length bytes of its two texts.
+  LoadArray(ar, m_arrDescribe, 2, [&] {
     S_ResultDescribe row;
     row.strName = ReadString(ar);
     row.strValue = ReadString(ar);

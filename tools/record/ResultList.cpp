@@ -11,6 +11,13 @@
 
 IMPLEMENT_SERIAL(CResultList, CObject, 1)
 
+namespace {
+
+// A record takes at least its id, selection and tool type and the counts of its eleven arrays.
+constexpr std::uint64_t kMinimalRecordBytes = 14 * sizeof(std::int32_t);
+
+}  // namespace
+
 CResultList::CResultList() : m_bListChanged(FALSE) {}
 
 CResultList::~CResultList() {
@@ -28,11 +35,15 @@ void CResultList::FireEvent(int nEvent, int nResultID) {
   }
 }
 
-void CResultList::Append(CObjectResult* pResult) {
+void CResultList::RegisterPictures(const CObjectResult* pResult) {
   for (INT_PTR i = 0; i < pResult->m_arrImages.GetSize(); ++i) {
     const S_ImageData& image = pResult->m_arrImages[i];
     if (image.pData != nullptr) measurix::MarkImageBufferUsed(image.pData);
   }
+}
+
+void CResultList::Append(CObjectResult* pResult) {
+  RegisterPictures(pResult);
   m_arrResults.Add(pResult);
 }
 
@@ -153,14 +164,31 @@ void CResultList::Serialize(CArchive& ar) {
     return;
   }
   const std::int32_t count = ReadInt32(ar);
-  for (std::int32_t i = 0; i < count; ++i) {
-    // The record being read is discarded when the archive fails; its pictures stay in the
-    // library's registry until ClearInvalidImage.
-    auto record = std::make_unique<CObjectResult>();
-    record->Serialize(ar);
-    Append(record.get());
-    record.release();
-    m_bListChanged = TRUE;
+  // The list grows once, for as many records as the data left can hold; should the archive
+  // fail, it keeps exactly the records read whole.
+  const INT_PTR first = m_arrResults.GetSize();
+  const std::uint64_t fit = count > 0 ? ar.GetBytesRemaining() / kMinimalRecordBytes : 0;
+  const auto presized = static_cast<INT_PTR>(std::min<std::uint64_t>(count > 0 ? count : 0, fit));
+  m_arrResults.SetSize(first + presized);
+  INT_PTR next = first;
+  try {
+    for (std::int32_t i = 0; i < count; ++i) {
+      // The record being read is discarded when the archive fails; its pictures stay in the
+      // library's registry until ClearInvalidImage.
+      auto record = std::make_unique<CObjectResult>();
+      record->Serialize(ar);
+      RegisterPictures(record.get());
+      if (next < first + presized) {
+        m_arrResults[next] = record.release();
+      } else {
+        m_arrResults.Add(record.release());
+      }
+      ++next;
+      m_bListChanged = TRUE;
+    }
+  } catch (...) {
+    m_arrResults.SetSize(next);
+    throw;
   }
   FireEvent(RLEVENT_LOAD, 0);
 }

@@ -52,7 +52,9 @@ class CResultList : public CObject {
   // The id of a record added now: one above the largest, or, when the largest is the
   // largest int, the smallest positive id that no record holds.
   int NextID() const;
-  // Appends the record and registers its pictures as used by a listed record.
+  // Registers the record's pictures as used by a listed record.
+  static void RegisterPictures(const CObjectResult* pResult);
+  // Appends the record and registers its pictures.
   void Append(CObjectResult* pResult);
   // Unregisters the record's pictures and deletes it.
   static void Discard(CObjectResult* pResult);

@@ -20,10 +20,11 @@ public:
   INT_PTR GetCount() const { return GetSize(); }
   BOOL IsEmpty() const { return m_data.empty(); }
   INT_PTR GetUpperBound() const { return GetSize() - 1; }
-  // nGrowBy is kept for the class library's signature; the storage grows as it needs.
+  // nGrowBy is taken for the class library's signature only: the storage grows as it needs.
+  // An array keeps nothing else beside its elements, since records hold many of them.
   void SetSize(INT_PTR nNewSize, INT_PTR nGrowBy = -1) {
+    (void)nGrowBy;
     if (nNewSize < 0) AfxThrowInvalidArgException();
-    if (nGrowBy >= 0) m_nGrowBy = nGrowBy;
     m_data.resize(static_cast<size_t>(nNewSize));
   }
   void FreeExtra() { m_data.shrink_to_fit(); }
@@ -109,7 +110,6 @@ protected:
   }
 
   std::vector<TYPE> m_data;
-  INT_PTR m_nGrowBy = -1;
 };
 
 class FRAMEWORK_API CPtrArray : public CArray<void*, void*> {
