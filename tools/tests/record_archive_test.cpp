@@ -2,6 +2,8 @@
 // picture-buffer registries.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ArchiveBytes.h"
 #include "api/ResultListApi.h"
 #include "api/ToolDllApi.h"
@@ -288,6 +290,72 @@ TEST_F(RecordArchiveTest, ShortReadRaisesEndOfFileAndKeepsWhatWasRead) {
   }
   EXPECT_EQ(loaded.m_nID, 5);
   EXPECT_EQ(loaded.m_arrPoints.GetSize(), 1);
+}
+
+TEST_F(RecordArchiveTest, ArrayCutShortKeepsExactlyItsWholeElements) {
+  struct CutArray {
+    const char* name;
+    Bytes bytes;
+    std::function<void(const CObjectResult&)> check;
+  };
+  const Bytes head = [] {
+    Bytes b;
+    b << 4 << 1 << 2;
+    return b;
+  }();
+  std::vector<CutArray> cases;
+  {
+    Bytes b = head;
+    b << Counts(5) << 3 << 1.5 << 2.5 << Bytes{0, 0, 0, 0};
+    cases.push_back({"values, the third cut", b, [](const CObjectResult& r) {
+                       ASSERT_EQ(r.m_arrValues.GetSize(), 2);
+                       EXPECT_EQ(r.m_arrValues[0], 1.5);
+                       EXPECT_EQ(r.m_arrValues[1], 2.5);
+                     }});
+  }
+  {
+    Bytes b = head;
+    b << Counts(9) << 2 << 1 << 2 << 3 << 4 << 0x3F800000 << 0x40000000 << 3.0 << 9 << 9 << 9;
+    cases.push_back({"adjustments, the second cut", b, [](const CObjectResult& r) {
+                       ASSERT_EQ(r.m_arrAdjust.GetSize(), 1);
+                       const S_AdjustData& a = r.m_arrAdjust[0];
+                       EXPECT_EQ(a.nValue1 + a.nValue2 * 10 + a.nValue3 * 100 + a.nValue4 * 1000, 4321);
+                       EXPECT_EQ(a.fValue1, 1.0f);
+                       EXPECT_EQ(a.fValue2, 2.0f);
+                       EXPECT_EQ(a.dValue, 3.0);
+                     }});
+  }
+  {
+    Bytes b = head;
+    b << Counts(7) << 3 << std::wstring(L"a") << std::wstring(L"bc") << Bytes{0xFF, 0xFE, 0xFF, 0x04, 'x', 0};
+    cases.push_back({"strings, the third cut", b, [](const CObjectResult& r) {
+                       ASSERT_EQ(r.m_arrStrings.GetSize(), 2);
+                       EXPECT_EQ(r.m_arrStrings[0], CString(L"a"));
+                       EXPECT_EQ(r.m_arrStrings[1], CString(L"bc"));
+                     }});
+  }
+  {
+    Bytes b = head;
+    b << Counts(11) << 2 << std::wstring(L"Mode") << std::wstring(L"Line") << std::wstring(L"Length");
+    cases.push_back({"description rows, the second without its value", b, [](const CObjectResult& r) {
+                       ASSERT_EQ(r.m_arrDescribe.GetSize(), 1);
+                       EXPECT_EQ(r.m_arrDescribe[0].strName, CString(L"Mode"));
+                       EXPECT_EQ(r.m_arrDescribe[0].strValue, CString(L"Line"));
+                     }});
+  }
+  for (const CutArray& c : cases) {
+    SCOPED_TRACE(c.name);
+    CObjectResult loaded;
+    bool threw = false;
+    try {
+      Load(loaded, c.bytes);
+    } catch (CArchiveException& e) {
+      threw = e.m_cause == CArchiveException::endOfFile;
+    }
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(loaded.m_nID, 4);
+    c.check(loaded);
+  }
 }
 
 }  // namespace
