@@ -121,6 +121,7 @@ HRESULT CCapturePin::Active() {
   frameInterval_ = info->AvgTimePerFrame;
   discontinuity_ = true;
   fillFailed_ = false;
+  stamped_ = false;
   const HRESULT hr = CLiveSourceStream::Active();
   if (FAILED(hr)) client.CloseStream();
   return hr;
@@ -184,6 +185,11 @@ HRESULT CCapturePin::FillBuffer(IMediaSample* sample) {
   REFERENCE_TIME now = 0;
   if (clock && SUCCEEDED(clock->GetTime(&now))) {
     REFERENCE_TIME start = now - streamStart;
+    // The graph clock can tick more coarsely than frames come when queued frames are taken
+    // back to back; as the driver stamps its frames, a frame never starts with or before the last.
+    if (stamped_ && start <= lastStart_) start = lastStart_ + std::max<REFERENCE_TIME>(frameInterval_, 1);
+    stamped_ = true;
+    lastStart_ = start;
     REFERENCE_TIME end = start + frameInterval_;
     sample->SetTime(&start, &end);
   } else {

@@ -58,6 +58,8 @@ class CCapturePin final : public dshowbase::CLiveSourceStream,
   REFERENCE_TIME frameInterval_ = 0;
   bool discontinuity_ = true;
   bool fillFailed_ = false;
+  bool stamped_ = false;  // a sample of this run has a start time: lastStart_
+  REFERENCE_TIME lastStart_ = 0;
 };
 
 }  // namespace capturefilter
