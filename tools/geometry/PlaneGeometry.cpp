@@ -121,7 +121,7 @@ CString FloatToString(double dValue, int nDigits) {
   return text;
 }
 
-BOOL FindCircle1(CPoint p1, CPoint p2, CPoint p3, CPoint* pCentre, double* pRadius) {
+BOOL FindCircleCentre(CPoint p1, CPoint p2, CPoint p3, double* pX, double* pY, double* pRadius) {
   if (IsPointInALine(p1, p2, p3)) return FALSE;
 
   // Neither chord may be horizontal: its perpendicular bisector would have no slope.
@@ -147,9 +147,16 @@ BOOL FindCircle1(CPoint p1, CPoint p2, CPoint p3, CPoint* pCentre, double* pRadi
       std::fabs(y) > INT_MAX) {
     return FALSE;
   }
-  const double radius = std::hypot(x - p1.x, y - p1.y);
+  if (pX) *pX = x;
+  if (pY) *pY = y;
+  if (pRadius) *pRadius = std::hypot(x - p1.x, y - p1.y);
+  return TRUE;
+}
+
+BOOL FindCircle1(CPoint p1, CPoint p2, CPoint p3, CPoint* pCentre, double* pRadius) {
+  double x = 0.0, y = 0.0;
+  if (!FindCircleCentre(p1, p2, p3, &x, &y, pRadius)) return FALSE;
   if (pCentre) *pCentre = CPoint(RoundHalfUp(x), RoundHalfUp(y));
-  if (pRadius) *pRadius = radius;
   return TRUE;
 }
 
@@ -369,6 +376,19 @@ double CalibratedDistanceFromLine(CPoint s, CPoint e, CPoint p, double dUnitX, d
   const double length = std::hypot(ex, ey);
   if (length == 0.0) return std::hypot(px, py);
   return std::fabs(ex * py - ey * px) / length;
+}
+
+void CalibratedFootOnLine(CPoint s, CPoint e, CPoint p, double dUnitX, double dUnitY, double* pX,
+                          double* pY) {
+  const double dx = static_cast<double>(e.x) - s.x, dy = static_cast<double>(e.y) - s.y;
+  const double ex = dx * dUnitX, ey = dy * dUnitY;
+  const double px = (static_cast<double>(p.x) - s.x) * dUnitX;
+  const double py = (static_cast<double>(p.y) - s.y) * dUnitY;
+  const double squared = ex * ex + ey * ey;
+  // Scaling is linear: the foot's place along the line is the same before and after.
+  const double t = squared > 0.0 ? (ex * px + ey * py) / squared : 0.0;
+  *pX = s.x + t * dx;
+  *pY = s.y + t * dy;
 }
 
 double ScaledAngleDegrees(double ux, double uy, double vx, double vy, double unitX,

@@ -37,6 +37,10 @@ BOOL IsLineInRect(CPoint p1, CPoint p2, RECT rc);
 BOOL IsLineTooShort(CPoint p1, CPoint p2, int nMin);
 BOOL IsPointInALine(CPoint p1, CPoint p2, CPoint p3);
 CString FloatToString(double dValue, int nDigits);
+// The circle through three points: its centre unrounded and its radius. FALSE when the points
+// lie on one line or the centre is beyond the int range.
+BOOL FindCircleCentre(CPoint p1, CPoint p2, CPoint p3, double* pX, double* pY, double* pRadius);
+// The same circle with its centre rounded to a pixel (the radius stays the exact one).
 BOOL FindCircle1(CPoint p1, CPoint p2, CPoint p3, CPoint* pCentre, double* pRadius);
 BOOL FindCircle2(CPoint p1, CPoint p2, CPoint* pCentre, double* pRadius);
 CPoint FindPlumbPoint(CPoint p1, CPoint p2, CPoint p3);
@@ -75,6 +79,12 @@ double CalibratedLength(CPoint a, CPoint b, double dUnitX, double dUnitY);
 // Distance of p from the infinite line through s and e, with the three points scaled first.
 // Equal s and e define no line: the distance to s.
 double CalibratedDistanceFromLine(CPoint s, CPoint e, CPoint p, double dUnitX, double dUnitY);
+
+// The foot of the perpendicular from p on the line through s and e, taken on the object (the
+// perpendicular whose calibrated length is CalibratedDistanceFromLine), unrounded, in the
+// points' own coordinates. Equal s and e: s.
+void CalibratedFootOnLine(CPoint s, CPoint e, CPoint p, double dUnitX, double dUnitY, double* pX,
+                          double* pY);
 
 // The angle in degrees, 0 to 180, between two arms given as picture vectors (ux, uy) and
 // (vx, vy), measured on the object: each arm is first scaled by the pixel size (unitX along x,

@@ -80,7 +80,15 @@ BOOL CSingleValueTool::StoreDistanceFromLine(CPoint s, CPoint e, CPoint p) {
   const double distance =
       geometry::CalibratedDistanceFromLine(s, e, p, m_dUnitX, m_dUnitY) / m_dTimes;
   if (!linetools::IsStorableValue(distance)) return FALSE;
-  StoreLine(p, geometry::FindPlumbPoint(s, e, p), distance);
+  // The stored perpendicular is the object's, so that the drawn line is as long as its label
+  // says also for pixels that are not square; its foot is rounded once, in the picture.
+  double footX = 0.0, footY = 0.0;
+  geometry::CalibratedFootOnLine(s, e, p, m_dUnitX, m_dUnitY, &footX, &footY);
+  const CPoint foot(geometry::RoundHalfAway(DestToSrcDis(footX)),
+                    geometry::RoundHalfAway(DestToSrcDis(footY)));
+  m_result.Clear();
+  m_result.m_arrLines.Add(S_ObjectLine{DestToSrcPo(p), foot});
+  StoreRecord(distance);
   return TRUE;
 }
 

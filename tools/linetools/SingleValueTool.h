@@ -40,7 +40,8 @@ class CSingleValueTool : public CDrawTool {
   // Clears m_result and puts in the record's line (view points), then stores the value.
   void StoreLine(CPoint ptFrom, CPoint ptTo, double value);
   // Stores the distance of `p` from the line through `s` and `e` (view points; on the object,
-  // by the pixel size and the zoom) as the line from `p` to its foot on that line. FALSE, and
+  // by the pixel size and the zoom) as the line from `p` to its foot on that line (the foot of
+  // the object's perpendicular). FALSE, and
   // nothing stored, when the distance is not a storable number.
   BOOL StoreDistanceFromLine(CPoint s, CPoint e, CPoint p);
   // Draws a record that is one line, as a dimension line with its value.

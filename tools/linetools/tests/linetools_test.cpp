@@ -113,7 +113,7 @@ TEST_F(LineToolsTest, PointToLineMeasuresFromTheInfiniteLine) {
 TEST_F(LineToolsTest, PointToLineWithUnequalPixelSizesIsTheGapOnTheObject) {
   // The pixel-space perpendicular of an oblique line is no perpendicular on the object when
   // the pixels are not square: the distance is taken between the scaled figures, and the
-  // stored line keeps the pixel-space foot.
+  // stored line runs to the object's foot, so that it is as long as its label.
   QV_ToolsManager_OnCommand(manager_, ID_TOOL_POINT_LINE);
   struct Case {
     double dX, dY, zoom;
@@ -122,11 +122,13 @@ TEST_F(LineToolsTest, PointToLineWithUnequalPixelSizesIsTheGapOnTheObject) {
     double distance;
   } cases[] = {
       // Scaled: the line (100, 50)-(300, 150), the point (300, 50): 20000 / sqrt(50000)
-      // (the scaled pixel foot gave 111.803).
-      {2.0, 1.0, 1.0, {50, 50}, {150, 150}, {150, 50}, {100, 100}, 20000.0 / std::sqrt(50000.0)},
+      // (the scaled pixel foot gave 111.803), foot (260, 130) scaled, 4/5 along the line (the
+      // pixel-space foot is (100, 100), 100.000 long on the object).
+      {2.0, 1.0, 1.0, {50, 50}, {150, 150}, {150, 50}, {130, 130}, 20000.0 / std::sqrt(50000.0)},
       // Zoom 2 with 0.625 x 1.25: picture line (20, 20)-(60, 40), point (60, 20) scaled to
-      // (12.5, 25)-(37.5, 50) and (37.5, 25): 625 / sqrt(1250).
-      {0.625, 1.25, 2.0, {40, 40}, {120, 80}, {120, 40}, {52, 36}, 625.0 / std::sqrt(1250.0)},
+      // (12.5, 25)-(37.5, 50) and (37.5, 25): 625 / sqrt(1250), foot halfway along the line
+      // (the pixel-space foot (52, 36) is 20.156 long on the object).
+      {0.625, 1.25, 2.0, {40, 40}, {120, 80}, {120, 40}, {40, 30}, 625.0 / std::sqrt(1250.0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
@@ -136,8 +138,12 @@ TEST_F(LineToolsTest, PointToLineWithUnequalPixelSizesIsTheGapOnTheObject) {
     view_->Drag(c.from, c.to);
     view_->Click(c.point);
     ASSERT_EQ(1, Size());
-    EXPECT_EQ(c.foot, Record(0)->m_arrLines[0].ptEnd);
+    const S_ObjectLine& line = Record(0)->m_arrLines[0];
+    EXPECT_EQ(c.foot, line.ptEnd);
     EXPECT_NEAR(c.distance, Record(0)->m_arrValues[0], c.distance * 1e-9);
+    // The drawn dimension line is as long on the object as its label.
+    EXPECT_NEAR(c.distance, std::hypot((line.ptStart.x - line.ptEnd.x) * c.dX, (line.ptStart.y - line.ptEnd.y) * c.dY),
+                c.distance * 1e-9);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -220,7 +221,13 @@ TEST_F(WidthToolsTest, ParallelGapOnTheObjectWithNonSquarePixelsAndZoom) {
     const CPoint a(c[0].x / 2, c[0].y / 2), b(c[1].x / 2, c[1].y / 2), p(c[2].x / 2, c[2].y / 2);
     const double expected = ScaledGap(a, b, p, 0.625, 1.25);
     EXPECT_NEAR(expected, Record(0)->m_arrValues[0], expected * 1e-9);
-    EXPECT_EQ(p, Record(0)->m_arrLines[0].ptStart);
+    const S_ObjectLine& line = Record(0)->m_arrLines[0];
+    EXPECT_EQ(p, line.ptStart);
+    // The stored perpendicular is the object's: as long as the label, but for the foot's
+    // rounding to a whole picture pixel (half a pixel each way).
+    const double drawn = std::hypot((line.ptEnd.x - p.x) * 0.625, (line.ptEnd.y - p.y) * 1.25);
+    EXPECT_NEAR(expected, drawn, std::hypot(0.5 * 0.625, 0.5 * 1.25));
+    std::printf("parallel gap %.3f um, stored perpendicular %.3f um\n", expected, drawn);
   }
 }
 
