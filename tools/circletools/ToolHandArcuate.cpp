@@ -74,13 +74,14 @@ BOOL CToolHandArcuate::Process() {
   if (!IsActive()) return FALSE;
   if (!m_bReady) return Incomplete();
   if (m_bProcessed) return FALSE;
-  CPoint centre;
-  double r = 0.0;
-  if (!geometry::FindCircle1(m_pt3, m_pt1, m_pt2, &centre, &r)) return FALSE;
-  // The angle of the arc from one end to the other that passes through the third point.
-  double theta = geometry::ArcSweepAngle(centre.x, centre.y, r, m_pt2, m_pt3) +
-                 geometry::ArcSweepAngle(centre.x, centre.y, r, m_pt3, m_pt1);
-  if (theta > geometry::kTwoPi) theta = geometry::ArcSweepAngle(centre.x, centre.y, r, m_pt1, m_pt2);
+  double cx = 0.0, cy = 0.0, r = 0.0;
+  if (!geometry::FindCircleCentre(m_pt3, m_pt1, m_pt2, &cx, &cy, &r)) return FALSE;
+  // The angle of the arc from one end to the other that passes through the third point, around
+  // the exact centre: a centre rounded to a pixel is off by up to half a pixel, which on a
+  // shallow arc changes the angle by degrees.
+  double theta = geometry::ArcSweepAngle(cx, cy, r, m_pt2, m_pt3) +
+                 geometry::ArcSweepAngle(cx, cy, r, m_pt3, m_pt1);
+  if (theta > geometry::kTwoPi) theta = geometry::ArcSweepAngle(cx, cy, r, m_pt1, m_pt2);
   const double rPicture = DestToSrcDis(r);
   const double scale = m_dUnitX + m_dUnitY;  // twice the mean pixel size
   const double degrees = geometry::RadiansToDegrees(theta);

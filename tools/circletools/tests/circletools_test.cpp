@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -318,6 +319,69 @@ TEST_F(CircleToolsTest, ArcFromTwoEndsAndAPointOnIt) {
   EXPECT_STREQ(L"235.619", Record(0)->m_arrDescribe[3].strValue.GetString());
   EXPECT_STREQ(L"50.000", Record(0)->m_arrDescribe[4].strValue.GetString());
   EXPECT_STREQ(L"100.000", Record(0)->m_arrDescribe[5].strValue.GetString());
+}
+
+// The arc around the exact circle through its three points, against that circle's centre
+// found here by the determinant formula: shallow arcs, centres between pixels, zoom and
+// pixels that are not square.
+TEST_F(CircleToolsTest, ArcAroundTheExactCircumcentre) {
+  struct Case {
+    const char* name;
+    CPoint end1, end2, third;  // picture points, clicked at `zoom` times them
+    double zoom, dX, dY;
+  } cases[] = {
+      {"shallow", {100, 100}, {300, 100}, {200, 117}, 1, 1, 1},
+      {"very shallow", {20, 200}, {380, 203}, {200, 196}, 1, 1, 1},
+      {"centre between pixels", {100, 100}, {201, 100}, {150, 150}, 1, 1, 1},
+      {"centre between pixels both ways", {10, 21}, {111, 40}, {60, 90}, 1, 1, 1},
+      {"major arc", {100, 100}, {141, 107}, {120, 30}, 1, 1, 1},
+      {"zoom 4", {25, 25}, {75, 25}, {50, 29}, 4, 1, 1},
+      {"non-square pixels", {100, 100}, {300, 100}, {200, 117}, 1, 0.625, 1.25},
+      {"non-square pixels at zoom 2", {60, 40}, {170, 75}, {100, 80}, 2, 0.625, 1.25},
+  };
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_ARC);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QV_ResultList_RemoveAll(list_);
+    SetUnits(c.dX, c.dY, L"um");
+    QV_ToolsManager_SetTimes(manager_, c.zoom);
+    auto view = [&c](CPoint p) { return CPoint(static_cast<int>(p.x * c.zoom), static_cast<int>(p.y * c.zoom)); };
+    for (CPoint p : {c.end1, c.end2, c.third}) view_->Click(view(p));
+    const std::vector<double> v = OnlyValues();
+    ASSERT_EQ(4u, v.size());
+    // The circumcentre of the picture points.
+    const double ax = c.end1.x, ay = c.end1.y, bx = c.end2.x, by = c.end2.y, tx = c.third.x, ty = c.third.y;
+    const double d = 2 * (ax * (by - ty) + bx * (ty - ay) + tx * (ay - by));
+    const double ux = ((ax * ax + ay * ay) * (by - ty) + (bx * bx + by * by) * (ty - ay) +
+                       (tx * tx + ty * ty) * (ay - by)) / d;
+    const double uy = ((ax * ax + ay * ay) * (tx - bx) + (bx * bx + by * by) * (ax - tx) +
+                       (tx * tx + ty * ty) * (bx - ax)) / d;
+    const double r = std::hypot(ax - ux, ay - uy);
+    // The arc from one end to the other that passes through the third point.
+    auto angleOf = [&](double x, double y) { return std::atan2(y - uy, x - ux); };
+    auto sweep = [](double from, double to) {
+      const double s = std::fmod(to - from + 4 * kTruePi, 2 * kTruePi);
+      return s;
+    };
+    const double toEnd2 = sweep(angleOf(ax, ay), angleOf(bx, by));
+    const double toThird = sweep(angleOf(ax, ay), angleOf(tx, ty));
+    const double theta = toThird < toEnd2 ? toEnd2 : 2 * kTruePi - toEnd2;
+    const double mean = (c.dX + c.dY) / 2;
+    EXPECT_NEAR(theta * 180 / kTruePi, v[0], 1e-6);
+    EXPECT_NEAR(r * theta * mean, v[1], 1e-6 * r);
+    EXPECT_NEAR(r * mean, v[2], 1e-9 * r);
+    EXPECT_NEAR(2 * r * mean, v[3], 1e-9 * r);
+    std::printf("arc %s: %.3f degrees, length %.3f\n", c.name, v[0], v[1]);
+  }
+  // The figures of the shallow arc as the rows show them: 39.294 and 207.537 around the
+  // centre rounded to a pixel.
+  SetUnits(1, 1, L"um");
+  QV_ToolsManager_SetTimes(manager_, 1.0);
+  QV_ResultList_RemoveAll(list_);
+  for (CPoint at : {CPoint(100, 100), CPoint(300, 100), CPoint(200, 117)}) view_->Click(at);
+  ASSERT_EQ(1, Size());
+  EXPECT_STREQ(L"38.592", Record(0)->m_arrDescribe[2].strValue.GetString());
+  EXPECT_STREQ(L"203.831", Record(0)->m_arrDescribe[3].strValue.GetString());
 }
 
 TEST_F(CircleToolsTest, ArcIgnoresPointsThatMakeNoArc) {
