@@ -33,7 +33,11 @@ void CToolFourPointAngle::OnLButtonUp(CPoint) {
   if (m_nStep == 1 && m_lines[0].ptEnd == m_lines[0].ptStart) return;
   if (m_nStep == 3) {
     CPoint vertex;
-    if (!FindVertex(&vertex)) return;
+    // The figure stays open, with the tool's message of a figure not complete.
+    if (!FindVertex(&vertex)) {
+      Incomplete();
+      return;
+    }
   }
   m_nStep = (m_nStep + 1) % 4;
   if (m_nStep == 0) {
@@ -110,14 +114,15 @@ BOOL CToolFourPointAngle::Process() {
   const bool start2 = startIsFarther(m_lines[1]);
   const CPoint end1 = start1 ? m_lines[0].ptStart : m_lines[0].ptEnd;
   const CPoint end2 = start2 ? m_lines[1].ptStart : m_lines[1].ptEnd;
-  // The angle is measured at the lines' exact meeting point in the picture, not at the
-  // rounded vertex, so that it is the angle between the clicked lines themselves.
-  const CPoint p1 = DestToSrcPo(m_lines[0].ptStart), p2 = DestToSrcPo(m_lines[0].ptEnd);
-  const CPoint p3 = DestToSrcPo(m_lines[1].ptStart), p4 = DestToSrcPo(m_lines[1].ptEnd);
+  // The angle is measured at the lines' exact meeting point, not at the rounded vertex, so
+  // that it is the angle between the clicked lines themselves. It is taken from the view
+  // points the click was accepted on: the zoom divides every arm alike, whereas rounding the
+  // points to the picture first may make two nearly parallel lines parallel after the click
+  // that completed them.
   double ox = 0.0, oy = 0.0;
-  // Lines that the zoom shrank to one picture point, or made parallel, give no angle.
-  if (!geometry::IntersectLines(p1, p2, p3, p4, &ox, &oy)) return FALSE;
-  const CPoint arm1 = start1 ? p1 : p2;
-  const CPoint arm2 = start2 ? p3 : p4;
-  return StoreAngle(end1, vertex, end2, arm1.x - ox, arm1.y - oy, arm2.x - ox, arm2.y - oy);
+  if (!geometry::IntersectLines(m_lines[0].ptStart, m_lines[0].ptEnd, m_lines[1].ptStart,
+                                m_lines[1].ptEnd, &ox, &oy)) {
+    return FALSE;
+  }
+  return StoreAngle(end1, vertex, end2, end1.x - ox, end1.y - oy, end2.x - ox, end2.y - oy);
 }

@@ -73,12 +73,10 @@ BOOL CToolHandAngle::Process() {
   if (!IsActive()) return FALSE;
   if (!m_bReady) return Incomplete();
   if (m_bProcessed) return FALSE;
-  const CPoint a = DestToSrcPo(m_lines[0].ptStart);
-  const CPoint b = DestToSrcPo(m_lines[1].ptStart);
-  const CPoint v = DestToSrcPo(m_lines[0].ptEnd);
-  // The arms as picture vectors from the vertex; an arm that the zoom shrank to no picture
-  // pixel gives no angle and no record.
-  return StoreAngle(m_lines[0].ptStart, m_lines[0].ptEnd, m_lines[1].ptStart,
-                    static_cast<double>(a.x) - v.x, static_cast<double>(a.y) - v.y,
+  // The arms as view vectors from the vertex: the zoom divides both alike, and the release
+  // test kept them 4 view pixels long, whereas above zoom 4 an arm rounded to the picture may
+  // have no length left after the click that completed the figure was accepted.
+  const CPoint a = m_lines[0].ptStart, b = m_lines[1].ptStart, v = m_lines[0].ptEnd;
+  return StoreAngle(a, v, b, static_cast<double>(a.x) - v.x, static_cast<double>(a.y) - v.y,
                     static_cast<double>(b.x) - v.x, static_cast<double>(b.y) - v.y);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -109,14 +110,18 @@ TEST_F(AngleToolsTest, HandAngleVertexCloserThanFourPixelsIsIgnored) {
   EXPECT_NEAR(kRightAngle, Record(1)->m_arrValues[0], 1e-9);
 }
 
-TEST_F(AngleToolsTest, NoRecordForAnArmWithoutPictureLengthOrAValueThatIsNoNumber) {
+TEST_F(AngleToolsTest, AnArmWithoutPictureLengthIsMeasuredAndAValueThatIsNoNumberNeverStored) {
   QV_ToolsManager_OnCommand(manager_, ID_TOOL_ANGLE);
-  // At zoom 10 the vertex 4 view pixels from A falls on A's picture pixel.
+  // At zoom 10 the vertex 4 view pixels from A falls on A's picture pixel: the click that
+  // completes the figure was taken, so the angle is that of the clicked arms.
   QV_ToolsManager_SetTimes(manager_, 10.0);
   view_->Click(CPoint(100, 100));
   view_->Click(CPoint(200, 150));
   view_->Click(CPoint(104, 100));
-  EXPECT_EQ(0, Size());
+  ASSERT_EQ(1, Size());
+  EXPECT_NEAR(ObjectAngle(-4, 0, 96, 50, 1, 1), Record(0)->m_arrValues[0], 1e-9);
+  ExpectArms(*Record(0), CPoint(10, 10), CPoint(10, 10), CPoint(20, 15));
+  QV_ResultList_RemoveAll(list_);
   view_->Click(CPoint(100, 100));
   view_->Click(CPoint(200, 150));
   view_->Click(CPoint(200, 100));
@@ -187,6 +192,40 @@ TEST_F(AngleToolsTest, FourPointClicksThatGiveNoVertexAreIgnored) {
   ASSERT_EQ(1, Size());
   ExpectArms(*Record(0), CPoint(110, 10), CPoint(50, 10), CPoint(50, 160));
   EXPECT_NEAR(kRightAngle, Record(0)->m_arrValues[0], 1e-9);
+}
+
+// Two nearly parallel lines at a zoom where their picture points make them parallel: the
+// fourth click was taken, so the angle is recorded, that of the clicked lines.
+TEST_F(AngleToolsTest, FourPointAngleOfNearlyParallelLinesAtHighZoom) {
+  QV_ToolsManager_OnCommand(manager_, ID_TOOL_FOUR_POINT_ANGLE);
+  struct Case {
+    double zoom, dX, dY;
+    CPoint p1, p2, p3, p4;  // view
+  } cases[] = {
+      {4, 1, 1, {20, 40}, {380, 40}, {20, 80}, {380, 81}},
+      {8, 1, 1, {20, 40}, {380, 40}, {20, 80}, {380, 81}},
+      {8, 1, 1, {100, 280}, {101, 40}, {140, 280}, {140, 40}},
+      {4, 0.625, 1.25, {380, 41}, {20, 40}, {20, 80}, {380, 78}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " to " << c.p4.x << "," << c.p4.y);
+    QV_ResultList_RemoveAll(list_);
+    SetUnits(c.dX, c.dY, L"um");
+    QV_ToolsManager_SetTimes(manager_, c.zoom);
+    for (CPoint p : {c.p1, c.p2, c.p3, c.p4}) view_->Click(p);
+    ASSERT_EQ(1, Size());
+    const double d1x = c.p2.x - c.p1.x, d1y = c.p2.y - c.p1.y, d2x = c.p4.x - c.p3.x, d2y = c.p4.y - c.p3.y;
+    const double t = ((c.p3.x - c.p1.x) * d2y - (c.p3.y - c.p1.y) * d2x) / (d1x * d2y - d1y * d2x);
+    const double ox = c.p1.x + t * d1x, oy = c.p1.y + t * d1y;
+    auto farther = [&](CPoint s, CPoint e) {
+      return std::hypot(s.x - ox, s.y - oy) > std::hypot(e.x - ox, e.y - oy) ? s : e;
+    };
+    const CPoint e1 = farther(c.p1, c.p2), e2 = farther(c.p3, c.p4);
+    const double expected = ObjectAngle(e1.x - ox, e1.y - oy, e2.x - ox, e2.y - oy, c.dX, c.dY);
+    EXPECT_NEAR(expected, Record(0)->m_arrValues[0], 1e-9 * std::max(1.0, expected));
+    std::printf("four-point angle at zoom %.0f: %.6f degrees\n", c.zoom, Record(0)->m_arrValues[0]);
+  }
+  QV_ToolsManager_SetTimes(manager_, 1.0);
 }
 
 // Non-square pixels and zoom: the angle computed here from the picture points, scaled to
