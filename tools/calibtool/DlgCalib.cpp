@@ -1,6 +1,7 @@
 #include "calibtool/DlgCalib.h"
 
 #include "calibtool/CalibToolStrings.h"
+#include "calibtool/PixelSize.h"
 #include "calibtool/ToolCalib.h"
 #include "library/LibraryModule.h"
 #include "resources/resource.h"
@@ -17,8 +18,8 @@ CDlgCalib::CDlgCalib(CToolCalib* pTool)
 void CDlgCalib::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_CALIB_LIST, m_listRows);
-  DDX_Text(pDX, IDC_CALIB_AVG_X, m_dAvgX);
-  DDX_Text(pDX, IDC_CALIB_AVG_Y, m_dAvgY);
+  calibtool::DDX_Decimal(pDX, IDC_CALIB_AVG_X, m_dAvgX);
+  calibtool::DDX_Decimal(pDX, IDC_CALIB_AVG_Y, m_dAvgY);
   DDX_Text(pDX, IDC_CALIB_NAME, m_strName);
 }
 
@@ -101,6 +102,12 @@ void CDlgCalib::OnTwoDim() {
 void CDlgCalib::OnOK() {
   if (!UpdateData(TRUE)) return;
   if (m_dAvgX > 0.0 && m_dAvgY > 0.0) {
+    // The host would calibrate every tool with it: a size beyond the range leaves the
+    // tools storing nothing.
+    if (!calibtool::IsPlausiblePixelSize(m_dAvgX) || !calibtool::IsPlausiblePixelSize(m_dAvgY)) {
+      calibtool::ShowImplausiblePixelSize();
+      return;
+    }
     EndDialog(IDOK);
     DestroyWindow();
     m_bOK = TRUE;

@@ -1,8 +1,11 @@
 #pragma once
 // The distance dialog of two-axis calibration (modal): the real distances, in micrometres,
-// of the two measured lines; OK only with both greater than zero.
+// of the two measured lines; OK only with both greater than zero and, when they give pixel
+// sizes, plausible ones.
 
 #include <framework/framework.h>
+
+#include "calibtool/PixelSize.h"
 
 class CDlgEnterDis : public CDialog {
  public:
@@ -10,6 +13,9 @@ class CDlgEnterDis : public CDialog {
 
   double m_dDis1;
   double m_dDis2;
+  // The two measured perpendiculars, in picture pixels.
+  calibtool::Perpendicular m_perpendicular1;
+  calibtool::Perpendicular m_perpendicular2;
 
  protected:
   void OnOK() override;

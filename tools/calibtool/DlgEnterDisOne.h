@@ -1,6 +1,7 @@
 #pragma once
 // The distance dialog of one-axis calibration (modal): the real distance, in micrometres, of
-// the measured line; OK only with a distance greater than zero.
+// the measured line; OK only with a distance greater than zero that gives a plausible pixel
+// size.
 
 #include <framework/framework.h>
 
@@ -9,6 +10,8 @@ class CDlgEnterDisOne : public CDialog {
   CDlgEnterDisOne();
 
   double m_dDis;
+  // The measured distance in pixels; the typed distance divided by it is the pixel size.
+  double m_dPixels;
 
  protected:
   void OnOK() override;

@@ -8,7 +8,6 @@
 #include "calibtool/DlgEnterDis.h"
 #include "calibtool/DlgEnterDisOne.h"
 #include "drawing/DrawingPrimitives.h"
-#include "geometry/PlaneGeometry.h"
 #include "library/LibraryModule.h"
 #include "library/ObjectFactories.h"
 #include "resources/resource.h"
@@ -17,9 +16,6 @@ namespace {
 
 // What Process leaves for a round that is not complete (the same text in both builds).
 constexpr wchar_t kIncompleteDraw[] = L"Incomplete draw!";
-
-// A pixel size a row may hold: a finite number above zero.
-bool IsUsableSize(double d) { return std::isfinite(d) && d > 0.0; }
 
 void DrawLabelledLine(CDC* pDC, CPoint from, CPoint to, COLORREF cr, const CString& label) {
   drawing::AHLine(pDC->GetSafeHdc(), from, to, cr, cr, cr,
@@ -54,11 +50,18 @@ CToolCalib::~CToolCalib() {
 
 void CToolCalib::OnPrivateListEvent(int nEvent, int, void* pUser, CResultList* pList) {
   auto* self = static_cast<CToolCalib*>(pUser);
-  if (nEvent == 0 && pList->GetSize() == self->RoundSize()) self->m_bReady = TRUE;
+  if (nEvent != 0) return;
+  // Only the embedded tool adds to the list, as it completes a figure: its points are still
+  // those of the measurement just added.
+  calibtool::Perpendicular perpendicular{0.0, 0.0};
+  self->m_toolParallel.GetPerpendicular(&perpendicular.x, &perpendicular.y);
+  self->m_perpendiculars.push_back(perpendicular);
+  if (pList->GetSize() == self->RoundSize()) self->m_bReady = TRUE;
 }
 
 void CToolCalib::DropRound() {
   m_listPrivate.RemoveAll();
+  m_perpendiculars.clear();
   m_bReady = FALSE;
   m_bProcessed = FALSE;
   ++m_nRound;
@@ -124,12 +127,14 @@ BOOL CToolCalib::Process() {
   m_result.m_nToolType = m_nType;
   DescribeResult(&m_result);
 
+  std::vector<calibtool::Perpendicular> perpendiculars;
+  perpendiculars.swap(m_perpendiculars);
   m_listPrivate.RemoveAll();
   m_bProcessed = TRUE;
   m_bReady = FALSE;
   if (m_pResultList != nullptr) m_pResultList->Add(&m_result);
   InvalidateHost();
-  AskDistances();
+  AskDistances(perpendiculars);
   return TRUE;
 }
 
@@ -138,14 +143,14 @@ bool CToolCalib::IsRoundWaiting(unsigned nRound, int nMode) const {
 }
 
 void CToolCalib::AddRowIfUsable(double dX, double dY) {
-  if (IsUsableSize(dX) && IsUsableSize(dY)) {
+  if (calibtool::IsPlausiblePixelSize(dX) && calibtool::IsPlausiblePixelSize(dY)) {
     m_pDlgCalib->AddCalibRow(dX, dY);
     return;
   }
   AfxMessageBox(measurix::LoadLibraryString(IDS_CALIB_NO_SOLUTION), MB_ICONEXCLAMATION);
 }
 
-void CToolCalib::AskDistances() {
+void CToolCalib::AskDistances(const std::vector<calibtool::Perpendicular>& perpendiculars) {
   if (!IsCalibDlgExist()) return;
   // What the row is made of is taken now: while the dialog waits, the calibration window stays
   // usable and may drop or reset this round, or close.
@@ -159,29 +164,25 @@ void CToolCalib::AskDistances() {
     const double d = values[0];
     CDlgEnterDisOne dlg;
     dlg.m_dDis = 0.0;
+    dlg.m_dPixels = d;
     if (dlg.DoModal() != IDOK || !*alive || !IsRoundWaiting(nRound, nMode)) return;
     const double s = dlg.m_dDis / d;
     AddRowIfUsable(s, s);
     return;
   }
-  if (values.GetSize() != 4) return;
-  const double x1 = values[0], y1 = values[1], x2 = values[2], y2 = values[3];
+  if (perpendiculars.size() != 2) return;
   CDlgEnterDis dlg;
   dlg.m_dDis1 = 0.0;
   dlg.m_dDis2 = 0.0;
+  dlg.m_perpendicular1 = perpendiculars[0];
+  dlg.m_perpendicular2 = perpendiculars[1];
   if (dlg.DoModal() != IDOK || !*alive || !IsRoundWaiting(nRound, nMode)) return;
-  // X1^2 a + Y1^2 b = L1^2, X2^2 a + Y2^2 b = L2^2: a and b are the squared pixel sizes.
-  double m[2][3] = {{x1 * x1, y1 * y1, dlg.m_dDis1 * dlg.m_dDis1},
-                    {x2 * x2, y2 * y2, dlg.m_dDis2 * dlg.m_dDis2}};
+  // Solved on the object, from the unrounded perpendiculars: the pixel-space perpendicular of
+  // a tilted micrometer is not the object's once the pixels are not square.
   double sx = 0.0, sy = 0.0;
-  if (geometry::SolveLinearSystem(&m[0][0], 2)) {
-    const double a = m[0][2] / m[0][0];
-    const double b = m[1][2] / m[1][1];
-    // Measurements that contradict each other solve to a negative square.
-    if (a > 0.0 && b > 0.0) {
-      sx = std::sqrt(a);
-      sy = std::sqrt(b);
-    }
+  if (!calibtool::SolveTwoAxes(perpendiculars[0], dlg.m_dDis1, perpendiculars[1], dlg.m_dDis2, &sx,
+                               &sy)) {
+    sx = sy = 0.0;
   }
   AddRowIfUsable(sx, sy);
 }
@@ -198,6 +199,7 @@ void CToolCalib::Reset() {
   m_result.Clear();
   m_toolParallel.Reset();
   m_listPrivate.RemoveAll();
+  m_perpendiculars.clear();
   ++m_nRound;
 }
 

@@ -5,8 +5,10 @@
 // tool does all the mouse work, in pixels, into a private result list.
 
 #include <memory>
+#include <vector>
 
 #include "api/CalibToolApi.h"
+#include "calibtool/PixelSize.h"
 #include "library/DrawTool.h"
 #include "widthtools/ToolParallel.h"
 
@@ -52,8 +54,9 @@ class CToolCalib : public CDrawTool {
   int RoundSize() const { return m_nCalibMode == 1 ? 2 : 1; }
   // The measurements are dropped and a new round begins.
   void DropRound();
-  // Asks for the real distances of the processed record and adds their row to the window.
-  void AskDistances();
+  // Asks for the real distances of the processed record, whose measurements had the
+  // perpendiculars given, and adds their row to the window.
+  void AskDistances(const std::vector<calibtool::Perpendicular>& perpendiculars);
   // The window is still open and the round the distances were asked for is the current one.
   bool IsRoundWaiting(unsigned nRound, int nMode) const;
   void AddRowIfUsable(double dX, double dY);
@@ -61,6 +64,8 @@ class CToolCalib : public CDrawTool {
 
   CToolParallel m_toolParallel;
   CResultList m_listPrivate;
+  // The unrounded perpendicular of each measurement in m_listPrivate, in its order.
+  std::vector<calibtool::Perpendicular> m_perpendiculars;
   BOOL m_bButtonDown;
   BOOL m_bReady;
   BOOL m_bProcessed;

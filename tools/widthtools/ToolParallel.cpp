@@ -79,3 +79,10 @@ void CToolParallel::UnDo() { TakeBackClick(&m_nStep); }
 void CToolParallel::DrawObjectResult(CDC* pDC, CObjectResult* pResult) {
   DrawLineRecord(pDC, pResult);
 }
+
+void CToolParallel::GetPerpendicular(double* pX, double* pY) {
+  double footX = 0.0, footY = 0.0;
+  geometry::CalibratedFootOnLine(m_pt1, m_pt2, m_pt3, m_dUnitX, m_dUnitY, &footX, &footY);
+  *pX = DestToSrcDis(m_pt3.x - footX);
+  *pY = DestToSrcDis(m_pt3.y - footY);
+}

@@ -18,6 +18,10 @@ class CToolParallel : public CThreeClickTool {
   void UnDo() override;
   void DrawObjectResult(CDC* pDC, CObjectResult* pResult) override;
 
+  // The perpendicular of the figure last completed, from its foot to the third point, in
+  // picture pixels and unrounded: the stored line's ends are rounded to whole pixels.
+  void GetPerpendicular(double* pX, double* pY);
+
  protected:
   // The band of the current step for the mouse at `mouse` (none in step 0).
   linetools::CHoverBand::Strokes BandFor(CPoint mouse) const override;

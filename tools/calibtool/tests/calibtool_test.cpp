@@ -40,7 +40,10 @@ TEST_F(CalibToolTest, EachMeasuredRoundBecomesARowOrIsRefusedWithAMessage) {
       {"extents (100, 0), (0, 50)", 1, {kAcross100, kDown50}, L"10", L"10", true, 0.1, 0.2},
       {"proportional extents", 1, {kSlant100By50, kSlant200By100}, L"10", L"20", false, 0, 0},
       {"same direction twice", 1, {kSlant100By50, kSlant100By50}, L"10", L"10", false, 0, 0},
-      {"negative solved square", 1, {kAcross100, kSlant100By50}, L"100", L"10", false, 0, 0},
+      // 0.1 um per pixel along x leaves at most 12.5 um for the slanting gap: 1 / sy^2 < 0.
+      {"negative solved square", 1, {kAcross100, kSlant100By50}, L"10", L"100", false, 0, 0},
+      // A tilted gap with square pixels: 100 um over 111.803 pixels both ways.
+      {"tilted, square pixels", 1, {kAcross100, kSlant100By50}, L"100", L"111.8033988749895", true, 1, 1},
   };
   OpenCalibration(L"10X");
   for (const Case& c : cases) {
@@ -72,7 +75,7 @@ TEST_F(CalibToolTest, EachMeasuredRoundBecomesARowOrIsRefusedWithAMessage) {
   }
   // The row texts, and no row ever holds a number that is not finite.
   const auto rows = Rows();
-  ASSERT_EQ(2u, rows.size());
+  ASSERT_EQ(3u, rows.size());
   EXPECT_EQ(CString(L"0.500000"), rows[0].first);
   EXPECT_EQ(CString(L"0.200000"), rows[1].second);
 }
@@ -245,49 +248,111 @@ TEST_F(CalibToolTest, TheWindowAsANewUserMeetsIt) {
 }
 
 TEST_F(CalibToolTest, NumbersThatAreNotFiniteAndPositiveAreRefusedWithTheDialogOpen) {
+  const wchar_t* const kNumber = L"Please enter a number.";
+  const wchar_t* const kAboveZero = L"Please enter numbers greater than zero";
+  const wchar_t* const kAverageAboveZero = L"Please enter numbers greater than 0!";
+  const wchar_t* const kRange =
+      L"A pixel size must lie between 0.000001 and 1000000 \u03bcm per pixel. Please check the number.";
+  // What each typed text gets where it is typed: in the distance of a 200-pixel gap, in the
+  // first distance of the perpendiculars (100, 0) and (0, 50) with 10 in the second, and in
+  // the X average with 2 in the Y average. Every one leaves its dialog open.
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* distance;
+    const wchar_t* average;
+  } cases[] = {
+      {L"0", kAboveZero, kAverageAboveZero},
+      {L"-5", kAboveZero, kAverageAboveZero},
+      {L"abc", kNumber, kNumber},
+      {L"12abc", kNumber, kNumber},
+      {L"nan", kNumber, kNumber},
+      {L"1e999", kNumber, kNumber},       // beyond the double range
+      {L"1e300", kRange, kRange},         // 5e297 um per pixel
+      {L"1e-320", kRange, kRange},        // a denormal, shown as 0.000000 in a row
+      {L"0x64", kNumber, kNumber},        // hexadecimal is no distance
+      {L"100,5", kNumber, kNumber},
+      {L"   ", kNumber, kNumber},
+      {L"1 00", kNumber, kNumber},
+  };
   OpenCalibration(L"10X");
-  for (const wchar_t* bad : {L"0", L"-1", L"abc", L"1e999", L"12abc", L"nan"}) {
-    SCOPED_TRACE(bad);
-    const size_t prompts = person_->GetPrompts().size();
-    bool stayed = false;
-    driver_->OnTemplate(kOneDistanceTemplate, [&](testsupport::DialogHands& hands) {
-      hands.Type(kDistance, bad);
-      hands.Click(IDOK);
-      stayed = IsWindowVisible(hands.Hwnd()) != FALSE;
-      hands.Click(IDCANCEL);
-    });
-    Measure(kGap200);
-    ProcessFromView();
-    EXPECT_TRUE(stayed);
-    EXPECT_EQ(prompts + 1, person_->GetPrompts().size());
-    EXPECT_TRUE(Rows().empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+    for (int mode = 0; mode < 2; ++mode) {
+      SCOPED_TRACE(mode);
+      const size_t prompts = person_->GetPrompts().size();
+      bool stayed = false;
+      driver_->OnTemplate(mode == 0 ? kOneDistanceTemplate : kTwoDistancesTemplate,
+                          [&](testsupport::DialogHands& hands) {
+                            if (mode == 0) {
+                              hands.Type(kDistance, c.text);
+                            } else {
+                              hands.Type(kDistance1, c.text);
+                              hands.Type(kDistance2, L"10");
+                            }
+                            hands.Click(IDOK);
+                            stayed = IsWindowVisible(hands.Hwnd()) != FALSE;
+                            hands.Click(IDCANCEL);
+                          });
+      ClickInWindow(mode == 0 ? kOneDim : kTwoDim);
+      if (mode == 0) {
+        Measure(kGap200);
+      } else {
+        Measure(kAcross100);
+        Measure(kDown50);
+      }
+      ProcessFromView();
+      EXPECT_TRUE(stayed);
+      ASSERT_EQ(prompts + 1, person_->GetPrompts().size());
+      EXPECT_EQ(CString(c.distance), person_->GetPrompts().back().strText);
+      EXPECT_TRUE(Rows().empty());
+    }
     // The averages of the window refuse the same.
     testsupport::DialogHands window(CalibWindow());
-    window.Type(kAvgX, bad);
+    const size_t prompts = person_->GetPrompts().size();
+    window.Type(kAvgX, c.text);
     window.Type(kAvgY, L"2");
     window.Click(IDOK);
     EXPECT_TRUE(QV_CalibTool_IsCalibDlgExist(tool_));
-    EXPECT_EQ(prompts + 2, person_->GetPrompts().size());
+    ASSERT_EQ(prompts + 1, person_->GetPrompts().size());
+    EXPECT_EQ(CString(c.average), person_->GetPrompts().back().strText);
   }
-  // The two-distance dialog: 0 in either box is refused.
-  for (int box = 0; box < 2; ++box) {
-    SCOPED_TRACE(box);
-    bool stayed = false;
-    driver_->OnTemplate(kTwoDistancesTemplate, [&](testsupport::DialogHands& hands) {
-      hands.Type(kDistance1, box == 0 ? L"0" : L"10");
-      hands.Type(kDistance2, box == 1 ? L"0" : L"10");
-      hands.Click(IDOK);
-      stayed = IsWindowVisible(hands.Hwnd()) != FALSE;
-      hands.Click(IDCANCEL);
-    });
-    ClickInWindow(kTwoDim);
-    Measure(kAcross100);
-    Measure(kDown50);
-    ProcessFromView();
-    EXPECT_TRUE(stayed);
-    EXPECT_EQ(CString(L"Please enter numbers greater than zero"), person_->GetPrompts().back().strText);
-  }
+  // The second distance is checked as the first.
+  ClickInWindow(kTwoDim);
+  bool stayed = false;
+  driver_->OnTemplate(kTwoDistancesTemplate, [&](testsupport::DialogHands& hands) {
+    hands.Type(kDistance1, L"10");
+    hands.Type(kDistance2, L"1e300");
+    hands.Click(IDOK);
+    stayed = IsWindowVisible(hands.Hwnd()) != FALSE;
+    hands.Click(IDCANCEL);
+  });
+  Measure(kAcross100);
+  Measure(kDown50);
+  ProcessFromView();
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(CString(kRange), person_->GetPrompts().back().strText);
   EXPECT_TRUE(Rows().empty());
+
+  // Spaces around a number are no fault; the range's ends are plausible sizes.
+  ClickInWindow(kOneDim);
+  for (const wchar_t* text : {L" 100 ", L"2.0001e-4", L"1.9999e8"}) {
+    driver_->OnTemplate(kOneDistanceTemplate, TypeDistance(text));
+    Measure(kGap200);
+    ProcessFromView();
+    EXPECT_EQ(0, driver_->Waiting());
+  }
+  const auto rows = Rows();
+  ASSERT_EQ(3u, rows.size());
+  EXPECT_EQ(CString(L"0.500000"), rows[0].first);
+  EXPECT_EQ(CString(L"0.000001"), rows[1].first);
+  EXPECT_EQ(CString(L"999950.000000"), rows[2].second);
+  testsupport::DialogHands window(CalibWindow());
+  window.Type(kAvgX, L" 0.25 ");
+  window.Type(kAvgY, L"1e6");
+  window.Click(IDOK);
+  EXPECT_TRUE(QV_CalibTool_IsCalibOK(tool_));
+  EXPECT_DOUBLE_EQ(0.25, QV_CalibTool_GetCalibData(tool_).dX);
+  EXPECT_DOUBLE_EQ(1e6, QV_CalibTool_GetCalibData(tool_).dY);
 }
 
 TEST_F(CalibToolTest, TheModelessWindowAnswersTabAndEscape) {

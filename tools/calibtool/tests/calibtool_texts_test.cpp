@@ -24,17 +24,21 @@ struct Texts {
   const wchar_t* enterAboveZero;     // the calibration window's OK
   const wchar_t* distanceAboveZero;  // the distance dialogs' OK
   const wchar_t* noSolution;
+  const wchar_t* enterNumber;  // a text that is no number
+  const wchar_t* pixelRange;   // a number that gives no plausible pixel size
 };
 
 const Texts kBuilds[] = {
     {L"Measurix_CH.dll", L"CH", L"标定", L"输入实际距离", {L"组", L"X轴每象素宽度", L"Y轴每象素宽度"}, L"模式",
      L"标定", L"单位", L"象素", L"请选择倍率！", L"请输入大于0的数！", L"请输入大于零的数",
-     L"由此次测量无法求出象素宽度，请重新测量（二维标定时两条线须取不同方向）！"},
+     L"由此次测量无法求出象素宽度，请重新测量（二维标定时两条线须取不同方向）！", L"请输入一个数。",
+     L"每象素宽度须在0.000001至1000000\u03bcm之间，请检查输入的数值！"},
     {L"Measurix_EN.dll", L"EN", L"Calibration", L"Enter real distance", {L"No.", L"X width per pixel",
      L"Y width per pixel"}, L"Mode", L"Calibration", L"Unit", L"pixel", L"Please select a row!",
      L"Please enter numbers greater than 0!", L"Please enter numbers greater than zero",
      L"No pixel size can be found from this measurement. Measure again (for two-axis calibration, along two "
-     L"different directions)."},
+     L"different directions).", L"Please enter a number.",
+     L"A pixel size must lie between 0.000001 and 1000000 \u03bcm per pixel. Please check the number."},
 };
 
 CString ColumnHeading(HWND list, int column) {
@@ -93,6 +97,12 @@ TEST_F(CalibTextsTest, EachBuildSpeaksItsLanguage) {
       d.Type(kDistance, L"0");
       d.Click(IDOK);
       EXPECT_EQ(CString(t.distanceAboveZero), person_->GetPrompts().back().strText);
+      d.Type(kDistance, L"0x64");
+      d.Click(IDOK);
+      EXPECT_EQ(CString(t.enterNumber), person_->GetPrompts().back().strText);
+      d.Type(kDistance, L"1e300");
+      d.Click(IDOK);
+      EXPECT_EQ(CString(t.pixelRange), person_->GetPrompts().back().strText);
       d.Type(kDistance, L"100");
       HostView::SaveScreenshot(d.Hwnd(), CString(L"dialog_135_") + t.suffix);
       d.Click(IDOK);
