@@ -71,7 +71,6 @@ void DDX_Decimal(CDataExchange* pDX, int nIDC, double& value) {
   if (!ParseDecimal(text, &parsed)) {
     AfxMessageBox(measurix::LoadLibraryString(IDS_ENTER_NUMBER), MB_ICONEXCLAMATION);
     pDX->Fail();
-    return;
   }
   value = parsed;
 }

@@ -359,10 +359,7 @@ TEST_F(CircleToolsTest, ArcAroundTheExactCircumcentre) {
     const double r = std::hypot(ax - ux, ay - uy);
     // The arc from one end to the other that passes through the third point.
     auto angleOf = [&](double x, double y) { return std::atan2(y - uy, x - ux); };
-    auto sweep = [](double from, double to) {
-      const double s = std::fmod(to - from + 4 * kTruePi, 2 * kTruePi);
-      return s;
-    };
+    auto sweep = [](double from, double to) { return std::fmod(to - from + 4 * kTruePi, 2 * kTruePi); };
     const double toEnd2 = sweep(angleOf(ax, ay), angleOf(bx, by));
     const double toThird = sweep(angleOf(ax, ay), angleOf(tx, ty));
     const double theta = toThird < toEnd2 ? toEnd2 : 2 * kTruePi - toEnd2;
