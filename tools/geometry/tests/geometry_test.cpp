@@ -421,28 +421,34 @@ TEST(CalibratedMeasureTest, LengthsScaleEachAxisByItsPixelSize) {
   }
 }
 
-TEST(CalibratedMeasureTest, DistanceFromLineIsTheGapBetweenTheScaledFigures) {
+TEST(CalibratedMeasureTest, DistanceFromLineIsTheGapBetweenTheScaledFiguresToTheirFoot) {
   struct Case {
     CPoint s, e, p;
     double dX, dY, distance;
+    double footX, footY;  // the foot of the object's perpendicular, in pixels
   } cases[] = {
-      {{0, 0}, {100, 0}, {50, 30}, 1.0, 1.0, 30.0},
-      {{0, 0}, {100, 0}, {150, 30}, 1.0, 1.0, 30.0},  // the foot beyond the second end
-      {{0, 0}, {100, 0}, {50, 0}, 1.0, 1.0, 0.0},
-      {{0, 0}, {200, 0}, {100, 60}, 0.5, 0.5, 30.0},
+      {{0, 0}, {100, 0}, {50, 30}, 1.0, 1.0, 30.0, 50, 0},
+      {{0, 0}, {100, 0}, {150, 30}, 1.0, 1.0, 30.0, 150, 0},  // the foot beyond the second end
+      {{0, 0}, {100, 0}, {50, 0}, 1.0, 1.0, 0.0, 50, 0},
+      {{0, 0}, {200, 0}, {100, 60}, 0.5, 0.5, 30.0, 100, 0},
       // The diagonal (0, 0)-(10, 10) at 2 x 1 runs to (20, 10) on the object; (10, 0) lies at
-      // (20, 0), 200 / sqrt(500) from it (not the scaled pixel foot's 11.180).
-      {{0, 0}, {10, 10}, {10, 0}, 2.0, 1.0, 200.0 / std::sqrt(500.0)},
-      {{0, 0}, {0, 10}, {4, 5}, 0.625, 1.25, 2.5},
-      {{0, 10}, {8, 10}, {3, 2}, 0.625, 1.25, 10.0},
+      // (20, 0), 200 / sqrt(500) from it (not the scaled pixel foot's 11.180), with the foot
+      // 4/5 along the diagonal (not the pixel-space foot (5, 5)).
+      {{0, 0}, {10, 10}, {10, 0}, 2.0, 1.0, 200.0 / std::sqrt(500.0), 8, 8},
+      {{0, 0}, {0, 10}, {4, 5}, 0.625, 1.25, 2.5, 0, 5},
+      {{0, 10}, {8, 10}, {3, 2}, 0.625, 1.25, 10.0, 3, 10},
       // Equal ends: the distance to the point.
-      {{5, 5}, {5, 5}, {8, 9}, 1.0, 1.0, 5.0},
+      {{5, 5}, {5, 5}, {8, 9}, 1.0, 1.0, 5.0, 5, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "p (" << c.p.x << "," << c.p.y << ") at " << c.dX
                                     << " x " << c.dY);
     EXPECT_NEAR(c.distance, geometry::CalibratedDistanceFromLine(c.s, c.e, c.p, c.dX, c.dY),
                 1e-12);
+    double x = 0.0, y = 0.0;
+    geometry::CalibratedFootOnLine(c.s, c.e, c.p, c.dX, c.dY, &x, &y);
+    EXPECT_NEAR(c.footX, x, 1e-12);
+    EXPECT_NEAR(c.footY, y, 1e-12);
   }
 }
 
