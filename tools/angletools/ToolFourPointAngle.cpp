@@ -33,11 +33,13 @@ void CToolFourPointAngle::OnLButtonUp(CPoint) {
   if (m_nStep == 1 && m_lines[0].ptEnd == m_lines[0].ptStart) return;
   if (m_nStep == 3) {
     CPoint vertex;
-    // The figure stays open, with the tool's message of a figure not complete.
+    // The figure stays open, with the tool's message of a figure not complete until a fourth
+    // point completes it.
     if (!FindVertex(&vertex)) {
       Incomplete();
       return;
     }
+    m_strError.Empty();
   }
   m_nStep = (m_nStep + 1) % 4;
   if (m_nStep == 0) {
