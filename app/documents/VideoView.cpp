@@ -160,8 +160,12 @@ void CVideoView::StartVideo() {
   SetScrollSizes(MM_TEXT, CSize(10, 10));
   FitFrameToVideo();
   QV_Video_Start(m_pVideo, this, 1);
-  // The back end may have learnt the video's size only now.
+  // The back end may have learnt the video's size only now, and which camera it shows: the
+  // window is named after that camera, so that two cameras' windows can be told apart.
   FitFrameToVideo();
+  CVideoDoc* pDoc = GetDocument();
+  const CString strCamera = QV_Video_GetDeviceName(m_pVideo);
+  if (pDoc != nullptr && !strCamera.IsEmpty() && strCamera != pDoc->GetTitle()) pDoc->SetTitle(strCamera);
   // Nothing may erase the live picture.
   ::SetClassLongPtrW(m_hWnd, GCLP_HBRBACKGROUND, 0);
   if (HWND hPicture = ::GetWindow(m_hWnd, GW_CHILD)) ::SetClassLongPtrW(hPicture, GCLP_HBRBACKGROUND, 0);
