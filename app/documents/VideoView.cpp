@@ -470,9 +470,11 @@ void CVideoView::OnUpdateCalibration(CCmdUI* pCmdUI) {
   if (!m_bCalibrating || QV_CalibTool_IsCalibDlgExist(m_hCalibTool)) return;
   if (QV_CalibTool_IsCalibOK(m_hCalibTool)) {
     const S_CalibData data = QV_CalibTool_GetCalibData(m_hCalibTool);
-    // A pixel size the tools would divide by must be a positive number.
-    if (std::isfinite(data.dX) && std::isfinite(data.dY) && data.dX > 0.0 && data.dY > 0.0) {
+    if (IsUsablePixelSize(data.dX) && IsUsablePixelSize(data.dY)) {
       WriteCalibrationSize(data.strName, data.dX, data.dY);
+    } else {
+      AfxMessageBox(L"The calibration gave no usable pixel size; \"" + data.strName + L"\" keeps the one it had.",
+                    MB_OK | MB_ICONWARNING);
     }
   }
   if (CVideoDoc* pDoc = GetDocument()) pDoc->LoadCalibrations();
