@@ -10,8 +10,9 @@
 
 namespace {
 
-// The write of every settings table: the recordset's current row is edited, changed by
-// setColumns and written when the recordset can be updated. A failure (no row, a locked
+// The write of every settings table: the recordset's current row is edited (or, where the
+// table may lack its row, added), changed by setColumns and written when the recordset can be
+// updated. A failure (no row, a locked
 // file, a lost data source) is the database's own box; the caller goes on.
 template <class TRecordset, class TSetColumns>
 void EditCurrentRow(TRecordset& rs, TSetColumns setColumns, BOOL bAddWhenMissing = FALSE) {
@@ -41,7 +42,10 @@ BOOL IsUsableRow(const CCalibConfig& rs) {
 // The labels, one to a line (a label too long for its column shortened), in one message.
 void ReportUnusableCalibrations(const std::vector<CString>& labels) {
   constexpr int kShownLabelMax = 40;
-  CString strText = L"These magnifications have no usable pixel size and are left out; calibrate them again or delete them:";
+  CString strText;
+  strText.Format(L"These magnifications are left out: their pixel size is not a number above zero, or their label "
+                 L"is longer than %d characters. Calibrate them again or delete them:",
+                 kSettingsTextMax);
   for (const CString& strLabel : labels) {
     strText += L"\n\"" + (strLabel.GetLength() > kShownLabelMax ? strLabel.Left(kShownLabelMax) + L"..." : strLabel) + L"\"";
   }
