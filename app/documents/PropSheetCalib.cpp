@@ -100,6 +100,12 @@ BOOL CPropNewCalib::OnWizardFinish() {
     MessageBox(L"Please input magnification label !");
     return FALSE;
   }
+  if (!FitsSettingsColumn(m_strNewLabel)) {
+    CString strText;
+    strText.Format(L"The magnification label is too long: at most %d characters.", kSettingsTextMax);
+    MessageBox(strText);
+    return FALSE;
+  }
   CPropSheetCalib* pSheet = CalibSheet();
   if (pSheet == nullptr) return FALSE;
   for (INT_PTR i = 0; i < pSheet->m_arrLabels.GetSize(); ++i) {
@@ -159,5 +165,5 @@ void CPropDeleteCalib::OnDelete() {
 CPropSheetCalib::CPropSheetCalib(CWnd* pParentWnd) : CPropertySheet(L"Calibration wizard", pParentWnd) {
   AddPage(&m_pageSel);
   SetWizardMode();
-  for (const S_Calibration& calibration : ReadCalibrations()) m_arrLabels.Add(calibration.strName);
+  for (const CString& strLabel : ReadCalibrationLabels()) m_arrLabels.Add(strLabel);
 }

@@ -160,8 +160,12 @@ void CVideoView::StartVideo() {
   SetScrollSizes(MM_TEXT, CSize(10, 10));
   FitFrameToVideo();
   QV_Video_Start(m_pVideo, this, 1);
-  // The back end may have learnt the video's size only now.
+  // The back end may have learnt the video's size only now, and which camera it shows: the
+  // window is named after that camera, so that two cameras' windows can be told apart.
   FitFrameToVideo();
+  CVideoDoc* pDoc = GetDocument();
+  const CString strCamera = QV_Video_GetDeviceName(m_pVideo);
+  if (pDoc != nullptr && !strCamera.IsEmpty() && strCamera != pDoc->GetTitle()) pDoc->SetTitle(strCamera);
   // Nothing may erase the live picture.
   ::SetClassLongPtrW(m_hWnd, GCLP_HBRBACKGROUND, 0);
   if (HWND hPicture = ::GetWindow(m_hWnd, GW_CHILD)) ::SetClassLongPtrW(hPicture, GCLP_HBRBACKGROUND, 0);
@@ -466,9 +470,11 @@ void CVideoView::OnUpdateCalibration(CCmdUI* pCmdUI) {
   if (!m_bCalibrating || QV_CalibTool_IsCalibDlgExist(m_hCalibTool)) return;
   if (QV_CalibTool_IsCalibOK(m_hCalibTool)) {
     const S_CalibData data = QV_CalibTool_GetCalibData(m_hCalibTool);
-    // A pixel size the tools would divide by must be a positive number.
-    if (std::isfinite(data.dX) && std::isfinite(data.dY) && data.dX > 0.0 && data.dY > 0.0) {
+    if (IsUsablePixelSize(data.dX) && IsUsablePixelSize(data.dY)) {
       WriteCalibrationSize(data.strName, data.dX, data.dY);
+    } else {
+      AfxMessageBox(L"The calibration gave no usable pixel size; \"" + data.strName + L"\" keeps the one it had.",
+                    MB_OK | MB_ICONWARNING);
     }
   }
   if (CVideoDoc* pDoc = GetDocument()) pDoc->LoadCalibrations();

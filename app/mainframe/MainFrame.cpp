@@ -8,7 +8,9 @@
 
 #include "app/mainframe/BarPlacement.h"
 #include "app/mainframe/LibraryCommands.h"
+#include "documents/ImageView.h"
 #include "documents/VideoDoc.h"
+#include "documents/VideoView.h"
 #include "tools/api/ResultListApi.h"
 #include "startup/SaveSettings.h"
 #include "platform/standins/grainlyze/GrainlyzeApi.h"
@@ -301,6 +303,14 @@ void CMainFrame::RefreshActiveChild() {
   CDocument* pDocument = pChild != nullptr ? pChild->GetActiveDocument() : nullptr;
   if (m_wndBarResult.GetSafeHwnd() != nullptr) m_wndBarResult.SetDocument(pDocument);
   if (pDocument == nullptr || pDocument->GetFirstViewPosition() == nullptr) return;
+  // The slider shows the image width of the window now active, not of the one before.
+  POSITION pos = pDocument->GetFirstViewPosition();
+  CView* pView = pDocument->GetNextView(pos);
+  if (auto* pVideoView = dynamic_cast<CVideoView*>(pView)) {
+    SetImageWidthSlider(pVideoView->m_nAppendValue);
+  } else if (auto* pImageView = dynamic_cast<CImageView*>(pView)) {
+    SetImageWidthSlider(pImageView->m_nAppendValue);
+  }
   NoteActivation(m_arrChildFrames, pChild);
 }
 

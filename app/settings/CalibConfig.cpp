@@ -1,6 +1,7 @@
 #include "settings/CalibConfig.h"
 
 #include "settings/LensmateSource.h"
+#include "settings/SettingsStore.h"
 
 IMPLEMENT_DYNAMIC(CCalibConfig, CRecordset)
 
@@ -23,7 +24,9 @@ CString CCalibConfig::GetDefaultSQL() { return L"[CalibConfig]"; }
 void CCalibConfig::DoFieldExchange(CFieldExchange* pFX) {
   pFX->SetFieldType(CFieldExchange::outputColumn);
   RFX_Long(pFX, L"[nID]", m_nID);
-  RFX_Text(pFX, L"[strScaleName]", m_strScaleName);
+  // One character more than the column holds: a stored label too long for it reads as such,
+  // instead of as another label cut short.
+  RFX_Text(pFX, L"[strScaleName]", m_strScaleName, kSettingsTextMax + 1);
   RFX_Double(pFX, L"[dPerPixX]", m_dPerPixX);
   RFX_Double(pFX, L"[dPerPixY]", m_dPerPixY);
   if (m_nParams > 0) {

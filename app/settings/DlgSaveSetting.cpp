@@ -23,6 +23,14 @@ void CDlgSaveSetting::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Radio(pDX, IDC_RADIO_BMP, m_nSaveType);
   DDX_Text(pDX, IDC_EDIT_SAVEDIR, m_strSaveDirectory);
+  // The folder is stored with its backslash; one longer than its column would come back cut.
+  if (pDX->m_bSaveAndValidate && !FitsSettingsColumn(WithTrailingBackslash(m_strSaveDirectory))) {
+    CString strText;
+    strText.Format(L"The folder is too long: at most %d characters, with its closing backslash.", kSettingsTextMax);
+    AfxMessageBox(strText, MB_OK | MB_ICONWARNING);
+    pDX->PrepareEditCtrl(IDC_EDIT_SAVEDIR);
+    pDX->Fail();
+  }
 }
 
 void CDlgSaveSetting::OnBrowse() {

@@ -1,5 +1,7 @@
 #include "settings/SettingsStore.h"
 
+#include <cmath>
+
 #include "settings/CalibConfig.h"
 #include "settings/ImageDocConfig.h"
 #include "settings/SavedConfig.h"
@@ -8,14 +10,19 @@
 
 namespace {
 
-// The write of every settings table: the recordset's current row is edited, changed by
-// setColumns and written when the recordset can be updated. A failure (no row, a locked
+// The write of every settings table: the recordset's current row is edited (or, where the
+// table may lack its row, added), changed by setColumns and written when the recordset can be
+// updated. A failure (no row, a locked
 // file, a lost data source) is the database's own box; the caller goes on.
 template <class TRecordset, class TSetColumns>
-void EditCurrentRow(TRecordset& rs, TSetColumns setColumns) {
+void EditCurrentRow(TRecordset& rs, TSetColumns setColumns, BOOL bAddWhenMissing = FALSE) {
   try {
     rs.Open();
-    rs.Edit();
+    if (bAddWhenMissing && rs.IsEOF()) {
+      rs.AddNew();
+    } else {
+      rs.Edit();
+    }
     setColumns(rs);
     if (rs.CanUpdate()) rs.Update();
   } catch (CDBException& e) {
@@ -24,7 +31,38 @@ void EditCurrentRow(TRecordset& rs, TSetColumns setColumns) {
   if (rs.IsOpen()) rs.Close();
 }
 
+// The largest pixel size taken: no camera behind a lens sees a metre in one pixel, and a
+// larger one overflows the ruler's labels.
+constexpr double kLargestPixelSize = 1.0e6;
+
+BOOL IsUsableRow(const CCalibConfig& rs) {
+  return FitsSettingsColumn(rs.m_strScaleName) && IsUsablePixelSize(rs.m_dPerPixX) && IsUsablePixelSize(rs.m_dPerPixY);
+}
+
+// The labels, one to a line (a label too long for its column shortened), in one message.
+void ReportUnusableCalibrations(const std::vector<CString>& labels) {
+  constexpr int kShownLabelMax = 40;
+  CString strText;
+  strText.Format(L"These magnifications are left out: their pixel size is not a number above zero, or their label "
+                 L"is longer than %d characters. Calibrate them again or delete them:",
+                 kSettingsTextMax);
+  for (const CString& strLabel : labels) {
+    strText += L"\n\"" + (strLabel.GetLength() > kShownLabelMax ? strLabel.Left(kShownLabelMax) + L"..." : strLabel) + L"\"";
+  }
+  AfxMessageBox(strText, MB_OK | MB_ICONWARNING);
+}
+
+BOOL IsWritableCalibration(const CString& strLabel, double dX, double dY) {
+  return FitsSettingsColumn(strLabel) && IsUsablePixelSize(dX) && IsUsablePixelSize(dY);
+}
+
 }  // namespace
+
+BOOL FitsSettingsColumn(const CString& strText) { return strText.GetLength() <= kSettingsTextMax; }
+
+BOOL IsUsablePixelSize(double dMicrometres) {
+  return std::isfinite(dMicrometres) && dMicrometres > 0.0 && dMicrometres <= kLargestPixelSize;
+}
 
 S_SavedSettings ReadSavedSettings() {
   CSavedConfig rs;
@@ -43,7 +81,7 @@ void WriteSavedSettings(const CString& strSaveDirectory, long nSaveType) {
     row.m_strSaveDirectory = strSaveDirectory;
     row.m_nSaveType = nSaveType;
     row.m_bFirstSetting = 0;
-  });
+  }, TRUE);
 }
 
 S_VideoDocSettings ReadVideoDocSettings() {
@@ -96,24 +134,47 @@ std::vector<S_Calibration> ReadCalibrations() {
   CCalibConfig rs;
   rs.Open();
   std::vector<S_Calibration> calibrations;
+  std::vector<CString> unusable;
   for (; !rs.IsEOF(); rs.MoveNext()) {
-    calibrations.push_back({rs.m_strScaleName, rs.m_dPerPixX, rs.m_dPerPixY});
+    if (IsUsableRow(rs)) {
+      calibrations.push_back({rs.m_strScaleName, rs.m_dPerPixX, rs.m_dPerPixY});
+    } else {
+      unusable.push_back(rs.m_strScaleName);
+    }
   }
   rs.Close();
+  if (!unusable.empty()) ReportUnusableCalibrations(unusable);
   return calibrations;
 }
 
+std::vector<CString> ReadCalibrationLabels() {
+  CCalibConfig rs;
+  rs.Open();
+  std::vector<CString> labels;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    if (FitsSettingsColumn(rs.m_strScaleName)) labels.push_back(rs.m_strScaleName);
+  }
+  rs.Close();
+  return labels;
+}
+
 BOOL ReadCalibration(const CString& strLabel, S_Calibration* pCalibration) {
+  if (!FitsSettingsColumn(strLabel)) return FALSE;
   CCalibConfig rs;
   rs.SelectLabel(strLabel);
   rs.Open();
-  const BOOL bFound = !rs.IsEOF();
+  BOOL bFound = !rs.IsEOF();
+  if (bFound && !IsUsableRow(rs)) {
+    ReportUnusableCalibrations({strLabel});
+    bFound = FALSE;
+  }
   if (bFound && pCalibration != nullptr) *pCalibration = {rs.m_strScaleName, rs.m_dPerPixX, rs.m_dPerPixY};
   rs.Close();
   return bFound;
 }
 
 void WriteCalibrationSize(const CString& strLabel, double dX, double dY) {
+  if (!IsWritableCalibration(strLabel, dX, dY)) return;
   CCalibConfig rs;
   rs.SelectLabel(strLabel);
   try {
@@ -134,6 +195,7 @@ void WriteCalibrationSize(const CString& strLabel, double dX, double dY) {
 }
 
 void AddCalibration(const S_Calibration& calibration) {
+  if (!IsWritableCalibration(calibration.strName, calibration.dX, calibration.dY)) return;
   CCalibConfig rs;
   try {
     rs.Open();

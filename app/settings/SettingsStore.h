@@ -9,13 +9,23 @@
 
 #include <vector>
 
+// The most characters a text column of the settings holds (labels, the save folder). A longer
+// text is refused where it is entered: stored, it would be read back cut and never match
+// itself again.
+constexpr int kSettingsTextMax = 255;
+BOOL FitsSettingsColumn(const CString& strText);
+
+// A pixel size, in micrometres, that the program can measure with: a finite number above zero
+// and at most a metre. A NULL column reads as the database classes' null value, which is not.
+BOOL IsUsablePixelSize(double dMicrometres);
+
 struct S_SavedSettings {
   long nSaveType = 0;
   CString strSaveDirectory;
   long bFirstSetting = 0;
 };
 S_SavedSettings ReadSavedSettings();
-// Writes the folder and type, and bFirstSetting 0.
+// Writes the folder and type, and bFirstSetting 0; the table's row is made when it has none.
 void WriteSavedSettings(const CString& strSaveDirectory, long nSaveType);
 
 struct S_VideoDocSettings {
@@ -41,14 +51,20 @@ struct S_Calibration {
   double dX = 0.0;
   double dY = 0.0;
 };
-// Every calibration, in the driver's order.
+// Every usable calibration, in the driver's order. A row whose pixel sizes are not usable, or
+// whose label is longer than its column holds, is left out, and the person is told which.
 std::vector<S_Calibration> ReadCalibrations();
-// The calibration of one label; FALSE when there is none.
+// Every label a calibration row holds, whatever its pixel sizes (a row that cannot be used
+// can still be calibrated again or deleted), except labels longer than the column holds.
+std::vector<CString> ReadCalibrationLabels();
+// The calibration of one label; FALSE when there is none, or when its row is not usable (the
+// person has been told).
 BOOL ReadCalibration(const CString& strLabel, S_Calibration* pCalibration);
 // New pixel sizes for the row of one label; a label without a row gets one (its row may have
-// gone while it was being calibrated).
+// gone while it was being calibrated). Sizes that are not usable, and labels longer than the
+// column, are never written.
 void WriteCalibrationSize(const CString& strLabel, double dX, double dY);
-// A new calibration row.
+// A new calibration row; refused like WriteCalibrationSize.
 void AddCalibration(const S_Calibration& calibration);
 // Deletes the first row of one label (none left is fine); FALSE on a database error, which
 // has been shown.

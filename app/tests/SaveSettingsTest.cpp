@@ -80,19 +80,31 @@ TEST_F(SaveSettings, StoredRowsGiveTheFolderAndTypeUsedAndWrittenBack) {
     EXPECT_EQ(g_nSaveType, c.nTypeUsed);
     EXPECT_NE(::GetFileAttributesW(strUsed), INVALID_FILE_ATTRIBUTES) << "the folder is created";
 
+    // Without its row the table gets one, so that the folder is there at the next start.
     CPersonRecorder person;
     StoreSaveSettings();
-    if (c.bRow) {
-      EXPECT_TRUE(person.GetPrompts().empty());
-      CString strType;
-      strType.Format(L"%d", c.nTypeUsed);
-      EXPECT_EQ(Query(L"SELECT nSaveType, strSaveDirectory, bFirstSetting FROM SavedConfig"),
-                (Rows{{strType, strUsed, L"0"}}));
-    } else {
-      EXPECT_EQ(person.GetPrompts().size(), 1u) << "the database's error box";
-      EXPECT_TRUE(Query(L"SELECT * FROM SavedConfig").empty());
-    }
+    EXPECT_TRUE(person.GetPrompts().empty());
+    CString strType;
+    strType.Format(L"%d", c.nTypeUsed);
+    EXPECT_EQ(Query(L"SELECT nSaveType, strSaveDirectory, bFirstSetting FROM SavedConfig"),
+              (Rows{{strType, strUsed, L"0"}}));
   }
+}
+
+// The folder chosen in a run outlives the exit although the installation left no row.
+TEST_F(SaveSettings, AFolderChosenWithoutAStoredRowIsTheNextStartsFolder) {
+  TemporaryFolder chosen(L"chosen");
+  EmptyTable(L"SavedConfig");
+  LoadSaveSettings();
+  EXPECT_EQ(g_strSaveDirectory, m_strDefault);
+  g_strSaveDirectory = chosen.Path() + L"\\";
+  g_nSaveType = 1;
+  StoreSaveSettings();
+  g_strSaveDirectory.Empty();
+  g_nSaveType = 0;
+  LoadSaveSettings();
+  EXPECT_EQ(g_strSaveDirectory, chosen.Path() + L"\\");
+  EXPECT_EQ(g_nSaveType, 1);
 }
 
 TEST_F(SaveSettings, AFolderSetWithoutItsBackslashIsWrittenWithIt) {

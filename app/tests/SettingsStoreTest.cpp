@@ -63,7 +63,6 @@ TEST_F(SettingsStore, AWriteWithoutItsRowShowsTheDatabaseErrorAndReturns) {
     void (*pfnWrite)();
   };
   const Case cases[] = {
-      {L"SavedConfig", [] { WriteSavedSettings(L"C:\\Pictures\\", 0); }},
       {L"VideoDocConfig", [] { WriteVideoDocSettings(1, L"10x"); }},
       {L"ToolsConfig", [] { WriteToolColours({RGB(1, 1, 1), RGB(2, 2, 2)}); }},
   };
@@ -76,6 +75,92 @@ TEST_F(SettingsStore, AWriteWithoutItsRowShowsTheDatabaseErrorAndReturns) {
     EXPECT_FALSE(person.GetPrompts()[0].strText.IsEmpty());
     EXPECT_TRUE(Query(CString(L"SELECT * FROM ") + c.lpszTable).empty());
   }
+}
+
+// The save folder is kept even when the installation left SavedConfig without its row: the
+// exit's write makes the row, and the next start reads the folder from it.
+TEST_F(SettingsStore, TheSavedSettingsWriteMakesItsMissingRow) {
+  EmptyTable(L"SavedConfig");
+  CPersonRecorder person;
+  WriteSavedSettings(L"C:\\Pictures\\", 1);
+  WriteSavedSettings(L"D:\\Stills\\", 0);
+  EXPECT_TRUE(person.GetPrompts().empty());
+  EXPECT_EQ(Query(L"SELECT nSaveType, strSaveDirectory, bFirstSetting FROM SavedConfig"),
+            (Rows{{L"0", L"D:\\Stills\\", L"0"}}));
+  EXPECT_EQ(ReadSavedSettings().strSaveDirectory, L"D:\\Stills\\");
+}
+
+// Rows whose pixel sizes cannot be measured with, and a label longer than its column: every
+// read leaves them out and names them in one message; the wizard's label list keeps those it
+// can still calibrate or delete; nothing of the kind is ever written.
+TEST_F(SettingsStore, UnusableCalibrationRowsAreLeftOutAndNamed) {
+  const CString strLong(L'L', kSettingsTextMax + 20);
+  struct Row {
+    CString strLabel;
+    LPCWSTR lpszX, lpszY;  // SQL values
+  };
+  // SQLite keeps no NaN (it stores NULL for it); it keeps both infinities.
+  const Row rows[] = {
+      {L"good", L"1.5", L"0.5"},      {L"null x", L"NULL", L"1.0"}, {L"zero y", L"1.0", L"0"},
+      {L"negative", L"-1", L"1.0"},   {L"nan", L"0.0/0.0", L"1.0"}, {L"infinite", L"9e999", L"1.0"},
+      {L"minus infinite", L"1.0", L"-9e999"}, {L"huge", L"1e308", L"1.0"}, {strLong, L"2.0", L"2.0"},
+      {L"largest", L"1e6", L"1e-6"},
+  };
+  for (const Row& row : rows) {
+    Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('" + row.strLabel + L"', " +
+            row.lpszX + L", " + row.lpszY + L")");
+  }
+  const std::vector<CString> unusable = {L"null x", L"zero y", L"negative", L"nan", L"infinite", L"minus infinite",
+                                         L"huge"};
+  {
+    CPersonRecorder person;
+    const std::vector<S_Calibration> calibrations = ReadCalibrations();
+    ASSERT_EQ(calibrations.size(), 2u);
+    EXPECT_EQ(calibrations[0].strName, L"good");
+    EXPECT_EQ(calibrations[0].dX, 1.5);
+    EXPECT_EQ(calibrations[1].strName, L"largest");
+    ASSERT_EQ(person.GetPrompts().size(), 1u);
+    const CString strText = person.GetPrompts()[0].strText;
+    for (const CString& strLabel : unusable) EXPECT_NE(strText.Find(L"\"" + strLabel + L"\""), -1) << strLabel.GetString();
+    EXPECT_NE(strText.Find(strLong.Left(40) + L"...\""), -1) << "the long label, shortened";
+    EXPECT_EQ(strText.Find(L"\"good\""), -1);
+  }
+  {
+    CPersonRecorder person;
+    std::vector<CString> expected = {L"good"};
+    expected.insert(expected.end(), unusable.begin(), unusable.end());
+    expected.push_back(L"largest");
+    EXPECT_EQ(ReadCalibrationLabels(), expected);
+    EXPECT_TRUE(person.GetPrompts().empty());
+  }
+  for (const CString& strLabel : unusable) {
+    SCOPED_TRACE(strLabel.GetString());
+    CPersonRecorder person;
+    S_Calibration found{L"untouched", 3.0, 3.0};
+    EXPECT_FALSE(ReadCalibration(strLabel, &found));
+    EXPECT_EQ(found.strName, L"untouched");
+    ASSERT_EQ(person.GetPrompts().size(), 1u);
+    EXPECT_NE(person.GetPrompts()[0].strText.Find(L"\"" + strLabel + L"\""), -1);
+  }
+
+  // Neither a new row nor a calibration takes a size that cannot be used, or a label the
+  // column cannot hold.
+  EmptyTable(L"CalibConfig");
+  AddCalibration({L"good", 1.5, 0.5});
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  for (double d : {0.0, -1.0, nan, inf, -inf, 1e308, AFX_RFX_DOUBLE_PSEUDO_NULL}) {
+    SCOPED_TRACE(d);
+    CPersonRecorder person;
+    AddCalibration({L"new", d, 1.0});
+    AddCalibration({L"new", 1.0, d});
+    WriteCalibrationSize(L"good", d, 1.0);
+    WriteCalibrationSize(L"good", 1.0, d);
+    EXPECT_TRUE(person.GetPrompts().empty());
+  }
+  AddCalibration({strLong, 1.0, 1.0});
+  WriteCalibrationSize(strLong, 1.0, 1.0);
+  EXPECT_EQ(Query(L"SELECT strScaleName, dPerPixX, dPerPixY FROM CalibConfig"), (Rows{{L"good", L"1.5", L"0.5"}}));
 }
 
 // A calibration whose label lost its row meanwhile (deleted in another wizard run) is kept.

@@ -208,6 +208,48 @@ TEST_F(VideoDocument, TheCaptureStoresTheCalibrationTimesTheRatioOfLiveToStoredS
   }
 }
 
+// The label in use names a row whose pixel size cannot be used: the row is left out with a
+// message naming it, the next usable label takes its place, and only that label's sizes reach
+// the ruler and the result file. Without any usable row both are 1.0.
+TEST_F(VideoDocument, AnUnusableCalibrationRowReachesNeitherTheResultFileNorTheRuler) {
+  struct Case {
+    const char* name;
+    LPCWSTR lpszX, lpszY;  // SQL values of the row in use
+  } const cases[] = {{"null x", L"NULL", L"0.5"}, {"zero y", L"0.5", L"0"}, {"negative", L"-1", L"0.5"},
+                     {"nan", L"0.0/0.0", L"0.5"}, {"infinite", L"9e999", L"0.5"}, {"huge", L"0.5", L"1e308"}};
+  for (bool bOtherRow : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (bOtherRow ? " beside a usable row" : " alone"));
+      EmptyTable(L"CalibConfig");
+      Execute(CString(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('in use', ") + c.lpszX +
+              L", " + c.lpszY + L")");
+      if (bOtherRow) Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('4x', 2.5, 1.5)");
+      Execute(L"UPDATE VideoDocConfig SET strScaleName = 'in use'");
+      TemporaryFolder folder(L"videodocunusable");
+      g_strSaveDirectory = folder.Path() + L"\\";
+      CStillVideo& video = NewVideo(L"Zentra3");
+      CPersonRecorder person;
+      CVideoDoc* pDoc = OpenVideo(&video);
+      ASSERT_NE(pDoc, nullptr);
+      ASSERT_EQ(person.GetPrompts().size(), 1u);
+      EXPECT_NE(person.GetPrompts()[0].strText.Find(L"\"in use\""), -1);
+      const double dX = bOtherRow ? 2.5 : 1.0;
+      const double dY = bOtherRow ? 1.5 : 1.0;
+      EXPECT_EQ(pDoc->m_strScaleName, bOtherRow ? L"4x" : L"");
+      POSITION pos = pDoc->GetFirstViewPosition();
+      auto* pView = static_cast<CVideoView*>(pDoc->GetNextView(pos));
+      EXPECT_EQ(pView->m_shapeCross.m_dScaleX, dX);
+      EXPECT_EQ(pView->m_shapeCross.m_dScaleY, dY);
+
+      Command(pDoc, ID_VIDEO_CAPTURE);
+      std::string expected = Doubles(dX, dY);
+      PutInt(expected, 0);
+      EXPECT_EQ(ReadWholeFile(folder / L"0.grv"), expected);
+      pDoc->OnCloseDocument();
+    }
+  }
+}
+
 TEST_F(VideoDocument, TheResultFileIsTheTwoDoublesThenTheListsArchive) {
   Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('40x', 0.5, 0.25)");
   CStillVideo& video = NewVideo(L"Zentra3");

@@ -18,6 +18,7 @@
 #include <gdiplus.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,7 @@
 #include "documents/ImageDoc.h"
 #include "documents/ImageView.h"
 #include "documents/ResultBar.h"
+#include "platform/devicehost/client/CameraFamilies.h"
 #include "sim/zentra3/frames/scene.h"
 #include "startup/SaveSettings.h"
 #include "tools/api/ResultListApi.h"
@@ -54,11 +56,13 @@ using larkspire_test::TemporaryFolder;
 using testsupport::DialogDriver;
 using testsupport::DialogHands;
 
-// The camera this program plugs; other programs use other instances.
+// The cameras this program plugs; other programs use other instances.
 constexpr std::uint32_t kCamera = 61;
+constexpr std::uint32_t kNamedCamera = 67;
 // Graphlet's device chooser, and the system's property frame of the capture format as Wine
 // captions it, both shown by a DirectShow video's first start.
 constexpr int kDeviceChooser = 2000;
+constexpr int kChooserList = 2000;  // its sorted drop-down list of the cameras' names
 constexpr wchar_t kFormatFrameCaption[] = L"Properties for %s";
 // The camera's own format.
 constexpr int kWidth = 320;
@@ -304,25 +308,45 @@ protected:
     LensmateDatabase::TearDown();
   }
 
+  // How a person answers Open Video's dialogs: the entry picked in the video manager's dialog
+  // and in the back end's device chooser, each by its text (empty: OK as the dialog opens);
+  // what each offered is noted.
+  struct OpenAnswers {
+    CString strSource = L"DShowDisplay";
+    CString strCamera;
+    std::vector<CString> sourcesOffered;
+    std::vector<CString> camerasOffered;
+  };
+
+  static void PickByText(DialogHands& hands, int nList, const CString& strText, std::vector<CString>& offered) {
+    offered = hands.ComboTexts(nList);
+    for (size_t i = 0; i < offered.size() && !strText.IsEmpty(); ++i) {
+      if (offered[i] == strText) hands.PickComboEntry(nList, static_cast<int>(i));
+    }
+    hands.Click(IDOK);
+  }
+
   // Open Video as a person gives it: the camera's source picked in the video manager's dialog,
   // then the video document, whose view starts the video (the back end asks for the camera
   // and its format on the first start). The view once it shows the scene.
   CVideoView* OpenLiveVideo() {
+    OpenAnswers answers;
+    return OpenLiveVideo(answers);
+  }
+  CVideoView* OpenLiveVideo(OpenAnswers& answers) {
     {
       DialogDriver driver(20000);
-      driver.OnTemplate(IDD_VIDEO_SELECT, [](DialogHands& hands) {
-        const std::vector<CString> offered = hands.ComboTexts(IDC_VIDEO_LIST);
-        for (size_t i = 0; i < offered.size(); ++i) {
-          if (offered[i] == L"DShowDisplay") hands.PickComboEntry(IDC_VIDEO_LIST, static_cast<int>(i));
-        }
-        hands.Click(IDOK);
+      driver.OnTemplate(IDD_VIDEO_SELECT, [&](DialogHands& hands) {
+        PickByText(hands, IDC_VIDEO_LIST, answers.strSource, answers.sourcesOffered);
       });
       m_app.m_pCurrentVideo = QV_VideoManager_GetVideo();
     }
     if (m_app.m_pCurrentVideo == nullptr) return nullptr;
     {
       DialogDriver driver(20000);
-      driver.OnTemplate(kDeviceChooser, [](DialogHands& hands) { hands.Click(IDOK); });
+      driver.OnTemplate(kDeviceChooser, [&](DialogHands& hands) {
+        PickByText(hands, kChooserList, answers.strCamera, answers.camerasOffered);
+      });
       driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { hands.Click(IDOK); });
       m_pDoc = static_cast<CVideoDoc*>(m_pVideoTemplate->OpenDocumentFile(nullptr));
     }
@@ -395,6 +419,98 @@ TEST_F(VideoViewLiveTest, TheCamerasPictureShowsInTheViewWithTheRulerOverIt) {
       testsupport::ReadScene(bits.data(), nWidth, nHeight, VideoFrameBuffer::Stride(nWidth), true);
   EXPECT_NEAR(composed.tickSpacing, scene.TickSpacing(), 0.5);
   EXPECT_GT(composed.redOverBlue, 0);
+}
+
+// Open Video, Close Video, Open Video again: each source is offered once (the closed window's
+// video is not handed back under its camera's name), and the new window shows the camera's live
+// picture, whether the person presses OK as each dialog opens or picks the DirectShow source
+// and the camera by name.
+TEST_F(VideoViewLiveTest, ACameraOpenedAgainAfterCloseVideoShowsItsLivePicture) {
+  OpenAnswers firstOpen;
+  ASSERT_NE(nullptr, OpenLiveVideo(firstOpen));
+  ASSERT_EQ(1u, firstOpen.camerasOffered.size());
+  const CString strCamera = QV_Video_GetDeviceName(m_pDoc->m_pVideo);
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  const struct {
+    const char* name;
+    CString strSource;
+    CString strCamera;
+  } roads[] = {{"OK as the dialogs open", L"", L""}, {"the DirectShow source, the camera by name", L"DShowDisplay", firstOpen.camerasOffered[0]}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    Command(ID_CLOSE_VIDEO);
+    testsupport::PumpMessages(100);
+    ASSERT_EQ(nullptr, m_pVideoTemplate->GetFirstDocPosition()) << "Close Video closed the window";
+    m_pDoc = nullptr;
+
+    OpenAnswers answers;
+    answers.strSource = road.strSource;
+    answers.strCamera = road.strCamera;
+    CVideoView* pView = OpenLiveVideo(answers);
+    ASSERT_NE(nullptr, pView);
+    ASSERT_FALSE(answers.sourcesOffered.empty());
+    EXPECT_EQ(CString(L"DShowDisplay"), answers.sourcesOffered[0]) << "the entry selected as the dialog opens";
+    for (const CString& strOffered : answers.sourcesOffered) {
+      EXPECT_EQ(1, std::count(answers.sourcesOffered.begin(), answers.sourcesOffered.end(), strOffered))
+          << "offered twice: " << strOffered.GetString();
+      EXPECT_NE(strCamera, strOffered) << "the closed window's video is offered";
+    }
+    EXPECT_EQ(firstOpen.camerasOffered, answers.camerasOffered) << "the chooser offers the camera once";
+    EXPECT_NE(nullptr, ::GetWindow(pView->GetSafeHwnd(), GW_CHILD)) << "the back end's picture window";
+    testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(255, 255, 255));
+    CopyClientFromScreen(pView, onScreen);
+    const testsupport::SceneCheck shown = SceneOf(onScreen);
+    EXPECT_NEAR(shown.tickSpacing, scene.TickSpacing(), 0.5) << "the view shows the scene, not a white window";
+    EXPECT_GT(shown.redOverBlue, 0);
+  }
+  EXPECT_FALSE(testsupport::SaveWindowPicture(m_hFrame, L"larkspire_video_opened_again").empty());
+}
+
+// Two cameras, one plugged under a name of its own: each window is titled by the camera it
+// shows once that camera is chosen, and each starts at the top-left corner of the client area.
+TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheTopLeft) {
+  const CString strNamed = L"Bench scope";
+  testsupport::RunningHost named(testsupport::HostOptions{.camera = kNamedCamera, .name = strNamed.GetString()});
+  ASSERT_TRUE(named.Started());
+  OpenAnswers first;
+  first.strCamera = strNamed;
+  CVideoView* pNamedView = OpenLiveVideo(first);
+  ASSERT_NE(nullptr, pNamedView);
+  ASSERT_EQ(2u, first.camerasOffered.size());
+  OpenAnswers second;
+  second.strCamera = first.camerasOffered[0] == strNamed ? first.camerasOffered[1] : first.camerasOffered[0];
+  CVideoView* pOtherView = OpenLiveVideo(second);
+  ASSERT_NE(nullptr, pOtherView);
+  ASSERT_NE(pNamedView, pOtherView);
+
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(255, 255, 255));
+  CopyClientFromScreen(pOtherView, onScreen);
+  EXPECT_NEAR(SceneOf(onScreen).tickSpacing, scene.TickSpacing(), 0.5);
+  EXPECT_TRUE(named.Status().streaming);
+  EXPECT_TRUE(g_host->Status().streaming);
+  const struct {
+    CVideoView* pView;
+    CString strTitle;
+  } windows[] = {{pNamedView, strNamed}, {pOtherView, devicehost::kCameraFamilies[0].friendlyName}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(window.strTitle.GetString());
+    EXPECT_STREQ(window.strTitle.GetString(), window.pView->GetDocument()->GetTitle().GetString());
+    CFrameWnd* pChild = window.pView->GetParentFrame();
+    CString strCaption;
+    pChild->GetWindowText(strCaption);
+    EXPECT_STREQ(window.strTitle.GetString(), strCaption.GetString());
+    CRect rcChild;
+    pChild->GetWindowRect(&rcChild);
+    ::MapWindowPoints(nullptr, m_pFrame->m_hWndMDIClient, reinterpret_cast<POINT*>(&rcChild), 2);
+    EXPECT_EQ(CPoint(0, 0), rcChild.TopLeft());
+  }
+  EXPECT_FALSE(testsupport::SaveWindowPicture(m_hFrame, L"larkspire_two_cameras").empty());
+  // The named camera's document is closed before its host ends.
+  for (CDocument* pDoc : {static_cast<CDocument*>(pNamedView->GetDocument()), static_cast<CDocument*>(m_pDoc)}) {
+    pDoc->OnCloseDocument();
+  }
+  m_pDoc = nullptr;
 }
 
 TEST_F(VideoViewLiveTest, CapturesByMenuAndPipeWriteStillsAndTheResultFileOfALineDrawnAcrossTheTicks) {

@@ -517,11 +517,13 @@ TEST_F(VideoViewDialogs, TheWizardAddsANewLabelAndTheCalibrationFillsItsRow) {
     ASSERT_EQ(UINT(IDD_CALIB_NEW), hands.PageTemplate());
 
     struct Attempt {
-      LPCWSTR lpszLabel;
+      CString strLabel;
       LPCWSTR lpszPrompt;
-    } refused[] = {{L"", L"Please input magnification label !"}, {L"10X", L"The magnification label has already existed !"}};
+    } refused[] = {{L"", L"Please input magnification label !"},
+                   {L"10X", L"The magnification label has already existed !"},
+                   {CString(L'x', 256), L"The magnification label is too long: at most 255 characters."}};
     for (const Attempt& a : refused) {
-      hands.Type(IDC_EDIT_NEW_LABEL, a.lpszLabel);
+      hands.Type(IDC_EDIT_NEW_LABEL, a.strLabel);
       hands.Click(ID_WIZFINISH);
       EXPECT_EQ(CString(a.lpszPrompt), LastPrompt(person));
       EXPECT_EQ(UINT(IDD_CALIB_NEW), hands.PageTemplate());
@@ -534,7 +536,7 @@ TEST_F(VideoViewDialogs, TheWizardAddsANewLabelAndTheCalibrationFillsItsRow) {
   EXPECT_EQ(1, driver.Answered());
   ASSERT_EQ(1u, person.GetDialogs().size());
   EXPECT_EQ(CString(L"Calibration wizard"), person.GetDialogs()[0].strCaption);
-  EXPECT_EQ(3u, person.GetPrompts().size());
+  EXPECT_EQ(4u, person.GetPrompts().size());
   // Stored before the calibration, with an uncalibrated label's sizes.
   EXPECT_EQ((Rows{{L"10X", L"2.0", L"2.0"}, {L"10x", L"1.0", L"1.0"}}), Calibrations());
   ASSERT_TRUE(pView->m_bCalibrating);

@@ -71,28 +71,30 @@ void CVideoManager::ReleaseBackEnds() {
 
 int CVideoManager::GetUsableVideoNum() {
   int nUsable = 0;
-  for (INT_PTR i = 0; i < GetSize(); ++i) {
-    if (!GetAt(i)->IsCapture()) ++nUsable;
-  }
   if (m_pDShowManager != nullptr) ++nUsable;
   if (m_pVFWManager != nullptr) ++nUsable;
   return nUsable;
 }
 
+void CVideoManager::ReleaseLetGoVideos() {
+  for (INT_PTR i = GetSize() - 1; i >= 0; --i) {
+    if (GetAt(i)->IsCapture()) continue;
+    GetAt(i)->Release();
+    RemoveAt(i);
+  }
+}
+
 CVideoInterface* CVideoManager::GetVideo() {
+  // A video let go by its window still names the camera it was built on, but its picture window
+  // went with that window, and its source is offered again by its back end: it is released, so
+  // that the camera is offered once and a new video takes the device afresh.
+  ReleaseLetGoVideos();
   if (GetUsableVideoNum() == 0) return nullptr;
   CDlgVideoSelect dlg;
-  for (INT_PTR i = 0; i < GetSize(); ++i) {
-    if (!GetAt(i)->IsCapture()) dlg.m_strNames.Add(GetAt(i)->GetDeviceName());
-  }
   if (m_pDShowManager != nullptr) dlg.m_strNames.Add(m_dshow.pfnGetManagerName(m_pDShowManager));
   if (m_pVFWManager != nullptr) dlg.m_strNames.Add(m_vfw.pfnGetManagerName(m_pVFWManager));
   if (dlg.DoModal() != IDOK) return nullptr;
 
-  for (INT_PTR i = 0; i < GetSize(); ++i) {
-    CVideoInterface* pVideo = GetAt(i);
-    if (!pVideo->IsCapture() && pVideo->GetDeviceName() == dlg.m_strSelected) return pVideo;
-  }
   CVideoInterface* pVideo = nullptr;
   if (m_pDShowManager != nullptr && dlg.m_strSelected == m_dshow.pfnGetManagerName(m_pDShowManager)) {
     pVideo = m_dshow.pfnGetVideo(m_pDShowManager);

@@ -1,8 +1,8 @@
 #pragma once
 // CVideoManager: the one manager of the process. It knows the module names of this library and
 // of both back ends, the enabled names of table VideoManager, the back ends' module managers
-// (made only for enabled back ends), and every video it handed out. It offers the usable
-// sources in dialog 158 and the enabling of back ends in dialog 14000.
+// (made only for enabled back ends), and every video it handed out and has not released. It
+// offers the usable sources in dialog 158 and the enabling of back ends in dialog 14000.
 
 #include <framework/framework.h>
 
@@ -21,10 +21,11 @@ public:
   // user and enables nothing), then the enabled back ends.
   void Initialize();
 
-  // Videos handed out and not held, plus one for each back end made.
+  // One for each back end made: the entries dialog 158 offers.
   int GetUsableVideoNum();
-  // Dialog 158, then the chosen video; NULL when nothing is usable, on Cancel, or when the
-  // chosen back end makes no video.
+  // Videos handed out and no longer held are released and dropped from the list first; then
+  // dialog 158 and a new video of the chosen back end; NULL when nothing is usable, on Cancel,
+  // or when the chosen back end makes no video.
   CVideoInterface* GetVideo();
   // Dialog 14000, refused silently while a handed-out video is started or held; after OK the
   // back ends are made again from the table.
@@ -41,6 +42,7 @@ public:
   CStringArray m_strEnabledNames;
 
 private:
+  void ReleaseLetGoVideos();
   void ReadEnabledNames();
   void CreateBackEnds();
   void ReleaseBackEnds();

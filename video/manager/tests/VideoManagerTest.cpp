@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <testsupport/DialogDriver.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,49 +151,65 @@ TEST_F(VideoManagerTest, BothBackEndsAreOfferedSortedAndTheChosenOneMakesTheVide
   ASSERT_EQ(1, manager_->GetSize());
   EXPECT_EQ(pVideo, manager_->GetAt(0));
   EXPECT_TRUE(manager_->IsHandedOut(pVideo));
-  EXPECT_EQ(3, manager_->GetUsableVideoNum());
+  pVideo->SetCapture(TRUE);  // its document is open
+  EXPECT_EQ(2, manager_->GetUsableVideoNum());
 
   CVideoInterface* pCamera = Choose(L"DShowDisplay");
+  EXPECT_EQ((std::vector<CString>{L"DShowDisplay", L"VFWVideo"}), offered_) << "a held video is not offered";
   ASSERT_NE(nullptr, pCamera);
   EXPECT_EQ(L"DShow GetVideo", BackEndLog().back());
   EXPECT_EQ(2, manager_->GetSize());
-  EXPECT_EQ(4, manager_->GetUsableVideoNum());
-}
-
-TEST_F(VideoManagerTest, AFreeVideoIsOfferedAgainAndAHeldOneIsNot) {
-  Make();
-  CVideoInterface* pCamera = Choose(L"DShowDisplay");
-  ASSERT_NE(nullptr, pCamera);
-  pCamera->SetCapture(TRUE);  // its document is open
+  EXPECT_TRUE(manager_->IsHandedOut(pVideo));
   EXPECT_EQ(2, manager_->GetUsableVideoNum());
-  Choose(L"");
-  EXPECT_EQ((std::vector<CString>{L"DShowDisplay", L"VFWVideo"}), offered_);
-
-  pCamera->SetCapture(FALSE);  // and closed
-  EXPECT_EQ(3, manager_->GetUsableVideoNum());
-  const size_t logged = BackEndLog().size();
-  EXPECT_EQ(pCamera, Choose(L"USB Camera"));
-  EXPECT_EQ((std::vector<CString>{L"DShowDisplay", L"USB Camera", L"VFWVideo"}), offered_);
-  EXPECT_EQ(logged, BackEndLog().size()) << "no back end was asked";
-  EXPECT_EQ(1, manager_->GetSize());
 }
 
-TEST_F(VideoManagerTest, AFreeVideoForWindowsVideoIsOfferedTwiceAndEitherEntryReturnsIt) {
-  Make();
-  CVideoInterface* pVideo = Choose(L"VFWVideo");
-  ASSERT_NE(nullptr, pVideo);
-  for (int entry : {1, 2}) {
-    SCOPED_TRACE(entry);
-    DialogDriver driver;
-    driver.OnTemplate(IDD_VIDEO_SELECT, [&](DialogHands& hands) {
-      offered_ = hands.ComboTexts(IDC_VIDEO_LIST);
-      hands.PickComboEntry(IDC_VIDEO_LIST, entry);
-      hands.Click(IDOK);
-    });
-    EXPECT_EQ(pVideo, manager_->GetVideo());
-    EXPECT_EQ((std::vector<CString>{L"DShowDisplay", L"VFWVideo", L"VFWVideo"}), offered_);
+// A video let go by its document (the camera's window closed) is not handed back: it is
+// released and dropped before the dialog opens, each source is offered once, and the chosen
+// back end makes a new video. A video still held stays as it is.
+TEST_F(VideoManagerTest, AVideoLetGoIsReleasedAndItsSourceOfferedOnceByItsBackEnd) {
+  const struct {
+    const char* name;
+    CString entry;
+    std::wstring label;
+  } cases[] = {{"DirectShow", L"DShowDisplay", L"DShow"}, {"Video for Windows", L"VFWVideo", L"VFW"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make();
+    auto* pHeld = static_cast<CRecordingVideo*>(Choose(c.entry));
+    ASSERT_NE(nullptr, pHeld);
+    pHeld->SetCapture(TRUE);  // its document is open
+    auto* pClosed = static_cast<CRecordingVideo*>(Choose(c.entry));
+    ASSERT_NE(nullptr, pClosed);
+    pClosed->SetCapture(TRUE);
+    pClosed->Start(nullptr, 1);
+    pClosed->Stop();             // its document closes: stopped,
+    pClosed->SetCapture(FALSE);  // and let go
+    EXPECT_EQ(2, manager_->GetUsableVideoNum());
+    pHeld->m_calls.clear();
+    pClosed->m_calls.clear();
+    BackEndLog().clear();
+
+    CVideoInterface* pAgain = Choose(c.entry);
+    EXPECT_EQ((std::vector<CString>{L"DShowDisplay", L"VFWVideo"}), offered_);
+    EXPECT_EQ(0, selectedAtOpen_);
+    ASSERT_NE(nullptr, pAgain);
+    EXPECT_NE(static_cast<CVideoInterface*>(pClosed), pAgain) << "a new video is made";
+    EXPECT_EQ((std::vector<std::wstring>{c.label + L" GetVideo"}), BackEndLog());
+    ASSERT_FALSE(pClosed->m_calls.empty());
+    EXPECT_EQ(L"Release", pClosed->m_calls.back());
+    EXPECT_FALSE(manager_->IsHandedOut(pClosed));
+    EXPECT_EQ(pHeld->m_calls.end(), std::find(pHeld->m_calls.begin(), pHeld->m_calls.end(), L"Release"));
+    EXPECT_TRUE(manager_->IsHandedOut(pHeld));
+    EXPECT_TRUE(manager_->IsHandedOut(pAgain));
+    EXPECT_EQ(2, manager_->GetSize());
+
+    // Cancelled, the dialog still releases a video let go since.
+    pAgain->SetCapture(FALSE);
+    EXPECT_EQ(nullptr, Choose(L""));
+    EXPECT_FALSE(manager_->IsHandedOut(pAgain));
+    EXPECT_EQ(1, manager_->GetSize());
+    manager_.reset();
   }
-  EXPECT_EQ(1, manager_->GetSize());
 }
 
 TEST_F(VideoManagerTest, CancelAndAFailingBackEndGiveNullAndListNothing) {
