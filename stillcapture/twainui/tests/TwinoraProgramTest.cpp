@@ -199,7 +199,8 @@ TEST_F(TwinoraProgram, TheCamerasSnapshotButtonGivesOneNativeImage) {
   using devicehost::HostCommand;
   ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kProgramCamera, HostCommand::PressSnapshot),
             kernel::STATUS_SUCCESS);
-  Sleep(700);  // the driver polls the button every 200 ms
+  // The driver counts a press after three of its polls (about 300 ms each) saw the button down.
+  Sleep(1500);
   ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kProgramCamera, HostCommand::ReleaseSnapshot),
             kernel::STATUS_SUCCESS);
   ASSERT_EQ(app_.WaitForEvent(10000), MSG_XFERREADY) << "the press did not reach the dialog";
