@@ -12,15 +12,7 @@ check=$1
 source "$repo/scripts/wine-env.sh"
 "$repo/scripts/lay-out-device-programs.sh" || { echo "the layout of the device programs failed" >&2; exit 1; }
 
-"$repo/scripts/run-larkspire.sh" &
-run=$!
-finish() {
-  for _ in $(seq 300); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$run" 2>/dev/null; then
-    echo "Larkspire did not end after its close" >&2
-    kill "$run" 2>/dev/null
-  fi
-  wait "$run" 2>/dev/null
-}
-trap finish EXIT
+source "$repo/app/tests/run_command_larkspire.sh"
+start_larkspire
+trap await_larkspire EXIT
 "$repo/scripts/wine-run.sh" "$check"
