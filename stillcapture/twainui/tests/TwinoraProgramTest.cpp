@@ -141,6 +141,18 @@ protected:
     ASSERT_TRUE(app_.Open());
   }
 
+  // The source enabled with its user interface: the program's dialog once its preview runs.
+  HWND DialogWithRunningPreview() {
+    if (!app_.Enable(true)) return nullptr;
+    HWND dialog = nullptr;
+    testsupport::WaitUntil([&] {
+      app_.WaitForEvent(20);
+      dialog = ProgramDialog();
+      return dialog != nullptr && UserValue(L"TwainApRunning") == 1u;
+    }, 30000);
+    return UserValue(L"TwainApRunning") == 1u ? dialog : nullptr;
+  }
+
   static inline testsupport::RunningHost* host_ = nullptr;
   static inline bool ready_ = false;
   static inline std::optional<std::wstring> savedName_;
@@ -148,13 +160,8 @@ protected:
 };
 
 TEST_F(TwinoraProgram, CaptureClickGivesOneNativeImageOfTheScene) {
-  ASSERT_TRUE(app_.Enable(true));
-  HWND dialog = nullptr;
-  ASSERT_TRUE(testsupport::WaitUntil([&] {
-    app_.WaitForEvent(20);
-    dialog = ProgramDialog();
-    return dialog != nullptr && UserValue(L"TwainApRunning") == 1u;
-  }, 30000)) << "no dialog with a running preview";
+  const HWND dialog = DialogWithRunningPreview();
+  ASSERT_NE(dialog, nullptr) << "no dialog with a running preview";
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
   // Let the camera's first frames reach the preview, then keep a picture of the program.
   EXPECT_EQ(app_.WaitForEvent(3000), MSG_NULL) << "a still came without a click";
@@ -188,13 +195,8 @@ TEST_F(TwinoraProgram, CaptureClickGivesOneNativeImageOfTheScene) {
 // The camera's snapshot button, which the driver notes in its Capture key, gives one still in
 // the dialog's TWAIN mode, and the press is acknowledged there.
 TEST_F(TwinoraProgram, TheCamerasSnapshotButtonGivesOneNativeImage) {
-  ASSERT_TRUE(app_.Enable(true));
-  HWND dialog = nullptr;
-  ASSERT_TRUE(testsupport::WaitUntil([&] {
-    app_.WaitForEvent(20);
-    dialog = ProgramDialog();
-    return dialog != nullptr && UserValue(L"TwainApRunning") == 1u;
-  }, 30000)) << "no dialog with a running preview";
+  const HWND dialog = DialogWithRunningPreview();
+  ASSERT_NE(dialog, nullptr) << "no dialog with a running preview";
   EXPECT_EQ(app_.WaitForEvent(3000), MSG_NULL) << "a still came without a press";
   using devicehost::HostCommand;
   ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kProgramCamera, HostCommand::PressSnapshot),
