@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -29,23 +28,16 @@
 #include "testsupport/ProgramFolder.h"
 #include "testsupport/SceneCheck.h"
 #include "testsupport/TestFiles.h"
+#include "testsupport/WaitUntil.h"
 #include "video/manager/resources/resource.h"
 
 namespace {
 
 // The camera the run command plugs in.
 constexpr std::uint32_t kRunCamera = 1;
-// The camera list of Graphlet's device chooser (its resources' kDeviceList, whose header
+// The camera list of Graphlet's device chooser (its resources' IDC_DEVICE_LIST, whose header
 // clashes with Feedwright's).
 constexpr int kDeviceList = 2000;
-
-bool WaitFor(const std::function<bool()>& condition, DWORD nMilliseconds) {
-  for (const ULONGLONG end = ::GetTickCount64() + nMilliseconds; !condition();) {
-    if (::GetTickCount64() >= end) return condition();
-    ::Sleep(100);
-  }
-  return true;
-}
 
 std::string FileBytes(const std::wstring& path) { return testsupport::ReadWholeFile(path.c_str()); }
 
@@ -73,9 +65,10 @@ Programs SnapshotPrograms(const KnownFiles& known) {
   return files;
 }
 
-// A visible dialog of the process with this caption.
+// A visible dialog of the process whose caption begins with `caption`.
 HWND DialogOf(DWORD dwProcessId, const wchar_t* caption) {
-  for (HWND hWnd = ::FindWindowW(L"#32770", nullptr); hWnd != nullptr; hWnd = ::FindWindowExW(nullptr, hWnd, L"#32770", nullptr)) {
+  for (HWND hWnd = ::FindWindowW(L"#32770", nullptr); hWnd != nullptr;
+       hWnd = ::FindWindowExW(nullptr, hWnd, L"#32770", nullptr)) {
     DWORD dwOwner = 0;
     ::GetWindowThreadProcessId(hWnd, &dwOwner);
     wchar_t text[128] = {};
@@ -87,20 +80,22 @@ HWND DialogOf(DWORD dwProcessId, const wchar_t* caption) {
   return nullptr;
 }
 
-// The dialog waited for, its drop-down list's entry named `entry` picked when there is one,
-// and OK given.
+// The dialog waited for, the entry of its drop-down list nList named `entry` picked when the
+// list offers it, and OK given.
 bool AnswerDialog(DWORD dwProcessId, const wchar_t* caption, int nList, const wchar_t* entry) {
   HWND hDialog = nullptr;
-  if (!WaitFor([&] { return (hDialog = DialogOf(dwProcessId, caption)) != nullptr; }, 30000)) return false;
+  if (!testsupport::WaitUntil([&] { return (hDialog = DialogOf(dwProcessId, caption)) != nullptr; }, 30000)) {
+    return false;
+  }
   ::Sleep(300);  // its own initialisation fills the list
   testsupport::DialogHands hands(hDialog);
-  if (nList != 0) {
-    const std::vector<CString> offered = hands.ComboTexts(nList);
-    for (size_t i = 0; i < offered.size(); ++i) {
-      if (offered[i] == entry) hands.PickComboEntry(nList, static_cast<int>(i));
-    }
+  const std::vector<CString> offered = hands.ComboTexts(nList);
+  for (size_t i = 0; i < offered.size(); ++i) {
+    if (offered[i] == entry) hands.PickComboEntry(nList, static_cast<int>(i));
   }
-  ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDOK)));
+  // Posted: the dialog's end goes on in the program while this one looks for the next.
+  ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(hDialog, IDOK)));
   return true;
 }
 
@@ -195,10 +190,12 @@ TEST(RunCommandSnapshot, AButtonPressCapturesAStillInLarkspireAndTheViewersComeB
   const Programs replaced = {{L"Snapwick.exe", "relay"},    {L"Snapwick_BK.exe", "viewer"},
                              {L"Snapwick5x.exe", "relay"},  {L"Snapwick5x_BK.exe", "viewer5x"},
                              {L"Quickgrab.exe", "relay"},   {L"Quickgrab_BK.exe", "<missing>"}};
-  ASSERT_TRUE(WaitFor([] { return ::FindWindowW(L"Plugwatch", nullptr) != nullptr; }, 30000)) << "Plugwatch is not running";
+  ASSERT_TRUE(testsupport::WaitUntil([] { return ::FindWindowW(L"Plugwatch", nullptr) != nullptr; }, 30000))
+      << "Plugwatch is not running";
 
   HWND hFrame = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (hFrame = larkspire_test::FindLarkspireFrame()) != nullptr; }, 120000))
+  ASSERT_TRUE(
+      testsupport::WaitUntil([&] { return (hFrame = larkspire_test::FindLarkspireFrame()) != nullptr; }, 120000))
       << "Larkspire's frame did not come up";
   DWORD dwProcessId = 0;
   ::GetWindowThreadProcessId(hFrame, &dwProcessId);
@@ -215,8 +212,8 @@ TEST(RunCommandSnapshot, AButtonPressCapturesAStillInLarkspireAndTheViewersComeB
   } closer{hProcess, hFrame};
 
   // Serving, with the relays in the viewers' place.
-  EXPECT_TRUE(WaitFor([] { return ::WaitNamedPipeW(kCapturePipeName, 100) != FALSE; }, 20000));
-  EXPECT_TRUE(WaitFor([&] { return SnapshotPrograms(known) == replaced; }, 10000));
+  EXPECT_TRUE(testsupport::WaitUntil([] { return ::WaitNamedPipeW(kCapturePipeName, 100) != FALSE; }, 20000));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return SnapshotPrograms(known) == replaced; }, 10000));
   EXPECT_EQ(SnapshotPrograms(known), replaced);
 
   // Open Video: the camera's DirectShow source, the camera, its format.
@@ -226,7 +223,7 @@ TEST(RunCommandSnapshot, AButtonPressCapturesAStillInLarkspireAndTheViewersComeB
                            devicehost::FamilyInfo(devicehost::CameraFamily::Zentra3).friendlyName));
   // The first start may ask for the capture format in a property frame, given OK as it comes.
   HWND hDocument = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
     if (HWND hFormat = DialogOf(dwProcessId, L"Properties for")) ::PostMessageW(hFormat, WM_COMMAND, IDOK, 0);
     hDocument = DocumentWindow(hFrame);
     return hDocument != nullptr && SceneOnScreen(hDocument).tickSpacing != 0;
@@ -236,7 +233,7 @@ TEST(RunCommandSnapshot, AButtonPressCapturesAStillInLarkspireAndTheViewersComeB
   const std::set<std::wstring> before = Stills(folder);
   ASSERT_TRUE(PressSnapshotButton());
   std::wstring still;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
     for (const std::wstring& name : Stills(folder)) {
       if (before.count(name) == 0) still = name;
     }

@@ -3,8 +3,8 @@
 // of the scene, equal to TopDIB0.COL; without the user interface one still comes after 3 s;
 // the camera's snapshot button gives one such image; TwainApRunning is 1 while the preview runs
 // and 0 after; the dialog's close (0x46E) reaches the application as a close request; with no
-// camera of the family's name the program warns and ends. The program reads the family's installed keys: the suite holds the cameras' lock
-// and puts DeviceName back.
+// camera of the family's name the program warns and ends. The program reads the family's
+// installed keys: the suite holds the cameras' lock and puts DeviceName back.
 #include <gtest/gtest.h>
 
 #include <memory>
