@@ -59,7 +59,7 @@ CLensmateApp::~CLensmateApp() {
   // The pipe thread is asked to end and waited for (never killed: it may be copying a relay);
   // the programs are put back only when it ran in this process and has ended.
   const BOOL bEnded = m_capturePipe.Stop(kStopWaitMilliseconds);
-  if (m_capturePipe.WasStarted() && bEnded) RestoreRelays(GetWindowsFolder());
+  if (m_capturePipe.WasStarted() && bEnded) RestoreRelays(GetWindowsFolder(), m_capturePipe.RelaysTaken());
   if (m_hInstanceMutex != nullptr) ::CloseHandle(m_hInstanceMutex);
   QV_VideoManager_ReleaseVideoManager();
 }

@@ -155,6 +155,47 @@ function(folder_targets dir result)
   set(${result} ${targets} PARENT_SCOPE)
 endfunction()
 
+# folders_targets(<result> <folders>...)
+# The targets of each of <folders> (paths from the checkout root) that has a CMakeLists.txt.
+function(folders_targets result)
+  set(all "")
+  foreach(folder IN LISTS ARGN)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      folder_targets(${PROJECT_SOURCE_DIR}/${folder} targets)
+      list(APPEND all ${targets})
+    endif()
+  endforeach()
+  set(${result} ${all} PARENT_SCOPE)
+endfunction()
+
+# programs_target(<name> <folders>...)
+# What a run of the program needs, without the test programs: <name> builds each program, DLL
+# and custom target of <folders> that "all" builds and that is no test code, with none of its
+# sources in a tests/, bench/ or benchmarks/ folder (the libraries they link come with them).
+# It reads the sources as the folders declared them, before unity_build_targets.
+function(programs_target name)
+  set(programs "")
+  folders_targets(targets ${ARGN})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    get_target_property(test ${target} PROJECT_TEST_CODE)
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(paths "${dir}/")
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+      string(APPEND paths ";${source}")
+    endforeach()
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|UTILITY)$" AND NOT excluded AND NOT test
+       AND NOT paths MATCHES "/(tests|bench|benchmarks)/")
+      list(APPEND programs ${target})
+    endif()
+  endforeach()
+  add_custom_target(${name})
+  add_dependencies(${name} ${programs})
+endfunction()
+
 # threaded_tests_only(<folders>...)
 # The native-tsan preset runs the threaded test programs only, so its build makes just them and
 # what they link: every other target of <folders> (libraries no threaded test links, the other

@@ -4,7 +4,8 @@ set -euo pipefail
 export REPO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$REPO_ROOT"
 scripts/install-deps.sh
-scripts/build.sh
+# The Windows build of what the run needs; the test programs are left to the test command.
+scripts/build.sh --programs win64
 scripts/prepare-wine.sh
 scripts/make-databases.sh
 source scripts/wine-env.sh

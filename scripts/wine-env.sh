@@ -2,7 +2,9 @@
 # REPO_ROOT may be set by the caller; otherwise it is the folder above this script.
 : "${REPO_ROOT:=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 export WIN64_BUILD="$REPO_ROOT/build/win64"
-export WINEPREFIX="$WIN64_BUILD/wineprefix"
+# A test that changes what the whole machine sees runs on a throwaway copy of the prefix, which
+# scripts/wine-run-prefix-copy.sh names in WINE_PREFIX_COPY for the scripts it starts.
+export WINEPREFIX="${WINE_PREFIX_COPY:-$WIN64_BUILD/wineprefix}"
 export WINEARCH=win64
 export WINEDEBUG=-all
 # No Mono or Gecko download (there is no network); our own avicap32 in place of Wine's.

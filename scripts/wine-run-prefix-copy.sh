@@ -3,7 +3,9 @@
 # with a wineserver of its own: for tests that change what the whole machine sees (the machine's
 # registry keys, the Windows folder, the device registry) and must not disturb the tests running
 # beside them. The system's library folders, which no test writes, are linked rather than copied;
-# everything else is copied. The copy goes when the program ends.
+# everything else is copied. The copy goes when the program ends, and every Wine program started
+# in it with it. With --command first, the rest is a command (a script of the build that starts
+# Wine programs) run with the copy as its prefix.
 source "$(cd "$(dirname "$0")" && pwd)/wine-env.sh"
 export HOME="$WINE_HOME"
 copy=$(mktemp -d "$WIN64_BUILD/prefix-copy.XXXXXX") || exit 1
@@ -21,6 +23,11 @@ shared=(drive_c/windows/system32 drive_c/windows/syswow64 drive_c/windows/winsxs
     [ -d "$folder" ] && cp -al "$folder" "$copy/$folder"
   done
 ) || exit 1
-WINEPREFIX="$copy" /usr/lib/wine/wine64 "$@"
+if [ "${1:-}" = --command ]; then
+  shift
+  WINE_PREFIX_COPY="$copy" WINEPREFIX="$copy" "$@"
+else
+  WINEPREFIX="$copy" /usr/lib/wine/wine64 "$@"
+fi
 status=$?
 exit $status

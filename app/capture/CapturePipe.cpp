@@ -15,6 +15,7 @@ CCapturePipe::CCapturePipe()
       m_hStopEvent(nullptr),
       m_hPipeTarget(nullptr),
       m_bServing(FALSE),
+      m_nRelaysTaken(0),
       m_bStarted(FALSE) {}
 
 CCapturePipe::~CCapturePipe() { Stop(kStopWaitMilliseconds); }
@@ -76,7 +77,7 @@ BOOL CCapturePipe::Stop(DWORD nWaitMilliseconds) {
 DWORD WINAPI CCapturePipe::PipeThread(LPVOID pParameter) { return static_cast<CCapturePipe*>(pParameter)->Run(); }
 
 DWORD CCapturePipe::Run() {
-  InstallRelays(m_strWindowsFolder, m_strAppDirectory, m_hStopEvent);
+  m_nRelaysTaken.store(InstallRelays(m_strWindowsFolder, m_strAppDirectory, m_hStopEvent));
   if (::WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0) return 0;
 
   HANDLE hPipe = ::CreateNamedPipeW(kCapturePipeName, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,

@@ -38,6 +38,9 @@ public:
   BOOL Stop(DWORD nWaitMilliseconds);
   // The thread was started in this run.
   BOOL WasStarted() const { return m_bStarted; }
+  // The snapshot programs the thread replaced by relays (InstallRelays' result), for their
+  // restoration once it has ended.
+  DWORD RelaysTaken() const { return m_nRelaysTaken.load(); }
   // TRUE while the pipe is created and waiting or handing over (for tests and diagnostics).
   BOOL IsServing() const { return m_bServing.load(); }
 
@@ -53,6 +56,7 @@ private:
   HANDLE m_hStopEvent;
   std::atomic<HWND> m_hPipeTarget;
   std::atomic<BOOL> m_bServing;
+  std::atomic<DWORD> m_nRelaysTaken;
   BOOL m_bStarted;
   CString m_strWindowsFolder;
   CString m_strAppDirectory;

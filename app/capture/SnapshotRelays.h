@@ -19,15 +19,16 @@ constexpr ULONGLONG kMaxRelayBytes = 64ull * 1024 * 1024;
 // The Windows folder, with no trailing backslash.
 CString GetWindowsFolder();
 
-// For each pair in order: the installed program is renamed to its backup name unless a backup
-// exists already (one left by a run that did not restore is kept); then the relay
-// strAppDirectory + program (strAppDirectory ends in a backslash) is copied over the program,
-// when it is a Windows program image of sane size, through a temporary file renamed into
-// place once fully written. hStop, when given, ends the work between pairs once signalled.
-void InstallRelays(const CString& strWindowsFolder, const CString& strAppDirectory, HANDLE hStop = nullptr);
-// For each pair in order: the program is deleted, then the backup gets the program's name back.
-// A failed deletion or rename is skipped.
-void RestoreRelays(const CString& strWindowsFolder);
+// For each pair in order whose relay strAppDirectory + program (strAppDirectory ends in a
+// backslash) is a Windows program image of sane size: the installed program is renamed to its
+// backup name unless a backup exists already (one left by a run that did not restore is kept);
+// then the relay is copied over the program through a temporary file renamed into place once
+// fully written. A pair without a readable relay is left as it is. hStop, when given, ends the
+// work between pairs once signalled. Returns the pairs taken over, bit i for g_RelayPairs[i].
+DWORD InstallRelays(const CString& strWindowsFolder, const CString& strAppDirectory, HANDLE hStop = nullptr);
+// For each pair in order among nTaken (as InstallRelays returned it): the program is deleted,
+// then the backup gets the program's name back. A failed deletion or rename is skipped.
+void RestoreRelays(const CString& strWindowsFolder, DWORD nTaken);
 
 // TRUE when the file is a Windows program image (DOS header, PE signature) of at most
 // kMaxRelayBytes; the file's bytes go to pBytes.

@@ -155,7 +155,8 @@ TEST_F(CapturePipe, ARequestAfterTheFrameIsGoneIsDropped) {
   EXPECT_TRUE(pipe.Stop(kStopWaitMilliseconds));
 }
 
-// The relays are in place once the pipe serves, and the program restores them after Stop.
+// The relays are in place once the pipe serves, and the program restores them after Stop; a
+// program without its relay beside the program is never touched.
 TEST_F(CapturePipe, RelaysAreInPlaceWhileServing) {
   std::string relay(0x40, '\0');
   relay[0] = 'M';
@@ -164,6 +165,7 @@ TEST_F(CapturePipe, RelaysAreInPlaceWhileServing) {
   relay += std::string("PE\0\0", 4) + std::string(20, '\x02');
   ASSERT_TRUE(larkspire_test::WriteWholeFile(m_program / L"Quickgrab.exe", relay));
   ASSERT_TRUE(larkspire_test::WriteWholeFile(m_windows / L"Quickgrab.exe", "installed"));
+  ASSERT_TRUE(larkspire_test::WriteWholeFile(m_windows / L"Snapwick.exe", "viewer without relay"));
   CCapturePipe pipe;
   EXPECT_FALSE(pipe.WasStarted());
   pipe.SetTarget(m_target.Handle());
@@ -172,10 +174,13 @@ TEST_F(CapturePipe, RelaysAreInPlaceWhileServing) {
   EXPECT_TRUE(pipe.WasStarted());
   EXPECT_EQ(ReadWholeFile(m_windows / L"Quickgrab.exe"), relay);
   EXPECT_EQ(ReadWholeFile(m_windows / L"Quickgrab_BK.exe"), "installed");
+  EXPECT_EQ(ReadWholeFile(m_windows / L"Snapwick.exe"), "viewer without relay");
+  EXPECT_EQ(ReadWholeFile(m_windows / L"Snapwick_BK.exe"), "<missing>");
   ASSERT_TRUE(pipe.Stop(kStopWaitMilliseconds));
-  RestoreRelays(m_windows.Path());
+  RestoreRelays(m_windows.Path(), pipe.RelaysTaken());
   EXPECT_EQ(ReadWholeFile(m_windows / L"Quickgrab.exe"), "installed");
   EXPECT_EQ(ReadWholeFile(m_windows / L"Quickgrab_BK.exe"), "<missing>");
+  EXPECT_EQ(ReadWholeFile(m_windows / L"Snapwick.exe"), "viewer without relay");
 }
 
 }  // namespace

@@ -133,8 +133,10 @@ TEST_F(LarkspireProcess, ASecondStartShowsTheMessageAndLeavesTheFirstAlone) {
     ASSERT_NE(first.WaitForWindow(L"Larkspire"), nullptr);
     ASSERT_TRUE(WaitForPipe());
     const auto running = SnapshotPrograms();
-    // Without a relay beside the program the installed viewer steps aside all the same.
-    EXPECT_EQ(running.count(L"Snapwick.exe"), 0u);
+    // The relay the build puts beside the program stands in the installed viewer's place.
+    const std::string relay = ReadWholeFile(testsupport::BesideThisProgram(L"Snapwick.exe").c_str());
+    ASSERT_NE(relay, "<missing>");
+    EXPECT_EQ(running.at(L"Snapwick.exe"), relay);
     EXPECT_EQ(running.at(L"Snapwick_BK.exe"), "installed viewer");
 
     RunningLarkspire second;

@@ -18,6 +18,7 @@
 
 #include "app/resources/MainFrameResource.h"
 #include "app/mainframe/MenuIcons.h"
+#include "RunCommandFrame.h"
 #include "platform/standins/grainlyze/GrainlyzeApi.h"
 #include "testsupport/DibCanvas.h"
 #include "testsupport/MouseInput.h"
@@ -41,23 +42,7 @@ CScreenCheckApp theCheckApp;
 constexpr uint32_t kMagenta = 0xFF00FF;  // transparent in the toolbar strips
 constexpr int kButtonSize = 32;
 
-// Larkspire's frame: a visible top-level window captioned "Larkspire..." with an MDI client.
-HWND FindFrame() {
-  HWND hFound = nullptr;
-  ::EnumWindows(
-      [](HWND hWnd, LPARAM lParam) -> BOOL {
-        wchar_t caption[128] = {};
-        ::GetWindowTextW(hWnd, caption, 128);
-        if (::IsWindowVisible(hWnd) && ::wcsncmp(caption, L"Larkspire", 9) == 0 &&
-            ::FindWindowExW(hWnd, nullptr, L"MDIClient", nullptr) != nullptr) {
-          *reinterpret_cast<HWND*>(lParam) = hWnd;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&hFound));
-  return hFound;
-}
+using larkspire_test::FindLarkspireFrame;
 
 // The frame's toolbar windows (docked in its dock bars).
 std::vector<HWND> ToolBarsOf(HWND hFrame) {
@@ -159,7 +144,7 @@ Picture MenuText(const CString& text, uint32_t background) {
 
 int WaitUntilReady() {
   for (int i = 0; i < 1200; ++i) {  // up to two minutes: the first start of Wine is slow
-    HWND hFrame = FindFrame();
+    HWND hFrame = FindLarkspireFrame();
     if (hFrame != nullptr && ::IsZoomed(hFrame) && ToolBarWith(hFrame, ID_OPEN_VIDEO) != nullptr &&
         ToolBarWith(hFrame, QV_ImageAnalysis_GetBeginCommandID()) != nullptr) {
       // The mouse rests in the middle of the document area, over no button.
@@ -184,7 +169,7 @@ HWND VisiblePopupMenu() {
 }
 
 int OpenFilesPopup() {
-  HWND hFrame = FindFrame();
+  HWND hFrame = FindLarkspireFrame();
   if (hFrame == nullptr) return 1;
   ::SetForegroundWindow(hFrame);
   // The first title of the menu bar, which lies right above the client area.
@@ -205,7 +190,7 @@ int OpenFilesPopup() {
 }
 
 int CloseProgram() {
-  HWND hFrame = FindFrame();
+  HWND hFrame = FindLarkspireFrame();
   if (hFrame == nullptr) return 0;
   INPUT keys[2] = {};
   keys[0].type = keys[1].type = INPUT_KEYBOARD;
@@ -232,7 +217,7 @@ protected:
     }
     s_hProgram = ::LoadLibraryExW(testsupport::BesideThisProgram(L"Larkspire.exe").c_str(), nullptr,
                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    s_hFrame = FindFrame();
+    s_hFrame = FindLarkspireFrame();
   }
   static void TearDownTestSuite() {
     if (s_hProgram != nullptr) ::FreeLibrary(s_hProgram);

@@ -13,16 +13,11 @@ source "$repo/scripts/wine-env.sh"
 mkdir -p "$shots"
 rm -f "$shots"/frame.* "$shots"/files.*
 
-"$repo/scripts/run-larkspire.sh" &
-run=$!
+source "$repo/app/tests/run_command_larkspire.sh"
+start_larkspire
 finish() {
   "$repo/scripts/wine-run.sh" "$check" close
-  for _ in $(seq 300); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$run" 2>/dev/null; then
-    echo "Larkspire did not end after its close" >&2
-    kill "$run" 2>/dev/null
-  fi
-  wait "$run" 2>/dev/null
+  await_larkspire
 }
 trap finish EXIT
 

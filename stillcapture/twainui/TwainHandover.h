@@ -23,9 +23,11 @@ constexpr UINT WM_TWAIN_UICLOSED = 0x46E;
 inline constexpr wchar_t kStillBlockName[] = L"Global\\TWAIN_UI";
 // The size of the block that holds the dialog's window handle, named as DeviceName.
 constexpr DWORD kWindowMappingSize = 32;
-// The camera-control id of the command channel, and its sub-command that asks for a still.
+// The camera-control id of the command channel, its sub-command that asks for a still, and the
+// one that sets the driver's snapshot status (the value is the new status).
 constexpr long kCamCmdChannel = 1291;
 constexpr long kCamCmdFetchStill = 2;
+constexpr long kCamCmdSetSnapShotStatus = 51;
 
 struct TwinoraMode {
   bool twain = false;     // stills are handed to a data source

@@ -55,8 +55,10 @@ CTwinoraDlg::~CTwinoraDlg() {
 
 CString CTwinoraDlg::UserKeyPath() const { return L"SOFTWARE\\Corvane\\" + m_strFamily; }
 
+CString CTwinoraDlg::CaptureKeyPath() const { return L"SYSTEM\\Corvane\\" + m_strFamily + L"\\Capture"; }
+
 CString CTwinoraDlg::ReadDeviceName(int nMaxChars) const {
-  CString strKey = L"SYSTEM\\Corvane\\" + m_strFamily + L"\\Capture";
+  const CString strKey = CaptureKeyPath();
   std::vector<wchar_t> text(static_cast<std::size_t>(nMaxChars) + 1, L'\0');
   HKEY hKey = nullptr;
   if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, strKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS) return CString();
@@ -259,16 +261,36 @@ BOOL CTwinoraDlg::CaptureStill() {
   return bDone;
 }
 
+BOOL CTwinoraDlg::ClearButtonStatus() {
+  const DWORD nZero = 0;
+  if (::RegSetKeyValueW(HKEY_LOCAL_MACHINE, CaptureKeyPath(), L"SnapShotStatus", REG_DWORD, &nZero, sizeof(nZero)) ==
+      ERROR_SUCCESS)
+    return TRUE;
+  twinora::ComPtr<IAMCameraControl> control;
+  return m_graph.CameraControl(control) &&
+         SUCCEEDED(control->Set(twinora::kCamCmdChannel, 0, twinora::kCamCmdSetSnapShotStatus));
+}
+
 void CTwinoraDlg::PollSnapshot() {
+  // The drivers set the button's press in their Capture key; the user key's status is asked
+  // for as well, for whoever writes it there (missing counts as a request).
+  DWORD nPressed = 0;
+  DWORD nBytes = sizeof(nPressed);
+  if (::RegGetValueW(HKEY_LOCAL_MACHINE, CaptureKeyPath(), L"SnapShotStatus", RRF_RT_REG_DWORD, nullptr, &nPressed,
+                     &nBytes) != ERROR_SUCCESS)
+    nPressed = 0;
   DWORD nStatus = 1;
-  DWORD nBytes = sizeof(nStatus);
+  nBytes = sizeof(nStatus);
   if (::RegGetValueW(HKEY_CURRENT_USER, UserKeyPath(), L"SnapShotStatus", RRF_RT_REG_DWORD, nullptr, &nStatus,
                      &nBytes) != ERROR_SUCCESS)
     nStatus = 1;
-  if (nStatus == 0) return;
+  if (nPressed == 0 && nStatus == 0) return;
   CaptureStill();
   // A status that cannot be cleared would capture on every poll: the poll stops instead.
-  if (!WriteUserValue(L"SnapShotStatus", 0)) KillTimer(twinora::kSnapshotPollTimer);
+  BOOL bCleared = TRUE;
+  if (nPressed != 0) bCleared = ClearButtonStatus();
+  if (nStatus != 0) bCleared = WriteUserValue(L"SnapShotStatus", 0) && bCleared;
+  if (!bCleared) KillTimer(twinora::kSnapshotPollTimer);
   PauseAfterPoll();
 }
 

@@ -5,8 +5,9 @@
 // "Global\TWAIN_UI" and TopDIB0.COL, announced with 0x46F to the window the data source gave
 // with 0x472; the data source finds the dialog through the block named as DeviceName.
 //
-// The chip family names the keys: HKLM SYSTEM\Corvane\<family>\Capture (DeviceName) and HKCU
-// SOFTWARE\Corvane\<family> (TwainApRunning, SnapShotStatus; the key is made when missing).
+// The chip family names the keys: HKLM SYSTEM\Corvane\<family>\Capture (DeviceName, and the
+// SnapShotStatus the driver sets at a button press) and HKCU SOFTWARE\Corvane\<family>
+// (TwainApRunning, SnapShotStatus; the key is made when missing).
 #include <framework/framework.h>
 
 #include <string>
@@ -68,7 +69,11 @@ private:
   void ShowPropertyFrame(IUnknown* pObject, const CAUUID& pages);
   void Warn(const std::wstring& text, LPCWSTR lpszCaption = nullptr);
   CString UserKeyPath() const;
+  CString CaptureKeyPath() const;
   BOOL WriteUserValue(LPCWSTR lpszName, DWORD nValue) const;
+  // Acknowledges the driver's snapshot status: in the driver's key, or, where this user may not
+  // write it, through the camera as the device monitor does. FALSE when neither took it.
+  BOOL ClearButtonStatus();
 
   CString m_strFamily;
   twinora::TwinoraMode m_mode;

@@ -1,10 +1,10 @@
 // Twinora.exe started by the Zentra5 family's TWAIN data source for the tests' TWAIN
 // application, on a simulated Zentra5 camera: a real click on Capture gives one native image
 // of the scene, equal to TopDIB0.COL; without the user interface one still comes after 3 s;
-// TwainApRunning is 1 while the preview runs and 0 after; the dialog's close (0x46E) reaches
-// the application as a close request; with no camera of the family's name the program warns
-// and ends. The program reads the family's installed keys: the suite holds the cameras' lock
-// and puts DeviceName back.
+// the camera's snapshot button gives one such image; TwainApRunning is 1 while the preview runs
+// and 0 after; the dialog's close (0x46E) reaches the application as a close request; with no
+// camera of the family's name the program warns and ends. The program reads the family's
+// installed keys: the suite holds the cameras' lock and puts DeviceName back.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 
 #include "TwainApplication.h"
 #include "platform/devicehost/client/CameraFamilies.h"
+#include "platform/devicehost/client/DeviceClient.h"
 #include "sim/zentra3/frames/scene.h"
 #include "stillcapture/twainui/TwainHandover.h"
 #include "testsupport/DialogPicture.h"
@@ -41,6 +42,13 @@ std::optional<std::wstring> DeviceName() {
 void SetDeviceName(const std::wstring& name) {
   RegSetKeyValueW(HKEY_LOCAL_MACHINE, kCapture, L"DeviceName", REG_SZ, name.c_str(),
                   static_cast<DWORD>((name.size() + 1) * sizeof(wchar_t)));
+}
+
+std::optional<DWORD> CaptureValue(const wchar_t* name) {
+  DWORD value = 0, bytes = sizeof(value);
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kCapture, name, RRF_RT_REG_DWORD, nullptr, &value, &bytes) != ERROR_SUCCESS)
+    return std::nullopt;
+  return value;
 }
 
 std::optional<DWORD> UserValue(const wchar_t* name) {
@@ -133,6 +141,18 @@ protected:
     ASSERT_TRUE(app_.Open());
   }
 
+  // The source enabled with its user interface: the program's dialog once its preview runs.
+  HWND DialogWithRunningPreview() {
+    if (!app_.Enable(true)) return nullptr;
+    HWND dialog = nullptr;
+    testsupport::WaitUntil([&] {
+      app_.WaitForEvent(20);
+      dialog = ProgramDialog();
+      return dialog != nullptr && UserValue(L"TwainApRunning") == 1u;
+    }, 30000);
+    return UserValue(L"TwainApRunning") == 1u ? dialog : nullptr;
+  }
+
   static inline testsupport::RunningHost* host_ = nullptr;
   static inline bool ready_ = false;
   static inline std::optional<std::wstring> savedName_;
@@ -140,13 +160,8 @@ protected:
 };
 
 TEST_F(TwinoraProgram, CaptureClickGivesOneNativeImageOfTheScene) {
-  ASSERT_TRUE(app_.Enable(true));
-  HWND dialog = nullptr;
-  ASSERT_TRUE(testsupport::WaitUntil([&] {
-    app_.WaitForEvent(20);
-    dialog = ProgramDialog();
-    return dialog != nullptr && UserValue(L"TwainApRunning") == 1u;
-  }, 30000)) << "no dialog with a running preview";
+  const HWND dialog = DialogWithRunningPreview();
+  ASSERT_NE(dialog, nullptr) << "no dialog with a running preview";
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
   // Let the camera's first frames reach the preview, then keep a picture of the program.
   EXPECT_EQ(app_.WaitForEvent(3000), MSG_NULL) << "a still came without a click";
@@ -175,6 +190,32 @@ TEST_F(TwinoraProgram, CaptureClickGivesOneNativeImageOfTheScene) {
   EXPECT_TRUE(app_.Disable());
   EXPECT_TRUE(testsupport::WaitUntil([] { return UserValue(L"TwainApRunning") == 0u; }));
   EXPECT_EQ(ProgramDialog(), nullptr);
+}
+
+// The camera's snapshot button, which the driver notes in its Capture key, gives one still in
+// the dialog's TWAIN mode, and the press is acknowledged there.
+TEST_F(TwinoraProgram, TheCamerasSnapshotButtonGivesOneNativeImage) {
+  const HWND dialog = DialogWithRunningPreview();
+  ASSERT_NE(dialog, nullptr) << "no dialog with a running preview";
+  EXPECT_EQ(app_.WaitForEvent(3000), MSG_NULL) << "a still came without a press";
+  using devicehost::HostCommand;
+  ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kProgramCamera, HostCommand::PressSnapshot),
+            kernel::STATUS_SUCCESS);
+  // The driver counts a press after three of its polls (about 300 ms each) saw the button down.
+  Sleep(1500);
+  ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kProgramCamera, HostCommand::ReleaseSnapshot),
+            kernel::STATUS_SUCCESS);
+  ASSERT_EQ(app_.WaitForEvent(10000), MSG_XFERREADY) << "the press did not reach the dialog";
+  const auto image = app_.Transfer();
+  ASSERT_TRUE(image);
+  EXPECT_NEAR(SceneOf(*image).tickSpacing, sim::zentra3::StageMicrometerScene(640, 480).TickSpacing(), 0.5);
+  EXPECT_TRUE(testsupport::WaitUntil([] { return CaptureValue(L"SnapShotStatus") == 0u; }));
+  EXPECT_EQ(UserValue(L"SnapShotStatus").value_or(99), 0u) << "the user key's status stays as it was";
+  // One press, one image.
+  EXPECT_EQ(app_.WaitForEvent(2000), MSG_NULL);
+  ClickControl(dialog, IDCANCEL);
+  EXPECT_EQ(app_.WaitForEvent(10000), MSG_CLOSEDSREQ);
+  EXPECT_TRUE(app_.Disable());
 }
 
 TEST_F(TwinoraProgram, WithoutUserInterfaceOneStillAfterThreeSeconds) {
