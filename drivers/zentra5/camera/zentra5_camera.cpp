@@ -183,6 +183,12 @@ usbcamera::PacketClass Zentra5Camera::ProcessUsbPacket(std::span<const std::uint
   return out;
 }
 
+usbcamera::PacketClass Zentra5Camera::ProcessLostPacket() {
+  usbcamera::PacketClass lost;
+  lost.damaged = true;
+  return lost;
+}
+
 bool Zentra5Camera::AcceptFrame(std::span<const std::uint8_t> frame, bool damaged) {
   return zentra5::AcceptFrame(frame, acceptLimit_.load(), damaged);
 }
