@@ -168,6 +168,7 @@ std::size_t PixelsDifferingFromFile(HWND viewer, const std::string& file, int wi
   return differing;
 }
 
+// Starts a monitor program beside the test and waits until its window is there.
 bool StartProgram(const wchar_t* program, const wchar_t* windowName, PROCESS_INFORMATION& process) {
   std::wstring command = L"\"" + testsupport::BesideThisProgram(program) + L"\"";
   STARTUPINFOW startup{};
@@ -178,6 +179,7 @@ bool StartProgram(const wchar_t* program, const wchar_t* windowName, PROCESS_INF
   return WaitFor([&] { return FindWindowW(windowName, nullptr) != nullptr; }, 10000);
 }
 
+// Asks a started monitor to close, ends it when it does not, and forgets it.
 void EndMonitor(const wchar_t* windowName, PROCESS_INFORMATION& process) {
   if (!process.hProcess) return;
   if (HWND window = FindWindowW(windowName, nullptr)) PostMessageW(window, WM_CLOSE, 0, 0);

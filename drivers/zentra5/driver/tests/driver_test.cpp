@@ -88,8 +88,7 @@ TEST(Zentra5Driver, AStreamOfAnOfferedFormatOpensAndItsCloseClearsTheDialogStatu
 }
 
 // A camera that stalls the probe or the commit cannot stream the window the driver asked for:
-// the open fails (with the camera's answer left to the host to pass on), rather than opening
-// a stream whose reads would all be empty.
+// the open fails, rather than opening a stream whose reads would all be empty.
 TEST(Zentra5Driver, ARefusedNegotiationFailsTheOpenAndKeepsNoBandwidth) {
   for (const std::uint8_t refused : {sim::zentra5::kProbeControl, sim::zentra5::kCommitControl}) {
     SCOPED_TRACE(refused == sim::zentra5::kProbeControl ? "probe refused" : "commit refused");
