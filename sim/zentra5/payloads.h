@@ -66,7 +66,7 @@ class PayloadStream {
   void DamagePayloads(int count) { damagePayloads_ += count; }
   // The next packet is `bytes` exactly, whatever the rules say (a frame going out waits).
   void InjectPacket(std::vector<std::uint8_t> bytes) { injected_.push_back(std::move(bytes)); }
-  // The same, but only once the next frame has sent its first payload: the packet goes out in
+  // The same, but only after a payload of a frame that has more to send: the packet goes out in
   // the middle of that frame.
   void InjectIntoNextFrame(std::vector<std::uint8_t> bytes) { intoFrame_.push_back(std::move(bytes)); }
   // The next `count` frames stop after their first half without an end of frame; the frame
