@@ -33,7 +33,7 @@ struct SentFrame {
   bool still = false;       // its payloads carried the still-image bit
   bool errorBit = false;    // a payload of it carried the error bit (and spoiled data)
   bool lostPacket = false;  // a packet with some of it never arrived
-  bool cut = false;         // the stream stopped before its last payload
+  bool cut = false;         // its last payload never went (the stream stopped, or it was cut)
 };
 
 namespace payload {
@@ -68,7 +68,7 @@ class PayloadStream {
   void InjectPacket(std::vector<std::uint8_t> bytes) { injected_.push_back(std::move(bytes)); }
   // The same, but only after a payload of a frame that has more to send: the packet goes out in
   // the middle of that frame.
-  void InjectIntoNextFrame(std::vector<std::uint8_t> bytes) { intoFrame_.push_back(std::move(bytes)); }
+  void InjectIntoFrame(std::vector<std::uint8_t> bytes) { intoFrame_.push_back(std::move(bytes)); }
   // The next `count` frames stop after their first half without an end of frame; the frame
   // after each follows with the other frame id.
   void CutFrames(int count) { cutFrames_ += count; }

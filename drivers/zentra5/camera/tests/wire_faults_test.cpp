@@ -72,12 +72,12 @@ const WireFault kWireFaults[] = {
      }},
     {"a packet with header length 0 inside a frame",
      [](sim::zentra5::Camera& c) {
-       c.Payloads().InjectIntoNextFrame(PacketWithHeaderLength(0, 40));
+       c.Payloads().InjectIntoFrame(PacketWithHeaderLength(0, 40));
        return WireBytes{};
      }},
     {"a packet whose header length passes its end inside a frame",
      [](sim::zentra5::Camera& c) {
-       c.Payloads().InjectIntoNextFrame(PacketWithHeaderLength(200, 40));
+       c.Payloads().InjectIntoFrame(PacketWithHeaderLength(200, 40));
        return WireBytes{};
      }},
     {"the frame id toggling without an end of frame",
