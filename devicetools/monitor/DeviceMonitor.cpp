@@ -68,7 +68,11 @@ bool DeviceMonitor::FindCaptureDevice() {
     return false;
   }
   if (platform_.CaptureDword(RegistryName(zentrax::value::DeviceReady)) == 0) {
-    if (family_.driverRepair && repairArmed_ && versionClass_ > 2) {
+    // An unplugged camera's capture interface goes before its driver clears DeviceReady, so an
+    // interface that is still there, with DeviceReady still 0, is a camera whose driver never
+    // started and not one that was unplugged since the probe.
+    if (family_.driverRepair && repairArmed_ && versionClass_ > 2 && platform_.ProbeCameraInterface() &&
+        platform_.CaptureDword(RegistryName(zentrax::value::DeviceReady)) == 0) {
       repairArmed_ = false;
       platform_.RepairDriver();
     }

@@ -71,6 +71,7 @@ usb::Answer Camera::Answer(const SetupPacket& setup, std::span<std::uint8_t> dat
     case static_cast<int>(kusb::RequestKind::Standard): return Standard(setup, data);
     case static_cast<int>(kusb::RequestKind::Class):
       if (configuration_ == 0) return kStall;
+      if ((setup.wIndex & 0xFF) == kStreamingInterface && refusedStreaming_.contains(setup.wValue >> 8)) return kStall;
       return controls_.Request(setup, data);
     default: return kStall;  // no vendor requests: the chip is reached through the extension unit
   }

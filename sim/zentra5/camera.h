@@ -62,6 +62,9 @@ class Camera {
   void RefuseAlternateSetting(int setting) { refusedAlternates_.insert(setting); }
   // The next `count` control requests stall, whatever they are.
   void StallControlRequests(int count) { stallControl_ += count; }
+  // Every GET_CUR and SET_CUR of the streaming interface's control `selector` (probe or
+  // commit) stalls: the camera cannot stream what the host asks.
+  void RefuseStreamingControl(std::uint8_t selector) { refusedStreaming_.insert(selector); }
   void Unplug() {
     connected_ = false;
     payloads_.Stop();
@@ -81,6 +84,7 @@ class Camera {
   int streamedFrame_ = 1;
   int sceneMotion_ = 0;
   std::set<int> refusedAlternates_;
+  std::set<std::uint8_t> refusedStreaming_;
   int configuration_ = 0;
   int streamingAlternate_ = 0;
   int stallControl_ = 0;

@@ -32,6 +32,12 @@ bool PayloadStream::TakeFrame(std::uint32_t busFrame, bool motionDetection) {
   sent.fid = fid_;
   sent.pts = DeviceClockAt(busFrame);
   sent.still = frame.motion && motionDetection;
+  sendEnd_ = sent.bytes.size();
+  if (cutFrames_ > 0) {
+    --cutFrames_;
+    sent.cut = true;
+    sendEnd_ /= 2;
+  }
   sent_.push_back(std::move(sent));
   offset_ = 0;
   sending_ = true;
@@ -52,7 +58,7 @@ usb::StreamPacket PayloadStream::NextPacket(std::uint16_t packetSize, std::uint3
   std::size_t chunk = 0;
   SentFrame* frame = data ? &sent_.back() : nullptr;
   if (frame) {
-    chunk = std::min<std::size_t>(packetSize - payload::kHeaderLength, frame->bytes.size() - offset_);
+    chunk = std::min<std::size_t>(packetSize - payload::kHeaderLength, sendEnd_ - offset_);
     pts = frame->pts;
     flags |= payload::kPts;
     if (frame->still) flags |= payload::kStill;
@@ -77,7 +83,11 @@ usb::StreamPacket PayloadStream::NextPacket(std::uint16_t packetSize, std::uint3
       for (std::size_t i = payload::kHeaderLength; i < packet.bytes.size(); ++i) packet.bytes[i] ^= 0x5A;
     }
     offset_ += chunk;
-    if (offset_ == frame->bytes.size()) sending_ = false;
+    if (offset_ == sendEnd_) sending_ = false;
+    if (sending_) {
+      injected_.insert(injected_.end(), intoFrame_.begin(), intoFrame_.end());
+      intoFrame_.clear();
+    }
   }
   if (losePackets_ > 0) {
     --losePackets_;

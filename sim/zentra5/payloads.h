@@ -33,7 +33,7 @@ struct SentFrame {
   bool still = false;       // its payloads carried the still-image bit
   bool errorBit = false;    // a payload of it carried the error bit (and spoiled data)
   bool lostPacket = false;  // a packet with some of it never arrived
-  bool cut = false;         // the stream stopped before its last payload
+  bool cut = false;         // its last payload never went (the stream stopped, or it was cut)
 };
 
 namespace payload {
@@ -66,6 +66,12 @@ class PayloadStream {
   void DamagePayloads(int count) { damagePayloads_ += count; }
   // The next packet is `bytes` exactly, whatever the rules say (a frame going out waits).
   void InjectPacket(std::vector<std::uint8_t> bytes) { injected_.push_back(std::move(bytes)); }
+  // The same, but only after a payload of a frame that has more to send: the packet goes out in
+  // the middle of that frame.
+  void InjectIntoFrame(std::vector<std::uint8_t> bytes) { intoFrame_.push_back(std::move(bytes)); }
+  // The next `count` frames stop after their first half without an end of frame; the frame
+  // after each follows with the other frame id.
+  void CutFrames(int count) { cutFrames_ += count; }
 
   // The packet of bus frame `busFrame` for a packet size of `packetSize` bytes; with
   // `motionDetection` on, frames that show motion carry the still-image bit.
@@ -85,14 +91,17 @@ class PayloadStream {
 
   std::deque<VideoFrame> queue_;
   std::deque<std::vector<std::uint8_t>> injected_;
+  std::deque<std::vector<std::uint8_t>> intoFrame_;
   FrameProvider provider_;
   std::vector<SentFrame> sent_;
   std::size_t offset_ = 0;  // in the last sent frame
+  std::size_t sendEnd_ = 0;  // where its sending stops: its end, or its middle when cut
   bool sending_ = false;
   bool record_ = false;
   int fid_ = 0;
   int losePackets_ = 0;
   int damagePayloads_ = 0;
+  int cutFrames_ = 0;
 };
 
 }  // namespace sim::zentra5

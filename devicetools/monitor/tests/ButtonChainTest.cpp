@@ -3,7 +3,9 @@
 // with a stream running, starts the snapshot program of the Windows folder (Snapwick, which shows
 // the frame the driver wrote as Image.DAT, or SnapRelay in its place, which connects once to the
 // capture pipe); with no stream it starts AmCap from the working folder, unless an AmCap window
-// is there already. Every wait is bounded, and every program the chain started is ended.
+// is there already. The Zentra5 road likewise: Plugwatch5x, Snapwick5x and the Zentra5 driver,
+// whose snapshot takes the size chosen in the monitor's menu. Every wait is bounded, and every
+// program the chain started is ended.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "app/capture/CapturePipeName.h"
+#include "devicetools/monitor/MonitorMenu.h"
+#include "devicetools/monitor/MonitorWindow.h"
 #include "devicetools/monitor/tests/MonitorTestSupport.h"
 #include "platform/devicehost/client/DeviceClient.h"
 #include "testsupport/CountingPipeServer.h"
@@ -117,6 +121,77 @@ int LinesOf(const std::wstring& path) {
   return lines;
 }
 
+// Snapwick built as `program`, with the libraries it loads, where the setup package puts it.
+void PlaceViewer(monitor_test::PlacedFiles& windowsFolder, const wchar_t* program) {
+  for (const wchar_t* file : {program, L"Framework.dll", L"libstdc++-6.dll", L"libgcc_s_seh-1.dll",
+                              L"libwinpthread-1.dll"}) {
+    ASSERT_TRUE(windowsFolder.Place(testsupport::BesideThisProgram((std::wstring(L"snapwick\\") + file).c_str()), file))
+        << file;
+  }
+}
+
+// The snapshot file the driver wrote, checked for the layout of a width x height picture.
+std::string SnapshotOfSize(const std::wstring& path, int width, int height) {
+  std::string file = testsupport::ReadWholeFile(CString(path.c_str()));
+  EXPECT_EQ(file.size(), 4u + std::size_t(width) * height * 3 + 2);
+  if (file.size() < 4) return {};
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(file[at]); };
+  EXPECT_EQ(byte(0) | byte(1) << 8, width);
+  EXPECT_EQ(byte(2) | byte(3) << 8, height);
+  return file;
+}
+
+// The pixels of the viewer's top `rows` rows on the screen that differ from the snapshot file's
+// (bottom row first in the file), waiting a little for the window to settle; the screen's
+// pixels are left in `pixels`.
+std::size_t PixelsDifferingFromFile(HWND viewer, const std::string& file, int width, int height, int rows,
+                                    std::vector<uint32_t>& pixels) {
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(file[at]); };
+  std::size_t differing = 0;
+  WaitFor(
+      [&] {
+        // The window gets its menu bar a little after it shows, which moves the client area.
+        POINT origin{0, 0};
+        ClientToScreen(viewer, &origin);
+        pixels = testsupport::ScreenPixels({origin.x, origin.y, origin.x + width, origin.y + rows});
+        differing = 0;
+        for (int y = 0; y < rows; ++y) {
+          for (int x = 0; x < width; ++x) {
+            const std::size_t at = 4 + (std::size_t(height - 1 - y) * width + x) * 3;
+            const uint32_t expected = byte(at + 2) << 16 | byte(at + 1) << 8 | byte(at);
+            if ((pixels[std::size_t(y) * width + x] & 0xFFFFFF) != expected) ++differing;
+          }
+        }
+        return differing == 0;
+      },
+      5000);
+  return differing;
+}
+
+// Starts a monitor program beside the test and waits until its window is there.
+bool StartProgram(const wchar_t* program, const wchar_t* windowName, PROCESS_INFORMATION& process) {
+  std::wstring command = L"\"" + testsupport::BesideThisProgram(program) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  return WaitFor([&] { return FindWindowW(windowName, nullptr) != nullptr; }, 10000);
+}
+
+// Asks a started monitor to close, ends it when it does not, and forgets it.
+void EndMonitor(const wchar_t* windowName, PROCESS_INFORMATION& process) {
+  if (!process.hProcess) return;
+  if (HWND window = FindWindowW(windowName, nullptr)) PostMessageW(window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process.hProcess, 5000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 9);
+    WaitForSingleObject(process.hProcess, 5000);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  process = {};
+}
+
 class ButtonChainTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -137,28 +212,12 @@ class ButtonChainTest : public testing::Test {
 
   void TearDown() override {
     EndPrograms({L"Snapwick.exe", L"AmCap.exe", L"SnapRelay.exe"});
-    if (monitor_.hProcess) {
-      if (HWND window = FindWindowW(L"Plugwatch", nullptr)) PostMessageW(window, WM_CLOSE, 0, 0);
-      if (WaitForSingleObject(monitor_.hProcess, 5000) != WAIT_OBJECT_0) {
-        TerminateProcess(monitor_.hProcess, 9);
-        WaitForSingleObject(monitor_.hProcess, 5000);
-      }
-      CloseHandle(monitor_.hThread);
-      CloseHandle(monitor_.hProcess);
-    }
+    EndMonitor(L"Plugwatch", monitor_);
     host_.reset();
     while (!values_.empty()) values_.pop_back();
   }
 
-  bool StartMonitor() {
-    std::wstring command = L"\"" + testsupport::BesideThisProgram(L"Plugwatch.exe") + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &monitor_)) {
-      return false;
-    }
-    return WaitFor([] { return FindWindowW(L"Plugwatch", nullptr) != nullptr; }, 10000);
-  }
+  bool StartMonitor() { return StartProgram(L"Plugwatch.exe", L"Plugwatch", monitor_); }
 
   // The snapshot button held for a while (the driver polls it every 200 ms), then let go.
   void PressSnapshot() {
@@ -173,24 +232,11 @@ class ButtonChainTest : public testing::Test {
 
   std::wstring WorkingFile(const wchar_t* name) const { return std::wstring((working_ / name).GetString()); }
 
-  // Snapwick with the libraries it loads, where the setup package puts it.
-  void PlaceSnapwick() {
-    for (const wchar_t* file : {L"Snapwick.exe", L"Framework.dll", L"libstdc++-6.dll", L"libgcc_s_seh-1.dll",
-                                L"libwinpthread-1.dll"}) {
-      ASSERT_TRUE(windowsFolder_.Place(testsupport::BesideThisProgram((std::wstring(L"snapwick\\") + file).c_str()), file))
-          << file;
-    }
-  }
+  void PlaceSnapwick() { PlaceViewer(windowsFolder_, L"Snapwick.exe"); }
 
   // The snapshot the driver wrote, checked for the snapshot size's layout.
   std::string Snapshot() const {
-    std::string file = testsupport::ReadWholeFile(CString(WorkingFile(L"Resource\\Image.DAT").c_str()));
-    EXPECT_EQ(file.size(), 4u + std::size_t{kSnapshotWidth} * kSnapshotHeight * 3 + 2);
-    if (file.size() < 4) return {};
-    const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(file[at]); };
-    EXPECT_EQ(byte(0) | byte(1) << 8, kSnapshotWidth);
-    EXPECT_EQ(byte(2) | byte(3) << 8, kSnapshotHeight);
-    return file;
+    return SnapshotOfSize(WorkingFile(L"Resource\\Image.DAT"), kSnapshotWidth, kSnapshotHeight);
   }
 
   testsupport::TemporaryFolder working_{L"button-chain"};
@@ -214,30 +260,11 @@ TEST_F(ButtonChainTest, WithAStreamThePressShowsTheDriversSnapshotInSnapwick) {
 
   const std::string file = Snapshot();
   ASSERT_FALSE(file.empty());
-  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(file[at]); };
 
-  // The viewer's picture on the screen is the file's, bottom row first in the file (the rows the
-  // status bar covers left out).
+  // The viewer's picture on the screen is the file's (the rows the status bar covers left out).
   constexpr int kRows = 400;
   std::vector<uint32_t> pixels;
-  std::size_t differing = 0;
-  WaitFor(
-      [&] {
-        // The window gets its menu bar a little after it shows, which moves the client area.
-        POINT origin{0, 0};
-        ClientToScreen(viewer, &origin);
-        pixels = testsupport::ScreenPixels({origin.x, origin.y, origin.x + kSnapshotWidth, origin.y + kRows});
-        differing = 0;
-        for (int y = 0; y < kRows; ++y) {
-          for (int x = 0; x < kSnapshotWidth; ++x) {
-            const std::size_t at = 4 + (std::size_t(kSnapshotHeight - 1 - y) * kSnapshotWidth + x) * 3;
-            const uint32_t expected = byte(at + 2) << 16 | byte(at + 1) << 8 | byte(at);
-            if ((pixels[std::size_t(y) * kSnapshotWidth + x] & 0xFFFFFF) != expected) ++differing;
-          }
-        }
-        return differing == 0;
-      },
-      5000);
+  const std::size_t differing = PixelsDifferingFromFile(viewer, file, kSnapshotWidth, kSnapshotHeight, kRows, pixels);
   EXPECT_EQ(differing, 0u) << "of " << kRows * kSnapshotWidth << " pixels";
   testsupport::DibCanvas canvas(kSnapshotWidth, kRows);
   std::copy(pixels.begin(), pixels.end(), canvas.Bits());
@@ -338,6 +365,136 @@ TEST_F(ButtonChainTest, AZoomPressStepsTheZoomAndTheSnapshotShowsTheIndicator) {
       },
       5000);
   EXPECT_EQ(onScreen, std::size_t{kWidth} * kHeight);
+}
+
+// ---- The Zentra5 road ----
+
+constexpr std::uint32_t kChain5Camera = 64;
+
+// The viewer's outer size for a picture of width x height, as Snapwick sizes its window.
+SIZE ViewerSizeFor(int width, int height) {
+  return {width + 2 * GetSystemMetrics(SM_CXFRAME) - 2,
+          height + GetSystemMetrics(SM_CYCAPTION) + 4 * GetSystemMetrics(SM_CYFRAME) + 30};
+}
+
+SIZE WindowSize(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+class Zentra5ButtonChainTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(FindWindowW(L"Plugwatch5x", nullptr), nullptr) << "no monitor may run before the test";
+    CreateDirectoryW((working_ / L"Resource").GetString(), nullptr);
+    values_.push_back(
+        TextValue(HKEY_LOCAL_MACHINE, monitor_test::kCapture5Key, L"WorkingFolder", working_.Path().GetString()));
+    values_.push_back(TextValue(HKEY_CURRENT_USER, L"SOFTWARE\\Corvane\\Zentra5", L"X_POS", L"300"));
+    values_.push_back(TextValue(HKEY_CURRENT_USER, L"SOFTWARE\\Corvane\\Zentra5", L"Y_POS", L"150"));
+    testsupport::HostOptions options{kChain5Camera};
+    options.family = devicehost::CameraFamily::Zentra5;
+    options.product = 0x0501;
+    host_.emplace(options);
+    ASSERT_TRUE(host_->Started());
+    ASSERT_NO_FATAL_FAILURE(PlaceViewer(windowsFolder_, L"Snapwick5x.exe"));
+  }
+
+  void TearDown() override {
+    EndPrograms({L"Snapwick5x.exe"});
+    EndMonitor(L"Plugwatch5x", monitor_);
+    host_.reset();
+    while (!values_.empty()) values_.pop_back();
+  }
+
+  DWORD Capture(const wchar_t* name) const { return CaptureValue(name, monitor_test::kCapture5Key); }
+  std::wstring SnapshotPath() const { return std::wstring((working_ / L"Resource\\Image.DAT").GetString()); }
+
+  // The snapshot file once it holds the whole picture of width x height (the driver may still
+  // be writing it when the status is set).
+  std::string WrittenSnapshot(int width, int height) const {
+    const std::size_t whole = 4u + std::size_t(width) * height * 3 + 2;
+    WaitFor([&] { return testsupport::ReadWholeFile(CString(SnapshotPath().c_str())).size() >= whole; }, 10000);
+    return SnapshotOfSize(SnapshotPath(), width, height);
+  }
+
+  testsupport::TemporaryFolder working_{L"button-chain-5x"};
+  monitor_test::PlacedFiles windowsFolder_{monitor_test::WindowsFolder()};
+  std::vector<std::unique_ptr<ScopedValue>> values_;
+  std::optional<testsupport::RunningHost> host_;
+  PROCESS_INFORMATION monitor_{};
+};
+
+// The button held for three seconds (the driver needs three pressed polls, more than a second),
+// then let go: the driver flags the snapshot and writes the stream's next picture; only then does
+// Plugwatch5x start, acknowledge it and start Snapwick5x, which shows that picture.
+TEST_F(Zentra5ButtonChainTest, APressDuringAStreamIsFlaggedWrittenAndShownBySnapwick5x) {
+  constexpr int kWidth = 640, kHeight = 480;
+  monitor_test::HeldStream stream(host_->DevicePath());
+  ASSERT_TRUE(stream.Running());
+  ASSERT_EQ(Capture(L"SnapShotSize"), DWORD{kHeight});
+  ASSERT_EQ(Capture(L"TWAINRunning"), 1u);
+  DeleteFileW(SnapshotPath().c_str());
+  ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kChain5Camera,
+                                        devicehost::HostCommand::PressSnapshot),
+            kernel::STATUS_SUCCESS);
+  Sleep(3000);
+  ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kChain5Camera,
+                                        devicehost::HostCommand::ReleaseSnapshot),
+            kernel::STATUS_SUCCESS);
+  ASSERT_TRUE(WaitFor([&] { return Capture(L"SnapShotStatus") == 1; }, 10000)) << "the driver flags the press";
+  const std::string file = WrittenSnapshot(kWidth, kHeight);
+  ASSERT_FALSE(file.empty());
+
+  ASSERT_TRUE(StartProgram(L"Plugwatch5x.exe", L"Plugwatch5x", monitor_));
+  HWND viewer = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (viewer = FindViewer()) != nullptr; }, 20000)) << "Snapwick5x shows no snapshot";
+  EXPECT_TRUE(WaitFor([&] { return Capture(L"SnapShotStatus") == 0; }, 5000)) << "the monitor acknowledged it";
+  const SIZE expected = ViewerSizeFor(kWidth, kHeight);
+  EXPECT_TRUE(WaitFor([&] { return WindowSize(viewer).cx == expected.cx && WindowSize(viewer).cy == expected.cy; },
+                      5000))
+      << WindowSize(viewer).cx << " x " << WindowSize(viewer).cy;
+  constexpr int kRows = 400;
+  std::vector<uint32_t> pixels;
+  EXPECT_EQ(PixelsDifferingFromFile(viewer, file, kWidth, kHeight, kRows, pixels), 0u) << "of " << kRows * kWidth;
+}
+
+// Every size the menu offers for the running stream's window, chosen as the menu's command
+// does, gives an Image.DAT of that size and a Snapwick5x window sized to show it whole.
+TEST_F(Zentra5ButtonChainTest, EachSnapshotSizeOfTheMenuGivesAViewerOfThatSize) {
+  monitor_test::HeldStream stream(host_->DevicePath());
+  ASSERT_TRUE(stream.Running());
+  CoInitialize(nullptr);
+  {
+    plugwatch::SystemPlatform platform(plugwatch::kZentra5Monitor);
+    plugwatch::MonitorWindow window(plugwatch::kZentra5Monitor, platform, GetModuleHandleW(nullptr), false);
+    ASSERT_NE(window.Window(), nullptr);
+    ASSERT_TRUE(monitor_test::PumpUntil([&] { return window.Monitor().TrayState() == 1; }, 20000));
+    plugwatch::MenuPlan plan;
+    ASSERT_TRUE(plugwatch::PlanMenu(window.Monitor().ReadMenuFacts(), 0x0409,
+                                    [](UINT id) { return plugwatch::ModuleString(GetModuleHandleW(nullptr), id, 0x0409); },
+                                    plan));
+    ASSERT_EQ(plan.sizes.size(), 7u) << "the 640 x 480 window's sizes";
+    for (const plugwatch::MenuEntry& size : plan.sizes) {
+      SCOPED_TRACE(std::string(size.text.begin(), size.text.end()));
+      int width = 0, height = 0;
+      ASSERT_EQ(swscanf(size.text.c_str(), L"%dx%d", &width, &height), 2);
+      DeleteFileW(SnapshotPath().c_str());
+      window.Monitor().RequestSnapshot(size.id);
+      HWND viewer = nullptr;
+      ASSERT_TRUE(monitor_test::PumpUntil([&] { return (viewer = FindViewer()) != nullptr; }, 30000))
+          << "Snapwick5x shows no snapshot";
+      EXPECT_FALSE(WrittenSnapshot(width, height).empty());
+      EXPECT_EQ(Capture(L"SnapShotStatus"), 0u);
+      const SIZE expected = ViewerSizeFor(width, height);
+      EXPECT_TRUE(monitor_test::PumpUntil(
+          [&] { return WindowSize(viewer).cx == expected.cx && WindowSize(viewer).cy == expected.cy; }, 5000))
+          << WindowSize(viewer).cx << " x " << WindowSize(viewer).cy;
+      EndPrograms({L"Snapwick5x.exe"});
+      ASSERT_TRUE(monitor_test::PumpUntil([] { return FindViewer() == nullptr; }, 5000));
+    }
+  }
+  CoUninitialize();
 }
 
 }  // namespace

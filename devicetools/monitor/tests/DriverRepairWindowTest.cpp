@@ -2,13 +2,17 @@
 // ("usbvideo": its capture interface is present, the family's driver never reports DeviceReady)
 // makes the monitor run the driver package's installer (the stand-in DPInst.exe in the driver
 // package folder, beside the family's INF) once, which binds the family's driver, and the camera
-// is then ready; kept plugged it is not run again, plugged in again it is run once more.
+// is then ready; kept plugged it is not run again, plugged in again it is run once more. A
+// healthy camera unplugged and plugged in again over and over never makes it run.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@ namespace {
 using monitor_test::PumpUntil;
 
 constexpr std::uint32_t kRepairCamera = 63;
+constexpr std::uint32_t kStormCamera = 65;
 constexpr wchar_t kZentra5Capture[] = L"SYSTEM\\Corvane\\Zentra5\\Capture";
 
 // The driver package folder with the stand-in installer and the family's INF for one test; the
@@ -102,6 +107,52 @@ TEST(DriverRepairWindow, AClassDriverCameraGetsTheFamilysDriverOncePerAppearance
     ASSERT_TRUE(PumpUntil([&] { return window.Monitor().TrayState() == 1; }, 40000));
     EXPECT_EQ(installer.Runs(), (std::vector<std::string>{expectedRun, expectedRun}));
   }
+  CoUninitialize();
+}
+
+// Each unplug clears DeviceReady while the monitor may be between its look at the capture
+// interface and its look at DeviceReady; the unplugs land at every phase of the monitor's
+// once-a-second tick. As many cycles as a minute allows, or UNPLUG_STORM_CYCLES of them.
+TEST(DriverRepairWindow, AStormOfUnplugsOfAHealthyCameraNeverRunsTheInstaller) {
+  CoInitialize(nullptr);
+  InstallerInPackageFolder installer;
+  ASSERT_TRUE(installer.Placed());
+  wchar_t wanted[16] = {};
+  const int cycles = GetEnvironmentVariableW(L"UNPLUG_STORM_CYCLES", wanted, 16) ? _wtoi(wanted) : 0;
+  constexpr ULONGLONG kStormMs = 60'000;
+  testsupport::HostOptions options{kStormCamera};
+  options.family = devicehost::CameraFamily::Zentra5;
+  options.product = 0x0501;
+  int done = 0;
+  {
+    testsupport::RunningHost host(options);
+    ASSERT_TRUE(host.Started());
+    plugwatch::SystemPlatform platform(plugwatch::kZentra5Monitor);
+    plugwatch::MonitorWindow window(plugwatch::kZentra5Monitor, platform, GetModuleHandleW(nullptr), false);
+    ASSERT_NE(window.Window(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return window.Monitor().TrayState() == 1; }, 20000));
+    // Sent from a thread of its own: the host's device-change broadcasts wait for this thread's
+    // window, so the thread goes on pumping meanwhile.
+    const auto command = [&](devicehost::HostCommand what) {
+      auto sent = std::async(std::launch::async, [what] {
+        return devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kStormCamera, what);
+      });
+      PumpUntil([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000);
+      return sent.get();
+    };
+    const ULONGLONG end = GetTickCount64() + kStormMs;
+    while (cycles > 0 ? done < cycles : GetTickCount64() < end) {
+      ASSERT_EQ(command(devicehost::HostCommand::Unplug), kernel::STATUS_SUCCESS);
+      PumpUntil([] { return false; }, static_cast<DWORD>(done * 137 % 700));
+      ASSERT_EQ(command(devicehost::HostCommand::Plug), kernel::STATUS_SUCCESS);
+      PumpUntil([] { return false; }, static_cast<DWORD>(done * 89 % 500));
+      ++done;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return window.Monitor().TrayState() == 1; }, 20000)) << "ready after the storm";
+  }
+  std::printf("unplug storm: %d cycles, the installer ran %zu times\n", done, installer.Runs().size());
+  EXPECT_GT(done, 0);
+  EXPECT_EQ(installer.Runs(), std::vector<std::string>{});
   CoUninitialize();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A monitor platform of plain values for the decision tests: registry values, video input
 // devices and endpoints are set by the test; commands, programs, tray calls and pauses are noted.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class FakeMonitorPlatform : public plugwatch::MonitorPlatform {
   DWORD major = 6, minor = 1;
   std::optional<std::vector<plugwatch::AudioEndpoint>> endpoints;
   bool probe = true;
+  // Runs after each probe: the camera may come or go between the monitor's looks.
+  std::function<void()> afterProbe;
 
   std::optional<std::size_t> bound;
   std::vector<SentControl> sent;
@@ -108,7 +111,11 @@ class FakeMonitorPlatform : public plugwatch::MonitorPlatform {
     files[path] = bytes;
     return true;
   }
-  bool ProbeCameraInterface() override { return probe; }
+  bool ProbeCameraInterface() override {
+    const bool present = probe;
+    if (afterProbe) afterProbe();
+    return present;
+  }
   void RepairDriver() override { ++repairs; }
 
   // A camera that the presence test finds: ready, named, listed.

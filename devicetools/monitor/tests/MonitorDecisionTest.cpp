@@ -258,6 +258,30 @@ TEST(MonitorRepairSeam, Zentra5ProbesAndRepairsOnceWhileArmed) {
   monitor.Tick();
   EXPECT_EQ(platform.repairs, 2);
 
+  // A healthy camera unplugged between the probe and the look at DeviceReady (its interface
+  // withdrawn, then DeviceReady cleared) is not repaired; one plugged in again between the two
+  // looks at DeviceReady is not either.
+  struct Race {
+    const char* name;
+    int changeAfterProbe;
+    bool replugged;
+  };
+  for (const Race race : {Race{"unplugged after the probe", 1, false}, Race{"plugged in again meanwhile", 2, true}}) {
+    SCOPED_TRACE(race.name);
+    FakeMonitorPlatform healthy;
+    healthy.PlugCamera();
+    healthy.capture[L"DeviceReady"] = race.replugged ? 0 : 1;
+    int probes = 0;
+    healthy.afterProbe = [&] {
+      if (++probes != race.changeAfterProbe) return;
+      healthy.probe = race.replugged;
+      healthy.capture[L"DeviceReady"] = race.replugged ? 1 : 0;
+    };
+    DeviceMonitor watched(plugwatch::kZentra5Monitor, healthy);
+    watched.Tick();
+    EXPECT_EQ(healthy.repairs, 0);
+  }
+
   // Version class 2 (5.0) neither probes nor repairs; the Zentra3 build never does.
   for (auto [family, major, minor] : {std::tuple{&plugwatch::kZentra5Monitor, 5u, 0u},
                                       std::tuple{&plugwatch::kZentra3Monitor, 6u, 1u}}) {

@@ -15,11 +15,12 @@
 namespace monitor_test {
 
 inline constexpr wchar_t kCaptureKey[] = L"SYSTEM\\Corvane\\Zentra3\\Capture";
+inline constexpr wchar_t kCapture5Key[] = L"SYSTEM\\Corvane\\Zentra5\\Capture";
 
-// A DWORD of the family's Capture key; 0xFFFFFFFF when missing.
-inline DWORD CaptureValue(const wchar_t* name) {
+// A DWORD of a family's Capture key (Zentra3's unless another is named); 0xFFFFFFFF when missing.
+inline DWORD CaptureValue(const wchar_t* name, const wchar_t* key = kCaptureKey) {
   DWORD value = 0, size = sizeof value;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, kCaptureKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) {
     return 0xFFFFFFFF;
   }
   return value;

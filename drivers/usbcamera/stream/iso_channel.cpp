@@ -151,7 +151,8 @@ void IsoChannel::OnTransferComplete(int index, Urb& urb) {
             packet.Offset <= slot.buffer.size() && packet.Length <= slot.buffer.size() - packet.Offset) {
           bytes = std::span<const std::uint8_t>(slot.buffer).subspan(packet.Offset, packet.Length);
         }
-        assembler_.OnPacket(camera_.ProcessUsbPacket(bytes), bytes);
+        const bool arrived = packet.Status == UsbStatus::Success;
+        assembler_.OnPacket(arrived ? camera_.ProcessUsbPacket(bytes) : camera_.ProcessLostPacket(), bytes);
       }
       for (auto& read : assembler_.TakeCompleted()) {
         completedReads_.push_back(std::move(read));

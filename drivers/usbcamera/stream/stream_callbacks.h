@@ -21,6 +21,9 @@ class StreamCallbacks {
   // At dispatch level, for every packet of a completed transfer, in order. Touches nothing but
   // its argument.
   virtual PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) = 0;
+  // At dispatch level, in its place for a packet that never arrived: by default it is taken as
+  // an empty packet; a camera whose frames must not keep a hole marks it damaged.
+  virtual PacketClass ProcessLostPacket() { return ProcessUsbPacket({}); }
   // At dispatch level, when a packet starts a frame: whether the frame collected so far
   // completes its read (`damaged`: a payload of it was marked damaged). A refused frame is
   // dropped and its read receives the next frame.

@@ -95,9 +95,10 @@ NTSTATUS Zentra5Camera::AllocateBandwidth(std::span<const std::uint8_t> format, 
   settings_.WriteDword(Key::Capture, value::SnapShotSize, static_cast<std::uint32_t>(output_.height));
   settings_.WriteDword(Key::Capture, value::Resolution, windowWidth_ < 640 ? 240u : 480u);
 
-  // A failed negotiation leaves the camera on the window it streams; the alternate setting
-  // decides whether the stream can start.
-  ProbeVideoStreaming(uvc_, windowWidth_);
+  // A camera that refuses the window would stream nothing the reads can take: the stream
+  // does not open, and the host hears why.
+  const NTSTATUS negotiated = ProbeVideoStreaming(uvc_, windowWidth_);
+  if (!NT_SUCCESS(negotiated)) return negotiated;
   NTSTATUS status = STATUS_UNSUCCESSFUL;
   const std::optional<std::uint8_t> setting =
       SelectStreamingSetting([this](std::uint8_t alternate) { return framework_.SelectAlternateSetting(alternate); },
@@ -180,6 +181,12 @@ usbcamera::PacketClass Zentra5Camera::ProcessUsbPacket(std::span<const std::uint
   out.payloadOffset = kPayloadHeaderLength;
   out.damaged = c.damaged;
   return out;
+}
+
+usbcamera::PacketClass Zentra5Camera::ProcessLostPacket() {
+  usbcamera::PacketClass lost;
+  lost.damaged = true;
+  return lost;
 }
 
 bool Zentra5Camera::AcceptFrame(std::span<const std::uint8_t> frame, bool damaged) {

@@ -68,6 +68,9 @@ class Zentra5Camera final : public usbcamera::CameraCallbacks,
 
   // Streaming callbacks.
   usbcamera::PacketClass ProcessUsbPacket(std::span<const std::uint8_t> packet) override;
+  // A lost packet leaves a hole in its frame, or took the start of the next frame with it (the
+  // rest of which would follow the frame in progress): either way that frame is dropped.
+  usbcamera::PacketClass ProcessLostPacket() override;
   bool AcceptFrame(std::span<const std::uint8_t> frame, bool damaged) override;
   std::size_t ProcessRawFrame(std::span<std::uint8_t> output, std::span<const std::uint8_t> rawBuffer,
                               std::size_t collected) override;

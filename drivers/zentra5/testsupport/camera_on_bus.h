@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "drivers/usbcamera/testsupport/run_with_clock.h"
 #include "drivers/zentra5/camera/zentra5_camera.h"
@@ -17,12 +18,12 @@ namespace zentra5::testing {
 using usbcamera::testing::RunWithClock;
 
 // Takes every whole JPEG frame (FF D8 first) as decoded and renders a grey picture of the bytes
-// the stream's size delivers.
+// the stream's size delivers; keeps each frame it was given to decode.
 class NotedCameraPictures final : public CameraPictures {
  public:
   bool Decode(std::span<const std::uint8_t> frame) override {
     std::lock_guard<std::mutex> hold(mutex_);
-    ++decoded_;
+    decoded_.emplace_back(frame.begin(), frame.end());
     return frame.size() >= 2 && frame[0] == 0xFF && frame[1] == 0xD8;
   }
   std::size_t Render(std::span<std::uint8_t> output) override {
@@ -51,12 +52,17 @@ class NotedCameraPictures final : public CameraPictures {
     std::lock_guard<std::mutex> hold(mutex_);
     return stops_;
   }
+  std::vector<std::vector<std::uint8_t>> Decoded() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return decoded_;
+  }
 
  private:
   std::mutex mutex_;
   int window_ = 0;
   usbcamera::FrameSize output_{0, 0};
-  int decoded_ = 0, starts_ = 0, stops_ = 0;
+  std::vector<std::vector<std::uint8_t>> decoded_;
+  int starts_ = 0, stops_ = 0;
 };
 
 struct CameraOnBus {

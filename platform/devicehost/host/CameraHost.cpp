@@ -92,6 +92,7 @@ NTSTATUS CameraHost::Plug() {
 }
 
 NTSTATUS CameraHost::Unplug() {
+  std::unique_ptr<Device> removed;
   {
     std::lock_guard<std::mutex> guard(deviceMutex_);
     if (classPlugged_) {
@@ -106,13 +107,20 @@ NTSTATUS CameraHost::Unplug() {
       removal.Command = SrbCommand::SurpriseRemoval;
       device_->adapter.Call(removal);
       CloseStreamLocked(STATUS_DEVICE_NOT_CONNECTED);
-      StreamRequestBlock uninitialize;
-      uninitialize.Command = SrbCommand::UninitializeDevice;
-      device_->adapter.Call(uninitialize);
-      device_.reset();
+      removed = std::move(device_);
     }
   }
+  // The system loses the camera's interfaces before the driver goes: uninitialising clears
+  // DeviceReady, and a capture interface still present beside DeviceReady 0 is what a driver
+  // that never started looks like to the monitor, which would repair it.
   announcer_.Removed();
+  if (removed) {
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    StreamRequestBlock uninitialize;
+    uninitialize.Command = SrbCommand::UninitializeDevice;
+    removed->adapter.Call(uninitialize);
+    removed.reset();
+  }
   return STATUS_SUCCESS;
 }
 

@@ -6,11 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "drivers/usbcamera/stream/video_stream.h"
-#include "drivers/usbcamera/testsupport/read_request.h"
-#include "drivers/usbcamera/testsupport/video_format.h"
 #include "drivers/zentra5/camera/stream_formats.h"
-#include "drivers/zentra5/testsupport/camera_on_bus.h"
+#include "drivers/zentra5/testsupport/running_stream.h"
 
 namespace zentra5 {
 namespace {
@@ -18,43 +15,7 @@ namespace {
 using namespace kernel;
 using namespace kernel::stream;
 using testing::CameraOnBus;
-using usbcamera::testing::FormatOf;
-using usbcamera::testing::ReadRequest;
-
-// Opens a stream of `range` on the started camera and sets it running.
-class RunningStream {
- public:
-  RunningStream(CameraOnBus& on, const ks::KsDataRangeVideo& range)
-      : on_(on), stream_(on.camera.Framework(), on.stack, on.camera, on.camera) {
-    on.Run([&] { opened = stream_.Open(FormatOf(range)); });
-    if (!NT_SUCCESS(opened)) return;
-    StreamRequestBlock run;
-    run.Command = SrbCommand::SetStreamState;
-    run.State = KsState::Run;
-    run.ClassCompletion = [this](StreamRequestBlock& done) { ran = done.Status; };
-    stream_.ReceiveControlPacket(run);
-  }
-  ~RunningStream() { Close(); }
-  void Close() {
-    on_.Run([&] { stream_.Close(); });
-  }
-  // Queues `count` reads of `bytes` and moves the clock until each has completed.
-  std::vector<std::unique_ptr<ReadRequest>> Read(int count, std::size_t bytes) {
-    std::vector<std::unique_ptr<ReadRequest>> reads;
-    for (int i = 0; i < count; ++i) {
-      reads.push_back(std::make_unique<ReadRequest>(bytes));
-      stream_.ReceiveDataPacket(*reads.back()->srb);
-    }
-    for (int step = 0; step < 3000 && !reads.back()->Completed(); ++step) on_.clock.Advance(Milliseconds(1));
-    return reads;
-  }
-  NTSTATUS opened = STATUS_PENDING;
-  NTSTATUS ran = STATUS_PENDING;
-
- private:
-  CameraOnBus& on_;
-  usbcamera::VideoStream stream_;
-};
+using testing::RunningStream;
 
 class Zentra5FormatStreamTest : public ::testing::TestWithParam<std::size_t> {};
 

@@ -1,6 +1,7 @@
 // The Zentra5 driver through the stream class: a family camera starts and offers the ten
 // formats with the family's property sets, a foreign one is refused and leaves no device, and a
-// stream of an offered format opens and closes with the status the device programs read.
+// stream of an offered format opens and closes with the status the device programs read; a
+// camera that refuses the stream's negotiation fails the open and keeps no bandwidth.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -84,6 +85,34 @@ TEST(Zentra5Driver, AStreamOfAnOfferedFormatOpensAndItsCloseClearsTheDialogStatu
   RunWithClock(on.clock, [&] { on.adapter->CloseStream(stream); });
   EXPECT_EQ(on.settings.ReadDword(Key::Capture, value::TWAINRunning), 0u);
   EXPECT_EQ(on.settings.ReadDword(Key::Capture, value::SnapShotStatus), 0u);
+}
+
+// A camera that stalls the probe or the commit cannot stream the window the driver asked for:
+// the open fails, rather than opening a stream whose reads would all be empty.
+TEST(Zentra5Driver, ARefusedNegotiationFailsTheOpenAndKeepsNoBandwidth) {
+  for (const std::uint8_t refused : {sim::zentra5::kProbeControl, sim::zentra5::kCommitControl}) {
+    SCOPED_TRACE(refused == sim::zentra5::kProbeControl ? "probe refused" : "commit refused");
+    DriverOnBus on;
+    NTSTATUS started = STATUS_PENDING;
+    RunWithClock(on.clock, [&] { started = on.adapter->Start(); });
+    ASSERT_EQ(started, STATUS_SUCCESS);
+    on.usb.With([&](sim::zentra5::Camera& c) {
+      c.RefuseStreamingControl(refused);
+      return 0;
+    });
+    StreamObject* stream = nullptr;
+    NTSTATUS opened = STATUS_PENDING;
+    RunWithClock(on.clock, [&] { opened = on.adapter->OpenStream(0, FormatOf(*OfferedFormats()[0]), stream); });
+    EXPECT_FALSE(NT_SUCCESS(opened));
+    EXPECT_EQ(stream, nullptr);
+    EXPECT_NE(on.settings.ReadDword(Key::Capture, value::TWAINRunning), 1u);
+    EXPECT_EQ(on.settings.ReadDword(Key::Capture, value::Resolution), 0u);
+    on.usb.With([](sim::zentra5::Camera& c) {
+      EXPECT_EQ(c.StreamingAlternateSetting(), 0);
+      EXPECT_FALSE(c.Controls().Committed());
+      return 0;
+    });
+  }
 }
 
 }  // namespace
