@@ -6,7 +6,9 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <vector>
 
+#include "BmpEighth.h"
 #include "DibBmpFile.h"
 #include "ImageEncoders.h"
 #include "JpegEighth.h"
@@ -52,6 +54,25 @@ HGLOBAL ReadWholeFile(HANDLE file, UINT64 length) {
 
 }  // namespace
 
+bool ReadPictureEighth(LPCWSTR lpszPath, JpegEighth* pOut) {
+  if (!lpszPath || !pOut) return false;
+  if (ReadBmpEighth(lpszPath, pOut)) return true;
+  HANDLE file = CreateFileW(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER length{};
+  std::vector<BYTE> bytes;
+  if (GetFileSizeEx(file, &length) && length.QuadPart > 0 && static_cast<UINT64>(length.QuadPart) <= kMaxHeldBytes) {
+    bytes.resize(static_cast<size_t>(length.QuadPart));
+    DWORD read = 0;
+    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) {
+      bytes.clear();
+    }
+  }
+  CloseHandle(file);
+  return !bytes.empty() && DecodeJpegEighth(bytes.data(), bytes.size(), pOut);
+}
+
 CImageConverter::CImageConverter(LONG nJpegQuality) : m_nJpegQuality(nJpegQuality) {}
 
 CImageConverter::~CImageConverter() { Release(); }
@@ -76,6 +97,25 @@ BOOL CImageConverter::LoadFromFile(LPCWSTR lpszPath) {
   Release();
   if (!block) return FALSE;
   return HoldEncodedBlock(block, static_cast<int>(length.QuadPart));
+}
+
+BOOL CImageConverter::LoadEighthFromFile(LPCWSTR lpszPath) {
+  auto eighth = std::make_unique<JpegEighth>();
+  if (!ReadPictureEighth(lpszPath, eighth.get())) {
+    Release();
+    return FALSE;
+  }
+  return HoldEighth(std::move(eighth));
+}
+
+BOOL CImageConverter::HoldEighth(std::unique_ptr<JpegEighth> pEighth) {
+  Release();
+  if (!pEighth) return FALSE;
+  m_nWidth = pEighth->nWidth;
+  m_nHeight = pEighth->nHeight;
+  m_pEighth = std::move(pEighth);
+  m_bValid = TRUE;
+  return TRUE;
 }
 
 BOOL CImageConverter::LoadFromMemory(const BYTE* pData, int nLength) {
@@ -163,7 +203,25 @@ BOOL CImageConverter::SaveToFile(LPCWSTR lpszPath) {
   std::unique_ptr<Gdiplus::Image> image = TakeDecodedPicture();
   if (!image) return FALSE;
   const CImageSaveParameters parameters(mimeType, m_nJpegQuality);
-  return image->Save(lpszPath, &encoder, parameters.Get()) == Gdiplus::Ok;
+  if (image->Save(lpszPath, &encoder, parameters.Get()) != Gdiplus::Ok) return FALSE;
+  image.reset();
+  if (!FileDecodesAs(lpszPath, m_nWidth, m_nHeight)) {
+    DeleteFileW(lpszPath);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CImageConverter::CanWriteExtension(LPCWSTR lpszPath) {
+  if (!lpszPath) return FALSE;
+  LPCWSTR mimeType = MimeTypeFromExtension(ExtensionFromPath(lpszPath));
+  CLSID encoder{};
+  return mimeType && GetEncoderClsid(mimeType, &encoder);
+}
+
+BOOL CImageConverter::FileDecodesAs(LPCWSTR lpszPath, int nWidth, int nHeight) {
+  CImageConverter check;
+  return check.LoadFromFile(lpszPath) && check.m_nWidth == nWidth && check.m_nHeight == nHeight;
 }
 
 BOOL CImageConverter::Draw(CDC* pDC, CRect rcSource, CRect rcDest) {

@@ -13,6 +13,11 @@ namespace Gdiplus {
 class Image;
 }
 
+// A picture file's eighth, as a thumbnail needs it: every eighth pixel of every eighth row of an
+// uncompressed BMP file, read alone (BmpEighth.h), or a sequential JPEG file's DC coefficients
+// (JpegEighth.h). False for other files. It uses no GDI+ and may run on any thread.
+bool ReadPictureEighth(LPCWSTR lpszPath, JpegEighth* pOut);
+
 // JPEG quality of the programs and libraries that save at full quality; Graphlet saves at 80.
 inline constexpr LONG kFullJpegQuality = 100;
 
@@ -32,11 +37,23 @@ class CImageConverter {
   virtual ~CImageConverter();
 
   BOOL LoadFromFile(LPCWSTR lpszPath);
+  // Only what a Draw at one eighth of the picture's size or smaller needs (thumbnails): the
+  // file's eighth (ReadPictureEighth). A larger Draw and SaveToFile then fail. FALSE for other
+  // files, which LoadFromFile reads whole.
+  BOOL LoadEighthFromFile(LPCWSTR lpszPath);
+  // Holds an eighth read before, as LoadEighthFromFile does; FALSE for none.
+  BOOL HoldEighth(std::unique_ptr<JpegEighth> pEighth);
   BOOL LoadFromMemory(const BYTE* pData, int nLength);
   // A bottom-up DIB: the 40-byte header with its palette, and the pixel bits.
   BOOL LoadFromDIB(const BITMAPINFO* pInfo, const void* pBits);
-  // The encoder is chosen by the exact extension: bmp, jpg, gif, png, tiff (or upper case).
+  // The encoder is chosen by the exact extension: bmp, jpg, gif, png, tiff (or upper case). The
+  // written file is read back: one that does not decode as the held picture's size (an encoder
+  // that writes a broken file) is removed, and the save fails.
   BOOL SaveToFile(LPCWSTR lpszPath);
+  // Whether SaveToFile has an encoder for the path's extension.
+  static BOOL CanWriteExtension(LPCWSTR lpszPath);
+  // Whether the file decodes as a picture of that size.
+  static BOOL FileDecodesAs(LPCWSTR lpszPath, int nWidth, int nHeight);
   // Draws the source rectangle (picture pixels) scaled into the destination (device pixels).
   BOOL Draw(CDC* pDC, CRect rcSource, CRect rcDest);
   void Release();
