@@ -2,9 +2,15 @@
 
 #include <framework/ReflectedNotify.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "utils/FolderBrowser.h"
+#include "utils/JpegEighth.h"
 #include "utils/listimage/RescanPlan.h"
 #include "utils/listimage/ThumbnailPlacement.h"
 
@@ -79,6 +85,39 @@ std::vector<CFileInformation*> EntriesOf(CTypedPtrList<CObList, CFileInformation
   return entries;
 }
 
+// How many pictures of a first fill are read ahead at a time: enough to keep every processor
+// busy, few enough that their eighths take little memory.
+constexpr size_t kEighthBatch = 64;
+
+// The eighths of entries [nBegin, nEnd), read on several threads at once: reading and decoding
+// the files is most of a first fill, and each file is read on its own, without GDI+. An entry
+// without one (no BMP or sequential JPEG) gets nullptr and is read whole for its thumbnail.
+std::vector<std::unique_ptr<JpegEighth>> ReadEighths(const std::vector<CFileInformation*>& entries, size_t nBegin,
+                                                     size_t nEnd) {
+  std::vector<std::unique_ptr<JpegEighth>> eighths(nEnd - nBegin);
+  std::vector<CString> paths;
+  for (size_t i = nBegin; i < nEnd; ++i) paths.push_back(entries[i]->GetFilePath());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < paths.size(); i = next++) {
+      auto eighth = std::make_unique<JpegEighth>();
+      if (ReadPictureEighth(paths[i], eighth.get())) eighths[i] = std::move(eighth);
+    }
+  };
+  const size_t nThreads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < nThreads && i + 1 < paths.size(); ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the calling thread reads the rest
+    }
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
+  return eighths;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CListImage, CListCtrl)
@@ -151,21 +190,33 @@ void CListImage::FillList() {
   // The control shares the list (it never destroys it); it lets go of it before it goes.
   SetImageList(nullptr, LVSIL_NORMAL);
   DeleteAllItems();
-  m_imageList.Create(m_nThumbWidth, m_nThumbHeight, ILC_MASK | ImageListDepth(m_nBitsPixel), 0, 1);
 
   if (m_pFiles == nullptr) m_pFiles = new CTypedPtrList<CObList, CFileInformation*>;
   ScanFolder(m_pFiles);
   m_missingPaths.clear();
   m_arrPaths.RemoveAll();
+  const std::vector<CFileInformation*> entries = EntriesOf(m_pFiles);
+  // Room for every thumbnail of the folder at once: an image list that grows by one copies all
+  // its images at every add, which a folder of a thousand stills makes quadratic.
+  m_imageList.Create(m_nThumbWidth, m_nThumbHeight, ILC_MASK | ImageListDepth(m_nBitsPixel),
+                     static_cast<int>(entries.size()), 1);
+  // The control is not redrawn, and its room is made at once, while it is filled: it lays out
+  // and repaints all its items at every insert otherwise.
+  SendMessage(WM_SETREDRAW, FALSE, 0);
+  SendMessage(LVM_SETITEMCOUNT, entries.size(), 0);
   int nItem = 0;
-  for (POSITION pos = m_pFiles->GetHeadPosition(); pos != nullptr;) {
-    const CFileInformation* pEntry = m_pFiles->GetNext(pos);
-    CBitmap thumbnail;
-    MakeThumbnail(pEntry->GetFilePath(), &thumbnail);
-    const int nImage = m_imageList.Add(&thumbnail, kMaskColor);
-    InsertItem(nItem++, pEntry->GetFileName(), nImage);
-    m_arrPaths.Add(pEntry->GetFilePath());
+  for (size_t nBatch = 0; nBatch < entries.size(); nBatch += kEighthBatch) {
+    const size_t nEnd = std::min(entries.size(), nBatch + kEighthBatch);
+    std::vector<std::unique_ptr<JpegEighth>> eighths = ReadEighths(entries, nBatch, nEnd);
+    for (size_t i = nBatch; i < nEnd; ++i) {
+      CBitmap thumbnail;
+      MakeThumbnail(entries[i]->GetFilePath(), &thumbnail, std::move(eighths[i - nBatch]));
+      const int nImage = m_imageList.Add(&thumbnail, kMaskColor);
+      InsertItem(nItem++, entries[i]->GetFileName(), nImage);
+      m_arrPaths.Add(entries[i]->GetFilePath());
+    }
   }
+  SendMessage(WM_SETREDRAW, TRUE, 0);
   SetImageList(&m_imageList, LVSIL_NORMAL);
   Invalidate(FALSE);
   if (!m_refresh.IsRefreshing()) m_refresh.Start(m_hWnd, g_nNotifyDirMessage);
@@ -198,7 +249,7 @@ BOOL CListImage::PassesFilters(const CString& strPath) const {
   return FALSE;
 }
 
-BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap) {
+BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::unique_ptr<JpegEighth> pEighth) {
   HDC hScreen = ::GetDC(nullptr);
   if (hScreen == nullptr) return FALSE;
   CDC memory;
@@ -218,10 +269,16 @@ BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap) {
       const RECT source = {0, 0, nWidth, nHeight};
       const CRect dest = PlaceInThumbnail(nWidth, nHeight, m_nThumbWidth, m_nThumbHeight);
       filter.m_pfnDrawThumb(memory, &source, &dest, filter.m_pDrawThumbData);
-    } else if (m_converter.LoadFromFile(strPath)) {
-      const int nWidth = m_converter.m_nWidth, nHeight = m_converter.m_nHeight;
-      m_converter.Draw(&memory, CRect(0, 0, nWidth, nHeight),
-                       PlaceInThumbnail(nWidth, nHeight, m_nThumbWidth, m_nThumbHeight));
+    } else {
+      const auto drawPlaced = [&] {
+        const int nWidth = m_converter.m_nWidth, nHeight = m_converter.m_nHeight;
+        return m_converter.Draw(&memory, CRect(0, 0, nWidth, nHeight),
+                                PlaceInThumbnail(nWidth, nHeight, m_nThumbWidth, m_nThumbHeight));
+      };
+      // A camera still needs only an eighth of itself read for its thumbnail; a picture too
+      // small for that is read whole.
+      const BOOL bEighth = pEighth ? m_converter.HoldEighth(std::move(pEighth)) : m_converter.LoadEighthFromFile(strPath);
+      if (!(bEighth && drawPlaced()) && m_converter.LoadFromFile(strPath)) drawPlaced();
       m_converter.Release();  // the encoded file is not kept between thumbnails
     }
   }

@@ -8,6 +8,7 @@
 
 #include <framework/framework.h>
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -78,8 +79,9 @@ class CListImage : public CListCtrl {
   // Every file of m_strDir (one level) that is no folder, temporary, hidden or system file and
   // whose extension is one of the filters'; the list is emptied first.
   void ScanFolder(CTypedPtrList<CObList, CFileInformation*>* pList);
-  // A thumbnail of the picture at the path, white where the picture does not cover it.
-  BOOL MakeThumbnail(const CString& strPath, CBitmap* pBitmap);
+  // A thumbnail of the picture at the path, white where the picture does not cover it; from the
+  // picture's eighth when one was read before (ReadPictureEighth).
+  BOOL MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::unique_ptr<JpegEighth> pEighth = nullptr);
   void StopRefreshThread();
   BOOL AddItem(const CString& strPath);
   void RemoveItem(const CString& strPath);
