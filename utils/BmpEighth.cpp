@@ -8,6 +8,8 @@ namespace {
 
 constexpr DWORD kFileHeaderBytes = 14;
 constexpr DWORD kInfoHeaderBytes = 40;
+// A JPEG file is read whole for its eighth: a larger one is left to the whole decoder.
+constexpr UINT64 kMaxJpegBytes = 256u << 20;
 
 std::uint32_t Le32(const BYTE* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -97,4 +99,21 @@ bool ReadBmpEighth(LPCWSTR lpszPath, JpegEighth* pOut) {
   pOut->nEighthHeight = nEighthHeight;
   pOut->pixels = std::move(pixels);
   return true;
+}
+
+bool ReadPictureEighth(LPCWSTR lpszPath, JpegEighth* pOut) {
+  if (!lpszPath || !pOut) return false;
+  if (ReadBmpEighth(lpszPath, pOut)) return true;
+  CFileHandle file(::CreateFileW(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.Get() == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER length{};
+  BYTE start[2] = {};
+  if (!::GetFileSizeEx(file.Get(), &length) || length.QuadPart < 2 || static_cast<UINT64>(length.QuadPart) > kMaxJpegBytes ||
+      !ReadAt(file.Get(), 0, start, 2) || start[0] != 0xFF || start[1] != 0xD8) {
+    return false;
+  }
+  std::vector<BYTE> bytes(static_cast<size_t>(length.QuadPart));
+  return ReadAt(file.Get(), 0, bytes.data(), static_cast<DWORD>(bytes.size())) &&
+         DecodeJpegEighth(bytes.data(), bytes.size(), pOut);
 }

@@ -6,9 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
-#include <vector>
 
-#include "BmpEighth.h"
 #include "DibBmpFile.h"
 #include "ImageEncoders.h"
 #include "JpegEighth.h"
@@ -54,25 +52,6 @@ HGLOBAL ReadWholeFile(HANDLE file, UINT64 length) {
 
 }  // namespace
 
-bool ReadPictureEighth(LPCWSTR lpszPath, JpegEighth* pOut) {
-  if (!lpszPath || !pOut) return false;
-  if (ReadBmpEighth(lpszPath, pOut)) return true;
-  HANDLE file = CreateFileW(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER length{};
-  std::vector<BYTE> bytes;
-  if (GetFileSizeEx(file, &length) && length.QuadPart > 0 && static_cast<UINT64>(length.QuadPart) <= kMaxHeldBytes) {
-    bytes.resize(static_cast<size_t>(length.QuadPart));
-    DWORD read = 0;
-    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) {
-      bytes.clear();
-    }
-  }
-  CloseHandle(file);
-  return !bytes.empty() && DecodeJpegEighth(bytes.data(), bytes.size(), pOut);
-}
-
 CImageConverter::CImageConverter(LONG nJpegQuality) : m_nJpegQuality(nJpegQuality) {}
 
 CImageConverter::~CImageConverter() { Release(); }
@@ -97,25 +76,6 @@ BOOL CImageConverter::LoadFromFile(LPCWSTR lpszPath) {
   Release();
   if (!block) return FALSE;
   return HoldEncodedBlock(block, static_cast<int>(length.QuadPart));
-}
-
-BOOL CImageConverter::LoadEighthFromFile(LPCWSTR lpszPath) {
-  auto eighth = std::make_unique<JpegEighth>();
-  if (!ReadPictureEighth(lpszPath, eighth.get())) {
-    Release();
-    return FALSE;
-  }
-  return HoldEighth(std::move(eighth));
-}
-
-BOOL CImageConverter::HoldEighth(std::unique_ptr<JpegEighth> pEighth) {
-  Release();
-  if (!pEighth) return FALSE;
-  m_nWidth = pEighth->nWidth;
-  m_nHeight = pEighth->nHeight;
-  m_pEighth = std::move(pEighth);
-  m_bValid = TRUE;
-  return TRUE;
 }
 
 BOOL CImageConverter::LoadFromMemory(const BYTE* pData, int nLength) {

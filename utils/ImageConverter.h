@@ -13,11 +13,6 @@ namespace Gdiplus {
 class Image;
 }
 
-// A picture file's eighth, as a thumbnail needs it: every eighth pixel of every eighth row of an
-// uncompressed BMP file, read alone (BmpEighth.h), or a sequential JPEG file's DC coefficients
-// (JpegEighth.h). False for other files. It uses no GDI+ and may run on any thread.
-bool ReadPictureEighth(LPCWSTR lpszPath, JpegEighth* pOut);
-
 // JPEG quality of the programs and libraries that save at full quality; Graphlet saves at 80.
 inline constexpr LONG kFullJpegQuality = 100;
 
@@ -37,12 +32,6 @@ class CImageConverter {
   virtual ~CImageConverter();
 
   BOOL LoadFromFile(LPCWSTR lpszPath);
-  // Only what a Draw at one eighth of the picture's size or smaller needs (thumbnails): the
-  // file's eighth (ReadPictureEighth). A larger Draw and SaveToFile then fail. FALSE for other
-  // files, which LoadFromFile reads whole.
-  BOOL LoadEighthFromFile(LPCWSTR lpszPath);
-  // Holds an eighth read before, as LoadEighthFromFile does; FALSE for none.
-  BOOL HoldEighth(std::unique_ptr<JpegEighth> pEighth);
   BOOL LoadFromMemory(const BYTE* pData, int nLength);
   // A bottom-up DIB: the 40-byte header with its palette, and the pixel bits.
   BOOL LoadFromDIB(const BITMAPINFO* pInfo, const void* pBits);

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "utils/FolderBrowser.h"
+#include "utils/BmpEighth.h"
 #include "utils/JpegEighth.h"
 #include "utils/listimage/RescanPlan.h"
 #include "utils/listimage/ThumbnailPlacement.h"
@@ -55,6 +57,13 @@ int ScreenBitsPixel() {
   return nBits > 0 && nBits % 8 == 0 ? nBits : 32;
 }
 
+// Puts top-down 32-bit pixels (alpha 0) into a thumbnail bitmap of the screen's depth.
+BOOL SetThumbnailPixels(HDC hScreen, HBITMAP hBitmap, int nWidth, int nHeight, const std::vector<std::uint32_t>& pixels) {
+  BITMAPINFO format = {};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), nWidth, -nHeight, 1, 32, BI_RGB};
+  return ::SetDIBits(hScreen, hBitmap, 0, static_cast<UINT>(nHeight), pixels.data(), &format, DIB_RGB_COLORS) == nHeight;
+}
+
 // A 32-bit thumbnail's alpha bytes as GDI and the converter leave them are mixed: GDI's fill
 // leaves 0, the converter's drawing 255, and the image list would take the 0s of the white
 // margins for transparency. A thumbnail with no alpha at all is drawn through its mask.
@@ -85,23 +94,32 @@ std::vector<CFileInformation*> EntriesOf(CTypedPtrList<CObList, CFileInformation
   return entries;
 }
 
-// How many pictures of a first fill are read ahead at a time: enough to keep every processor
-// busy, few enough that their eighths take little memory.
-constexpr size_t kEighthBatch = 64;
+// A camera still needs only an eighth of itself read for its thumbnail (every eighth pixel of
+// every eighth row of a BMP, the DC coefficients of a JPEG). False for other pictures and for
+// ones too small for that, which are drawn from the whole file.
+bool ThumbnailFromFile(const CString& strPath, int nThumbWidth, int nThumbHeight, std::vector<std::uint32_t>* pPixels) {
+  try {
+    JpegEighth eighth;
+    return ReadPictureEighth(strPath, &eighth) && ThumbnailFromEighth(eighth, nThumbWidth, nThumbHeight, pPixels);
+  } catch (const std::bad_alloc&) {
+    return false;  // a picture too large for memory is left to the whole decoder, which refuses it
+  }
+}
 
-// The eighths of entries [nBegin, nEnd), read on several threads at once: reading and decoding
-// the files is most of a first fill, and each file is read on its own, without GDI+. An entry
-// without one (no BMP or sequential JPEG) gets nullptr and is read whole for its thumbnail.
-std::vector<std::unique_ptr<JpegEighth>> ReadEighths(const std::vector<CFileInformation*>& entries, size_t nBegin,
-                                                     size_t nEnd) {
-  std::vector<std::unique_ptr<JpegEighth>> eighths(nEnd - nBegin);
-  std::vector<CString> paths;
-  for (size_t i = nBegin; i < nEnd; ++i) paths.push_back(entries[i]->GetFilePath());
+// How many pictures of a first fill are read ahead at a time: enough to keep every processor
+// busy, few enough that their thumbnails wait in little memory.
+constexpr size_t kThumbnailBatch = 64;
+
+// The thumbnails of the paths made from the files' eighths on several threads at once: reading
+// and decoding the files is most of a first fill, and each file is read on its own, without
+// GDI+. A path without one is left empty.
+std::vector<std::vector<std::uint32_t>> ThumbnailsFromFiles(const std::vector<CString>& paths, int nThumbWidth,
+                                                           int nThumbHeight) {
+  std::vector<std::vector<std::uint32_t>> thumbnails(paths.size());
   std::atomic<size_t> next{0};
   const auto work = [&] {
     for (size_t i = next++; i < paths.size(); i = next++) {
-      auto eighth = std::make_unique<JpegEighth>();
-      if (ReadPictureEighth(paths[i], eighth.get())) eighths[i] = std::move(eighth);
+      if (!ThumbnailFromFile(paths[i], nThumbWidth, nThumbHeight, &thumbnails[i])) thumbnails[i].clear();
     }
   };
   const size_t nThreads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
@@ -110,12 +128,12 @@ std::vector<std::unique_ptr<JpegEighth>> ReadEighths(const std::vector<CFileInfo
     try {
       threads.emplace_back(work);
     } catch (const std::system_error&) {
-      break;  // the calling thread reads the rest
+      break;  // the calling thread makes the rest
     }
   }
   work();
   for (std::thread& thread : threads) thread.join();
-  return eighths;
+  return thumbnails;
 }
 
 }  // namespace
@@ -205,12 +223,19 @@ void CListImage::FillList() {
   SendMessage(WM_SETREDRAW, FALSE, 0);
   SendMessage(LVM_SETITEMCOUNT, entries.size(), 0);
   int nItem = 0;
-  for (size_t nBatch = 0; nBatch < entries.size(); nBatch += kEighthBatch) {
-    const size_t nEnd = std::min(entries.size(), nBatch + kEighthBatch);
-    std::vector<std::unique_ptr<JpegEighth>> eighths = ReadEighths(entries, nBatch, nEnd);
+  for (size_t nBatch = 0; nBatch < entries.size(); nBatch += kThumbnailBatch) {
+    const size_t nEnd = std::min(entries.size(), nBatch + kThumbnailBatch);
+    std::vector<CString> paths;
+    for (size_t i = nBatch; i < nEnd; ++i) {
+      // A filter's own drawing is the owner's, made on this thread.
+      if (!HasThumbnailHooks(entries[i]->GetFilePath())) paths.push_back(entries[i]->GetFilePath());
+    }
+    std::vector<std::vector<std::uint32_t>> thumbnails = ThumbnailsFromFiles(paths, m_nThumbWidth, m_nThumbHeight);
+    size_t nMade = 0;
     for (size_t i = nBatch; i < nEnd; ++i) {
       CBitmap thumbnail;
-      MakeThumbnail(entries[i]->GetFilePath(), &thumbnail, std::move(eighths[i - nBatch]));
+      const bool bMade = nMade < paths.size() && paths[nMade] == entries[i]->GetFilePath();
+      MakeThumbnail(entries[i]->GetFilePath(), &thumbnail, bMade ? &thumbnails[nMade++] : nullptr);
       const int nImage = m_imageList.Add(&thumbnail, kMaskColor);
       InsertItem(nItem++, entries[i]->GetFileName(), nImage);
       m_arrPaths.Add(entries[i]->GetFilePath());
@@ -249,9 +274,25 @@ BOOL CListImage::PassesFilters(const CString& strPath) const {
   return FALSE;
 }
 
-BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::unique_ptr<JpegEighth> pEighth) {
+BOOL CListImage::HasThumbnailHooks(const CString& strPath) const {
+  const CString strExt = CFileInformation::GetSuffixFromPath(strPath);
+  for (INT_PTR i = 0; i < m_arrFilters.GetSize(); ++i) {
+    const CImageFilter& filter = m_arrFilters[i];
+    if (filter.m_strExt == strExt && filter.m_pfnGetSize != nullptr && filter.m_pfnDrawThumb != nullptr) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::vector<std::uint32_t>* pMade) {
   HDC hScreen = ::GetDC(nullptr);
   if (hScreen == nullptr) return FALSE;
+  if (pMade != nullptr && !pMade->empty()) {
+    // Made already: only put into a bitmap of the screen's kind.
+    const BOOL bMade = pBitmap->CreateCompatibleBitmap(CDC::FromHandle(hScreen), m_nThumbWidth, m_nThumbHeight) &&
+                       SetThumbnailPixels(hScreen, *pBitmap, m_nThumbWidth, m_nThumbHeight, *pMade);
+    ::ReleaseDC(nullptr, hScreen);
+    return bMade;
+  }
   CDC memory;
   const BOOL bMade = memory.CreateCompatibleDC(CDC::FromHandle(hScreen)) &&
                      pBitmap->CreateCompatibleBitmap(CDC::FromHandle(hScreen), m_nThumbWidth, m_nThumbHeight);
@@ -259,6 +300,7 @@ BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::un
   if (!bMade) return FALSE;
   CBitmap* pOld = memory.SelectObject(pBitmap);
   memory.FillSolidRect(0, 0, m_nThumbWidth, m_nThumbHeight, RGB(255, 255, 255));
+  std::vector<std::uint32_t> pixels;  // made from the picture's eighth, put in at the end
   const CString strExt = CFileInformation::GetSuffixFromPath(strPath);
   for (INT_PTR i = 0; i < m_arrFilters.GetSize(); ++i) {
     const CImageFilter& filter = m_arrFilters[i];
@@ -269,21 +311,24 @@ BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::un
       const RECT source = {0, 0, nWidth, nHeight};
       const CRect dest = PlaceInThumbnail(nWidth, nHeight, m_nThumbWidth, m_nThumbHeight);
       filter.m_pfnDrawThumb(memory, &source, &dest, filter.m_pDrawThumbData);
-    } else {
-      const auto drawPlaced = [&] {
-        const int nWidth = m_converter.m_nWidth, nHeight = m_converter.m_nHeight;
-        return m_converter.Draw(&memory, CRect(0, 0, nWidth, nHeight),
-                                PlaceInThumbnail(nWidth, nHeight, m_nThumbWidth, m_nThumbHeight));
-      };
-      // A camera still needs only an eighth of itself read for its thumbnail; a picture too
-      // small for that is read whole.
-      const BOOL bEighth = pEighth ? m_converter.HoldEighth(std::move(pEighth)) : m_converter.LoadEighthFromFile(strPath);
-      if (!(bEighth && drawPlaced()) && m_converter.LoadFromFile(strPath)) drawPlaced();
+    } else if (pMade == nullptr && ThumbnailFromFile(strPath, m_nThumbWidth, m_nThumbHeight, &pixels)) {
+      // put in at the end
+    } else if (m_converter.LoadFromFile(strPath)) {
+      const int nWidth = m_converter.m_nWidth, nHeight = m_converter.m_nHeight;
+      m_converter.Draw(&memory, CRect(0, 0, nWidth, nHeight),
+                       PlaceInThumbnail(nWidth, nHeight, m_nThumbWidth, m_nThumbHeight));
       m_converter.Release();  // the encoded file is not kept between thumbnails
     }
   }
   memory.SelectObject(pOld);
-  ClearAlpha(*pBitmap, m_nThumbWidth, m_nThumbHeight);
+  if (!pixels.empty()) {
+    hScreen = ::GetDC(nullptr);
+    if (hScreen == nullptr) return FALSE;
+    SetThumbnailPixels(hScreen, *pBitmap, m_nThumbWidth, m_nThumbHeight, pixels);
+    ::ReleaseDC(nullptr, hScreen);
+  } else {
+    ClearAlpha(*pBitmap, m_nThumbWidth, m_nThumbHeight);
+  }
   return TRUE;
 }
 

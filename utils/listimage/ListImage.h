@@ -8,8 +8,9 @@
 
 #include <framework/framework.h>
 
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <unordered_set>
 
 #include "utils/FileInformation.h"
@@ -79,9 +80,12 @@ class CListImage : public CListCtrl {
   // Every file of m_strDir (one level) that is no folder, temporary, hidden or system file and
   // whose extension is one of the filters'; the list is emptied first.
   void ScanFolder(CTypedPtrList<CObList, CFileInformation*>* pList);
-  // A thumbnail of the picture at the path, white where the picture does not cover it; from the
-  // picture's eighth when one was read before (ReadPictureEighth).
-  BOOL MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::unique_ptr<JpegEighth> pEighth = nullptr);
+  // A thumbnail of the picture at the path, white where the picture does not cover it. pMade:
+  // the thumbnail's pixels made before from the picture's eighth (taken), or empty when it has
+  // none; NULL, to make them here.
+  BOOL MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::vector<std::uint32_t>* pMade = nullptr);
+  // Whether a filter of the path's extension draws its thumbnails itself.
+  BOOL HasThumbnailHooks(const CString& strPath) const;
   void StopRefreshThread();
   BOOL AddItem(const CString& strPath);
   void RemoveItem(const CString& strPath);

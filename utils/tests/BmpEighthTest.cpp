@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ImageConverter.h"
 #include "TempFolder.h"
 
 namespace {
@@ -131,30 +130,6 @@ TEST(BmpEighth, FilesItCannotSampleAreLeftToTheWholeDecoder) {
   }
   JpegEighth eighth;
   EXPECT_FALSE(ReadBmpEighth((folder / L"none.bmp").c_str(), &eighth));
-}
-
-TEST(BmpEighth, TheConverterDrawsAThumbnailFromTheEighthOnly) {
-  TempFolder folder;
-  const std::string bytes = BmpBytes({640, 480, 24, false, 40});
-  const std::wstring path = folder / L"still.bmp";
-  WriteFileBytes(path, bytes.data(), bytes.size());
-  CImageConverter converter;
-  ASSERT_TRUE(converter.LoadEighthFromFile(path.c_str()));
-  EXPECT_EQ(converter.m_nWidth, 640);
-  EXPECT_EQ(converter.m_nHeight, 480);
-  HDC hScreen = ::GetDC(nullptr);
-  CDC memory;
-  ASSERT_TRUE(memory.CreateCompatibleDC(CDC::FromHandle(hScreen)));
-  CBitmap bitmap;
-  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(CDC::FromHandle(hScreen), 80, 60));
-  ::ReleaseDC(nullptr, hScreen);
-  CBitmap* pOld = memory.SelectObject(&bitmap);
-  EXPECT_TRUE(converter.Draw(&memory, CRect(0, 0, 640, 480), CRect(0, 0, 80, 60)));
-  // Larger than the eighth, or a save: only the whole file serves them.
-  EXPECT_FALSE(converter.Draw(&memory, CRect(0, 0, 640, 480), CRect(0, 0, 81, 61)));
-  EXPECT_FALSE(converter.SaveToFile((folder / L"copy.bmp").c_str()));
-  EXPECT_FALSE(PathExists(folder / L"copy.bmp"));
-  memory.SelectObject(pOld);
 }
 
 }  // namespace
