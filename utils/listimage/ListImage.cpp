@@ -119,7 +119,9 @@ std::vector<std::vector<std::uint32_t>> ThumbnailsFromFiles(const std::vector<CS
   std::atomic<size_t> next{0};
   const auto work = [&] {
     for (size_t i = next++; i < paths.size(); i = next++) {
-      if (!ThumbnailFromFile(paths[i], nThumbWidth, nThumbHeight, &thumbnails[i])) thumbnails[i].clear();
+      if (paths[i].IsEmpty() || !ThumbnailFromFile(paths[i], nThumbWidth, nThumbHeight, &thumbnails[i])) {
+        thumbnails[i].clear();
+      }
     }
   };
   const size_t nThreads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
@@ -227,18 +229,25 @@ void CListImage::FillList() {
     const size_t nEnd = std::min(entries.size(), nBatch + kThumbnailBatch);
     std::vector<CString> paths;
     for (size_t i = nBatch; i < nEnd; ++i) {
-      // A filter's own drawing is the owner's, made on this thread.
-      if (!HasThumbnailHooks(entries[i]->GetFilePath())) paths.push_back(entries[i]->GetFilePath());
+      // A filter's own drawing is the owner's, made on this thread (an empty path makes none).
+      paths.push_back(HasThumbnailHooks(entries[i]->GetFilePath()) ? CString() : entries[i]->GetFilePath());
     }
-    std::vector<std::vector<std::uint32_t>> thumbnails = ThumbnailsFromFiles(paths, m_nThumbWidth, m_nThumbHeight);
-    size_t nMade = 0;
-    for (size_t i = nBatch; i < nEnd; ++i) {
-      CBitmap thumbnail;
-      const bool bMade = nMade < paths.size() && paths[nMade] == entries[i]->GetFilePath();
-      MakeThumbnail(entries[i]->GetFilePath(), &thumbnail, bMade ? &thumbnails[nMade++] : nullptr);
-      const int nImage = m_imageList.Add(&thumbnail, kMaskColor);
-      InsertItem(nItem++, entries[i]->GetFileName(), nImage);
-      m_arrPaths.Add(entries[i]->GetFilePath());
+    const std::vector<std::vector<std::uint32_t>> thumbnails = ThumbnailsFromFiles(paths, m_nThumbWidth, m_nThumbHeight);
+    for (size_t i = nBatch; i < nEnd;) {
+      // A run of thumbnails made already goes into the image list in one strip.
+      size_t nRun = 0;
+      while (i + nRun < nEnd && !thumbnails[i + nRun - nBatch].empty()) ++nRun;
+      int nImage = nRun > 0 ? AddThumbnailStrip(thumbnails, i - nBatch, nRun) : -1;
+      if (nRun == 0) {
+        CBitmap thumbnail;
+        MakeThumbnail(entries[i]->GetFilePath(), &thumbnail);
+        nImage = m_imageList.Add(&thumbnail, kMaskColor);
+        nRun = 1;
+      }
+      for (size_t k = 0; k < nRun; ++k, ++i) {
+        InsertItem(nItem++, entries[i]->GetFileName(), nImage < 0 ? -1 : nImage + static_cast<int>(k));
+        m_arrPaths.Add(entries[i]->GetFilePath());
+      }
     }
   }
   SendMessage(WM_SETREDRAW, TRUE, 0);
@@ -283,16 +292,29 @@ BOOL CListImage::HasThumbnailHooks(const CString& strPath) const {
   return FALSE;
 }
 
-BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::vector<std::uint32_t>* pMade) {
+int CListImage::AddThumbnailStrip(const std::vector<std::vector<std::uint32_t>>& thumbnails, size_t nFirst,
+                                  size_t nCount) {
+  const int nStripWidth = m_nThumbWidth * static_cast<int>(nCount);
+  std::vector<std::uint32_t> strip(static_cast<size_t>(nStripWidth) * static_cast<size_t>(m_nThumbHeight));
+  for (size_t k = 0; k < nCount; ++k) {
+    const std::vector<std::uint32_t>& thumbnail = thumbnails[nFirst + k];
+    for (int y = 0; y < m_nThumbHeight; ++y) {
+      std::copy_n(thumbnail.data() + static_cast<size_t>(y) * m_nThumbWidth, m_nThumbWidth,
+                  strip.data() + static_cast<size_t>(y) * nStripWidth + k * m_nThumbWidth);
+    }
+  }
+  HDC hScreen = ::GetDC(nullptr);
+  if (hScreen == nullptr) return -1;
+  CBitmap bitmap;
+  const BOOL bMade = bitmap.CreateCompatibleBitmap(CDC::FromHandle(hScreen), nStripWidth, m_nThumbHeight) &&
+                     SetThumbnailPixels(hScreen, bitmap, nStripWidth, m_nThumbHeight, strip);
+  ::ReleaseDC(nullptr, hScreen);
+  return bMade ? m_imageList.Add(&bitmap, kMaskColor) : -1;
+}
+
+BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap) {
   HDC hScreen = ::GetDC(nullptr);
   if (hScreen == nullptr) return FALSE;
-  if (pMade != nullptr && !pMade->empty()) {
-    // Made already: only put into a bitmap of the screen's kind.
-    const BOOL bMade = pBitmap->CreateCompatibleBitmap(CDC::FromHandle(hScreen), m_nThumbWidth, m_nThumbHeight) &&
-                       SetThumbnailPixels(hScreen, *pBitmap, m_nThumbWidth, m_nThumbHeight, *pMade);
-    ::ReleaseDC(nullptr, hScreen);
-    return bMade;
-  }
   CDC memory;
   const BOOL bMade = memory.CreateCompatibleDC(CDC::FromHandle(hScreen)) &&
                      pBitmap->CreateCompatibleBitmap(CDC::FromHandle(hScreen), m_nThumbWidth, m_nThumbHeight);
@@ -311,7 +333,7 @@ BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::ve
       const RECT source = {0, 0, nWidth, nHeight};
       const CRect dest = PlaceInThumbnail(nWidth, nHeight, m_nThumbWidth, m_nThumbHeight);
       filter.m_pfnDrawThumb(memory, &source, &dest, filter.m_pDrawThumbData);
-    } else if (pMade == nullptr && ThumbnailFromFile(strPath, m_nThumbWidth, m_nThumbHeight, &pixels)) {
+    } else if (ThumbnailFromFile(strPath, m_nThumbWidth, m_nThumbHeight, &pixels)) {
       // put in at the end
     } else if (m_converter.LoadFromFile(strPath)) {
       const int nWidth = m_converter.m_nWidth, nHeight = m_converter.m_nHeight;

@@ -80,10 +80,11 @@ class CListImage : public CListCtrl {
   // Every file of m_strDir (one level) that is no folder, temporary, hidden or system file and
   // whose extension is one of the filters'; the list is emptied first.
   void ScanFolder(CTypedPtrList<CObList, CFileInformation*>* pList);
-  // A thumbnail of the picture at the path, white where the picture does not cover it. pMade:
-  // the thumbnail's pixels made before from the picture's eighth (taken), or empty when it has
-  // none; NULL, to make them here.
-  BOOL MakeThumbnail(const CString& strPath, CBitmap* pBitmap, std::vector<std::uint32_t>* pMade = nullptr);
+  // A thumbnail of the picture at the path, white where the picture does not cover it.
+  BOOL MakeThumbnail(const CString& strPath, CBitmap* pBitmap);
+  // Adds thumbnails [nFirst, nFirst + nCount) made already (top-down 32-bit pixels) to the
+  // image list in one strip; the index of the first, or -1.
+  int AddThumbnailStrip(const std::vector<std::vector<std::uint32_t>>& thumbnails, size_t nFirst, size_t nCount);
   // Whether a filter of the path's extension draws its thumbnails itself.
   BOOL HasThumbnailHooks(const CString& strPath) const;
   void StopRefreshThread();
