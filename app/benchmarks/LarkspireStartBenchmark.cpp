@@ -7,76 +7,23 @@
 
 #include <commctrl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "MainFrameResource.h"
 #include "settings/SettingsStore.h"
 #include "testsupport/ProcessWindow.h"
 #include "testsupport/ProgramFolder.h"
-#include "utils/ImageConverter.h"
 #include "utils/ImageConverterModule.h"
+#include "utils/listimage/benchmarks/BenchmarkStills.h"
 
 namespace {
 
-constexpr int kStills = 1000;
-constexpr int kStillWidth = 1280;
-constexpr int kStillHeight = 960;
+using namespace benchmark_stills;
+
 constexpr DWORD kWaitMs = 300000;
 
 CWinApp g_startBenchmarkApp(L"LarkspireStartBenchmark");
-
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-CString MakeFolder(LPCWSTR lpszName) {
-  wchar_t temp[MAX_PATH + 1] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  const CString strFolder = CString(temp) + lpszName;
-  ::CreateDirectoryW(strFolder, nullptr);
-  return strFolder + L"\\";
-}
-
-void EmptyFolder(const CString& strFolder) {
-  WIN32_FIND_DATAW fd{};
-  HANDLE search = ::FindFirstFileW(strFolder + L"*.*", &fd);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileW(strFolder + fd.cFileName);
-  } while (::FindNextFileW(search, &fd));
-  ::FindClose(search);
-}
-
-// kStills copies of one camera-sized still of the extension, with no result files.
-bool FillFolder(const CString& strFolder, LPCWSTR lpszExt) {
-  const size_t stride = (static_cast<size_t>(kStillWidth) * 3 + 3) / 4 * 4;
-  std::vector<BYTE> bits(stride * kStillHeight);
-  for (int y = 0; y < kStillHeight; ++y) {
-    for (int x = 0; x < kStillWidth; ++x) {
-      BYTE* p = bits.data() + stride * y + 3 * static_cast<size_t>(x);
-      p[0] = static_cast<BYTE>(x * 255 / kStillWidth);
-      p[1] = static_cast<BYTE>(y * 255 / kStillHeight);
-      p[2] = static_cast<BYTE>((x ^ y) & 0xFF);
-    }
-  }
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kStillWidth, kStillHeight, 1, 24, BI_RGB};
-  const CString strSource = MakeFolder(L"larkspire_start_source");
-  const CString strStill = strSource + L"still." + lpszExt;
-  CImageConverter converter;
-  if (!converter.LoadFromDIB(&info, bits.data()) || !converter.SaveToFile(strStill)) return false;
-  for (int i = 0; i < kStills; ++i) {
-    CString strName;
-    strName.Format(L"%d.%s", i, lpszExt);
-    if (!::CopyFileW(strStill, strFolder + strName, FALSE)) return false;
-  }
-  ::DeleteFileW(strStill);
-  ::RemoveDirectoryW(strSource);
-  return true;
-}
 
 // Starts the program over the folder and prints the two times; false when it did not come up.
 bool MeasureStart(LPCWSTR lpszWhat, int nStills) {
@@ -124,8 +71,7 @@ int wmain() {
   bool bMeasured = MeasureStart(L"empty save folder", 0);
   for (LPCWSTR lpszExt : {L"bmp", L"jpg"}) {
     if (!bMeasured) break;
-    EmptyFolder(strFolder);
-    bMeasured = FillFolder(strFolder, lpszExt);
+    bMeasured = FillFolder(strFolder, lpszExt, L"%d.%s");
     CString strWhat;
     strWhat.Format(L"%d %s stills of %d x %d", kStills, lpszExt, kStillWidth, kStillHeight);
     if (bMeasured) bMeasured = MeasureStart(strWhat, kStills);

@@ -5,65 +5,22 @@
 #include <framework/framework.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "utils/ImageConverter.h"
 #include "utils/ImageConverterModule.h"
 #include "utils/listimage/ListImage.h"
+#include "utils/listimage/benchmarks/BenchmarkStills.h"
 
 namespace {
 
-constexpr int kStills = 1000;
-constexpr int kStillWidth = 1280;
-constexpr int kStillHeight = 960;
+using namespace benchmark_stills;
+
 constexpr int kRescans = 20;
 constexpr int kNewStills = 10;
 
 CWinApp g_listImageBenchmarkApp(L"ListImageBenchmark");
-
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-CString MakeFolder(LPCWSTR lpszName) {
-  wchar_t temp[MAX_PATH + 1] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  const CString strFolder = CString(temp) + lpszName;
-  ::CreateDirectoryW(strFolder, nullptr);
-  return strFolder + L"\\";
-}
-
-void EmptyFolder(const CString& strFolder) {
-  WIN32_FIND_DATAW fd{};
-  HANDLE search = ::FindFirstFileW(strFolder + L"*.*", &fd);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileW(strFolder + fd.cFileName);
-  } while (::FindNextFileW(search, &fd));
-  ::FindClose(search);
-}
-
-// A camera-sized still with some structure, in the format of the path's extension, through the
-// program's own encoder.
-bool WriteStill(const CString& strPath) {
-  const size_t stride = (static_cast<size_t>(kStillWidth) * 3 + 3) / 4 * 4;
-  std::vector<BYTE> bits(stride * kStillHeight);
-  for (int y = 0; y < kStillHeight; ++y) {
-    for (int x = 0; x < kStillWidth; ++x) {
-      BYTE* p = bits.data() + stride * y + 3 * static_cast<size_t>(x);
-      p[0] = static_cast<BYTE>(x * 255 / kStillWidth);
-      p[1] = static_cast<BYTE>(y * 255 / kStillHeight);
-      p[2] = static_cast<BYTE>((x ^ y) & 0xFF);
-    }
-  }
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kStillWidth, kStillHeight, 1, 24, BI_RGB};
-  CImageConverter converter;
-  return converter.LoadFromDIB(&info, bits.data()) && converter.SaveToFile(strPath);
-}
 
 struct Figures {
   std::vector<double> times;
@@ -95,21 +52,9 @@ void Pump() {
 // figures; false when something could not be set up.
 bool MeasureFolder(CWnd& parent, LPCWSTR lpszExt) {
   const CString strFolder = MakeFolder(L"listimage_benchmark");
-  const CString strSource = MakeFolder(L"listimage_benchmark_source");
-  EmptyFolder(strFolder);
-  EmptyFolder(strSource);
-  const CString strStill = strSource + L"still." + lpszExt;
-  if (!WriteStill(strStill)) {
-    std::printf("could not write a still\n");
+  if (!FillFolder(strFolder, lpszExt, L"Image%04d.%s")) {
+    std::printf("could not write the stills\n");
     return false;
-  }
-  for (int i = 0; i < kStills; ++i) {
-    CString strName;
-    strName.Format(L"Image%04d.%s", i, lpszExt);
-    if (!::CopyFileW(strStill, strFolder + strName, FALSE)) {
-      std::printf("could not copy still %d\n", i);
-      return false;
-    }
   }
   std::string strKind;
   for (const wchar_t* p = lpszExt; *p != 0; ++p) strKind += static_cast<char>(*p);
@@ -151,7 +96,7 @@ bool MeasureFolder(CWnd& parent, LPCWSTR lpszExt) {
   Figures shown;
   std::vector<char> bytes;
   {
-    CFile still(strStill, CFile::modeRead);
+    CFile still(strFolder + L"Image0000." + lpszExt, CFile::modeRead);
     bytes.resize(static_cast<size_t>(still.GetLength()));
     still.Read(bytes.data(), static_cast<UINT>(bytes.size()));
   }
@@ -186,9 +131,7 @@ bool MeasureFolder(CWnd& parent, LPCWSTR lpszExt) {
 
   list.DestroyWindow();
   EmptyFolder(strFolder);
-  EmptyFolder(strSource);
   ::RemoveDirectoryW(strFolder);
-  ::RemoveDirectoryW(strSource);
   return true;
 }
 
