@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "utils/FolderBrowser.h"
 #include "utils/BmpEighth.h"
+#include "utils/FolderBrowser.h"
 #include "utils/JpegEighth.h"
 #include "utils/listimage/RescanPlan.h"
 #include "utils/listimage/ThumbnailPlacement.h"
