@@ -40,3 +40,14 @@ BOOL ReplaceFileContents(const CString& strPath, const void* pData, ULONGLONG nB
   }
   return TRUE;
 }
+
+BOOL FolderTakesNewFile(const CString& strPath) {
+  wchar_t temporary[MAX_PATH + 1] = {};
+  // Some systems give a name without having made the file: only a file that is there counts.
+  if (::GetTempFileNameW(FolderOf(strPath), L"sav", 0, temporary) == 0 ||
+      ::GetFileAttributesW(temporary) == INVALID_FILE_ATTRIBUTES) {
+    return FALSE;
+  }
+  ::DeleteFileW(temporary);
+  return TRUE;
+}

@@ -8,3 +8,7 @@
 // Puts nBytes of pData at strPath by way of a temporary file in the same folder. FALSE when
 // anything failed; the temporary file is then removed and strPath left untouched.
 BOOL ReplaceFileContents(const CString& strPath, const void* pData, ULONGLONG nBytes);
+
+// Whether a new file can be made in the folder of strPath (a read-only folder, a write-protected
+// card or a share without the right to write takes none). The file made to find out is removed.
+BOOL FolderTakesNewFile(const CString& strPath);

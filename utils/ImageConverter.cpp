@@ -163,7 +163,25 @@ BOOL CImageConverter::SaveToFile(LPCWSTR lpszPath) {
   std::unique_ptr<Gdiplus::Image> image = TakeDecodedPicture();
   if (!image) return FALSE;
   const CImageSaveParameters parameters(mimeType, m_nJpegQuality);
-  return image->Save(lpszPath, &encoder, parameters.Get()) == Gdiplus::Ok;
+  if (image->Save(lpszPath, &encoder, parameters.Get()) != Gdiplus::Ok) return FALSE;
+  image.reset();
+  if (!FileDecodesAs(lpszPath, m_nWidth, m_nHeight)) {
+    DeleteFileW(lpszPath);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CImageConverter::CanWriteExtension(LPCWSTR lpszPath) {
+  if (!lpszPath) return FALSE;
+  LPCWSTR mimeType = MimeTypeFromExtension(ExtensionFromPath(lpszPath));
+  CLSID encoder{};
+  return mimeType && GetEncoderClsid(mimeType, &encoder);
+}
+
+BOOL CImageConverter::FileDecodesAs(LPCWSTR lpszPath, int nWidth, int nHeight) {
+  CImageConverter check;
+  return check.LoadFromFile(lpszPath) && check.m_nWidth == nWidth && check.m_nHeight == nHeight;
 }
 
 BOOL CImageConverter::Draw(CDC* pDC, CRect rcSource, CRect rcDest) {

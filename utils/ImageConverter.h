@@ -35,8 +35,14 @@ class CImageConverter {
   BOOL LoadFromMemory(const BYTE* pData, int nLength);
   // A bottom-up DIB: the 40-byte header with its palette, and the pixel bits.
   BOOL LoadFromDIB(const BITMAPINFO* pInfo, const void* pBits);
-  // The encoder is chosen by the exact extension: bmp, jpg, gif, png, tiff (or upper case).
+  // The encoder is chosen by the exact extension: bmp, jpg, gif, png, tiff (or upper case). The
+  // written file is read back: one that does not decode as the held picture's size (an encoder
+  // that writes a broken file) is removed, and the save fails.
   BOOL SaveToFile(LPCWSTR lpszPath);
+  // Whether SaveToFile has an encoder for the path's extension.
+  static BOOL CanWriteExtension(LPCWSTR lpszPath);
+  // Whether the file decodes as a picture of that size.
+  static BOOL FileDecodesAs(LPCWSTR lpszPath, int nWidth, int nHeight);
   // Draws the source rectangle (picture pixels) scaled into the destination (device pixels).
   BOOL Draw(CDC* pDC, CRect rcSource, CRect rcDest);
   void Release();

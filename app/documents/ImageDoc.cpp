@@ -50,6 +50,16 @@ std::vector<BYTE> ReadOrThrow(const CString& strPath) {
   return bytes;
 }
 
+// Whether the file holds exactly these bytes.
+BOOL FileHolds(const CString& strPath, const std::vector<BYTE>& bytes) {
+  std::vector<BYTE> onDisk;
+  try {
+    return ReadFileBytes(strPath, onDisk) && onDisk == bytes;
+  } catch (CException&) {
+    return FALSE;
+  }
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CImageDoc, CDocument)
@@ -143,7 +153,10 @@ void CImageDoc::LoadImageFile(const CString& strPath) {
       }
     }
     CScratchResultList empty;
-    if (!WriteResultFile(strResultPath, dPerPixX, dPerPixY, empty.Get())) {
+    // A folder that takes no new file (read-only, a write-protected card, a share) still shows
+    // its pictures: the measurements stay with the document, and Save says why it cannot
+    // write them there.
+    if (!WriteResultFile(strResultPath, dPerPixX, dPerPixY, empty.Get()) && FolderTakesNewFile(strResultPath)) {
       AfxThrowFileException(CFileException::genericException, static_cast<LONG>(::GetLastError()), strResultPath);
     }
   }
@@ -164,21 +177,60 @@ void CImageDoc::LoadImageFile(const CString& strPath) {
   if (CMainFrame* pMainFrame = DocumentMainFrame()) pMainFrame->BindResultBar(this);
   if (CImageView* pView = GetImageView()) pView->RefreshToolInfo();
   m_bDataModified = FALSE;
+  const CString strOther = OtherPictureOfResultFile(strPath);
+  if (!strOther.IsEmpty()) {
+    AfxMessageBox(FileNamePart(strPath) + L" shares its result file " + FileNamePart(strResultPath) + L" with " +
+                      FileNamePart(strOther) + L": the measurements and the pixel size shown are those of both pictures.",
+                  MB_OK | MB_ICONINFORMATION);
+  }
 }
 
 BOOL CImageDoc::SaveImageFile() {
+  if (!FolderTakesNewFile(GetResultFilePath())) {
+    const CString strText = L"The result file " + GetResultFilePath() +
+                            L" cannot be written: its folder does not allow writing (it is read-only). The "
+                            L"measurements stay with the picture while it is open.\n\nSave the picture and its "
+                            L"measurements in another folder?";
+    if (AfxMessageBox(strText, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
+    return SaveImageFileAs();
+  }
+  if (!WritePictureAndResults(m_strFilePath)) return FALSE;
+  m_bDataModified = FALSE;
+  return TRUE;
+}
+
+BOOL CImageDoc::SaveImageFileAs() {
+  const CString strName = FileNamePart(m_strFilePath);
+  const int nDot = strName.ReverseFind(L'.');
+  const CString strExt = nDot >= 0 ? strName.Mid(nDot + 1) : CString();
+  const CString strFilter = strExt.IsEmpty() ? CString(L"All Files(*.*)|*.*||")
+                                             : strExt + L" Files(*." + strExt + L")|*." + strExt + L"||";
+  CFileDialog dlg(FALSE, strExt.IsEmpty() ? nullptr : strExt.GetString(), strName,
+                  OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, strFilter);
+  dlg.m_ofn.lpstrTitle = L"Save As";
+  if (dlg.DoModal() != IDOK) return FALSE;
+  const CString strPath = dlg.GetPathName();
+  if (!WritePictureAndResults(strPath)) return FALSE;
+  m_strFilePath = strPath;
+  SetPathName(strPath, FALSE);
+  m_bDataModified = FALSE;
+  return TRUE;
+}
+
+BOOL CImageDoc::WritePictureAndResults(const CString& strPath) {
   CString strFailed;
-  if (!ReplaceFileContents(m_strFilePath, m_pFileData.data(), m_pFileData.size())) {
-    strFailed = m_strFilePath;
-  } else if (!WriteResultFile(GetResultFilePath(), m_dPerPixX, m_dPerPixY, m_hResultList)) {
-    strFailed = GetResultFilePath();
+  // An unchanged picture is not written again, so that one the user may not change (a
+  // read-only file) still has its results saved beside it.
+  if (!FileHolds(strPath, m_pFileData) && !ReplaceFileContents(strPath, m_pFileData.data(), m_pFileData.size())) {
+    strFailed = strPath;
+  } else if (!WriteResultFile(ResultFilePath(strPath), m_dPerPixX, m_dPerPixY, m_hResultList)) {
+    strFailed = ResultFilePath(strPath);
   }
   if (!strFailed.IsEmpty()) {
     AfxMessageBox(L"The file " + strFailed + L" could not be written. It was left as it was and the measurements are kept.",
                   MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
-  m_bDataModified = FALSE;
   return TRUE;
 }
 
@@ -230,29 +282,16 @@ void CImageDoc::OnResultListEvent(int nEvent, int, void* pUser, CResultList*) {
   if (nEvent != RLEVENT_SELECT && pUser != nullptr) static_cast<CImageDoc*>(pUser)->m_bDataModified = TRUE;
 }
 
-void CImageDoc::OnSaveAsBmp() {
-  CString strPath;
-  if (!AskSavedPicturePath(TRUE, strPath)) return;
-  CImageView* pView = GetImageView();
-  int nWidth = 0;
-  int nHeight = 0;
-  std::vector<BYTE> bits;
-  if (pView == nullptr || !pView->ComposeImage(nWidth, nHeight, bits)) {
-    AfxMessageBox(kImageBitmapWritingFailed);
-    return;
-  }
-  WriteSavedBitmap(strPath, nWidth, nHeight, bits, kImageBitmapWritingFailed);
+ComposeSavedPicture CImageDoc::ComposedPicture() {
+  return [this](int& nWidth, int& nHeight, std::vector<BYTE>& bits) {
+    CImageView* pView = GetImageView();
+    return pView != nullptr && pView->ComposeImage(nWidth, nHeight, bits);
+  };
 }
 
-void CImageDoc::OnSaveAsJpg() {
-  CString strPath;
-  if (!AskSavedPicturePath(FALSE, strPath)) return;
-  CImageView* pView = GetImageView();
-  int nWidth = 0;
-  int nHeight = 0;
-  std::vector<BYTE> bits;
-  if (pView != nullptr && pView->ComposeImage(nWidth, nHeight, bits)) WriteSavedPicture(strPath, nWidth, nHeight, bits);
-}
+void CImageDoc::OnSaveAsBmp() { SaveComposedPictureAs(TRUE, ComposedPicture(), kImageBitmapWritingFailed); }
+
+void CImageDoc::OnSaveAsJpg() { SaveComposedPictureAs(FALSE, ComposedPicture(), kImageBitmapWritingFailed); }
 
 void CImageDoc::OnExportExcel() {
   if (QV_ResultList_GetSize(m_hResultList) == 0) return;
@@ -260,8 +299,5 @@ void CImageDoc::OnExportExcel() {
 }
 
 void CImageDoc::OnExportWord() {
-  ExportWord(FileNamePart(m_strFilePath) + L" File ", m_hResultList, [this](int& nWidth, int& nHeight, std::vector<BYTE>& bits) {
-    auto* pView = GetImageView();
-    return pView != nullptr && pView->ComposeImage(nWidth, nHeight, bits);
-  });
+  ExportWord(FileNamePart(m_strFilePath) + L" File ", m_hResultList, ComposedPicture());
 }

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "documents/SavedPicture.h"
 #include "tools/api/ToolHandle.h"
 
 class CImageView;
@@ -28,13 +29,18 @@ public:
   void OnCloseDocument() override;
 
   // Loads the picture at strPath with its result file, or, when it has none, asks for one to
-  // take the pixel size from and creates it at once. Raises CFileException or
-  // CArchiveException when a file cannot be read or created; the document then stays as it
-  // was.
+  // take the pixel size from and creates it at once (in a folder that takes no new file the
+  // results stay with the document only). Raises CFileException or CArchiveException when a
+  // file cannot be read or created; the document then stays as it was. A result file that
+  // another picture of the name uses too is said once.
   void LoadImageFile(const CString& strPath);
-  // Writes the picture's bytes and the result file, each by way of a temporary file. FALSE,
-  // with a message naming the file and the results still marked changed, when either failed.
+  // Writes the picture's bytes (unless the file holds them already) and the result file, each
+  // by way of a temporary file. FALSE, with a message naming the file and the results still
+  // marked changed, when either failed. A folder that takes no new file is said so, with Save
+  // As offered.
   BOOL SaveImageFile();
+  // The picture and its result file under a name the user chooses, which the document takes.
+  BOOL SaveImageFileAs();
 
   // The unit (0 um, 1 mm, 2 mil); the first view takes the new scales.
   void SetUnit(int nIndex);
@@ -73,5 +79,10 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // The picture's bytes at strPath and its result file; FALSE with a message naming the file.
+  BOOL WritePictureAndResults(const CString& strPath);
+  // The view's composition of the picture with its overlays, for Save As and the Word report.
+  ComposeSavedPicture ComposedPicture();
+
   BOOL m_bListHandlerSet = FALSE;
 };

@@ -24,6 +24,42 @@ CString ResultFilePath(const CString& strPicturePath) {
   return strPicturePath.Left(nDot) + L".grv";
 }
 
+namespace {
+
+BOOL HasPictureExtension(const CString& strName) {
+  static const wchar_t* const kPictureExtensions[] = {L"bmp", L"dib", L"jpg", L"jpeg", L"jpe", L"jfif",
+                                                      L"png", L"gif", L"tif", L"tiff"};
+  const int nDot = strName.ReverseFind(L'.');
+  if (nDot < 0) return FALSE;
+  const CString strExt = strName.Mid(nDot + 1);
+  for (const wchar_t* lpszExt : kPictureExtensions)
+    if (strExt.CompareNoCase(lpszExt) == 0) return TRUE;
+  return FALSE;
+}
+
+}  // namespace
+
+CString OtherPictureOfResultFile(const CString& strPicturePath) {
+  const CString strResult = ResultFilePath(strPicturePath);
+  const int nSlash = std::max(strPicturePath.ReverseFind(L'\\'), strPicturePath.ReverseFind(L'/'));
+  const CString strFolder = strPicturePath.Left(nSlash + 1);
+  // Every name of the result file's stem, with any extension (the search also gives names of
+  // longer stems, which the comparison of result paths leaves out).
+  const CString strPattern = strResult.Left(strResult.GetLength() - 4) + L".*";
+  WIN32_FIND_DATAW fd{};
+  HANDLE search = ::FindFirstFileW(strPattern, &fd);
+  if (search == INVALID_HANDLE_VALUE) return CString();
+  CString strOther;
+  do {
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const CString strPath = strFolder + fd.cFileName;
+    if (strPath.CompareNoCase(strPicturePath) == 0 || !HasPictureExtension(fd.cFileName)) continue;
+    if (ResultFilePath(strPath).CompareNoCase(strResult) == 0) strOther = strPath;
+  } while (strOther.IsEmpty() && ::FindNextFileW(search, &fd));
+  ::FindClose(search);
+  return strOther;
+}
+
 BOOL WriteResultFile(const CString& strPath, double dPerPixX, double dPerPixY, HTOOLOBJECT hResultList) {
   CMemFile memory;
   try {

@@ -15,6 +15,11 @@
 // name is not the file's extension.
 CString ResultFilePath(const CString& strPicturePath);
 
+// A picture in the same folder, other than strPicturePath, whose result file is that of
+// strPicturePath (a.bmp, a.jpg and a.png share a.grv); empty when there is none. Files count as
+// pictures by their extension (the types the image converter reads, in any case).
+CString OtherPictureOfResultFile(const CString& strPicturePath);
+
 // Writes the file whole to a temporary file beside it, which then replaces it. FALSE when it
 // cannot be written completely; whatever stood at strPath before is then left as it was.
 BOOL WriteResultFile(const CString& strPath, double dPerPixX, double dPerPixY, HTOOLOBJECT hResultList);

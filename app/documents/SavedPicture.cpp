@@ -44,15 +44,46 @@ void WriteSavedBitmap(const CString& strPath, int nWidth, int nHeight, const std
     file.Close();
   } catch (CException&) {
     file.Abort();
+    ::DeleteFileW(strPath);
+    AfxMessageBox(lpszWriteFailed);
+    return;
+  }
+  if (!CImageConverter::FileDecodesAs(strPath, nWidth, nHeight)) {
+    ::DeleteFileW(strPath);
     AfxMessageBox(lpszWriteFailed);
   }
 }
 
-void WriteSavedPicture(const CString& strPath, int nWidth, int nHeight, const std::vector<BYTE>& bits) {
+void WriteSavedPicture(const CString& strPath, int nWidth, int nHeight, const std::vector<BYTE>& bits,
+                       LPCWSTR lpszWriteFailed) {
+  if (!CImageConverter::CanWriteExtension(strPath)) {
+    const int nDot = strPath.ReverseFind(L'.');
+    const CString strExt = nDot >= 0 ? strPath.Mid(nDot + 1) : CString();
+    AfxMessageBox(L"Pictures cannot be written as ." + strExt + L" files: this program has no encoder for that format.",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   const UINT64 nRowBytes = (static_cast<UINT64>(nWidth) * 24 + 31) / 32 * 4;
-  if (nWidth <= 0 || nHeight <= 0 || bits.size() < nRowBytes * static_cast<UINT64>(nHeight)) return;
   BITMAPINFO info{};
   info.bmiHeader = Rgb24DibHeader(nWidth, nHeight);
   CImageConverter picture;
-  if (picture.LoadFromDIB(&info, bits.data())) picture.SaveToFile(strPath);
+  if (nWidth <= 0 || nHeight <= 0 || bits.size() < nRowBytes * static_cast<UINT64>(nHeight) ||
+      !picture.LoadFromDIB(&info, bits.data()) || !picture.SaveToFile(strPath)) {
+    AfxMessageBox(lpszWriteFailed);
+  }
+}
+
+void SaveComposedPictureAs(BOOL bBitmap, const ComposeSavedPicture& compose, LPCWSTR lpszWriteFailed) {
+  CString strPath;
+  if (!AskSavedPicturePath(bBitmap, strPath)) return;
+  int nWidth = 0;
+  int nHeight = 0;
+  std::vector<BYTE> bits;
+  if (!compose(nWidth, nHeight, bits)) {
+    AfxMessageBox(lpszWriteFailed);
+  } else if (bBitmap) {
+    WriteSavedBitmap(strPath, nWidth, nHeight, bits, lpszWriteFailed);
+  } else {
+    WriteSavedPicture(strPath, nWidth, nHeight, bits, lpszWriteFailed);
+  }
 }

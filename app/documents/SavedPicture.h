@@ -4,6 +4,7 @@
 
 #include <framework/framework.h>
 
+#include <functional>
 #include <vector>
 
 // The BMP file of a bottom-up 24-bit picture whose rows are padded to 4 bytes: the file
@@ -17,12 +18,23 @@ BOOL BuildSavedBitmap(int nWidth, int nHeight, const std::vector<BYTE>& bits, st
 BOOL AskSavedPicturePath(BOOL bBitmap, CString& strPath);
 
 // Writes the BMP file of a composed picture (bottom-up 24-bit rows padded to 4 bytes). A file
-// that cannot be created gets the framework's file-error message; bits that make no picture
-// or a failed write show lpszWriteFailed.
+// that cannot be created gets the framework's file-error message; bits that make no picture,
+// a failed write or a file that does not read back as the picture (it is removed) show
+// lpszWriteFailed.
 void WriteSavedBitmap(const CString& strPath, int nWidth, int nHeight, const std::vector<BYTE>& bits,
                       LPCWSTR lpszWriteFailed);
 
 // Encodes a composed picture into the format its file name's extension selects (jpg gives a
-// JPEG of full quality); nothing is written for an extension without an encoder, and nothing
-// is said.
-void WriteSavedPicture(const CString& strPath, int nWidth, int nHeight, const std::vector<BYTE>& bits);
+// JPEG of full quality). An extension without an encoder writes nothing and is named in a
+// message; a file that cannot be written or does not read back as the picture (it is removed)
+// shows lpszWriteFailed.
+void WriteSavedPicture(const CString& strPath, int nWidth, int nHeight, const std::vector<BYTE>& bits,
+                       LPCWSTR lpszWriteFailed);
+
+// Fills in the composed picture: width, height and bottom-up 24-bit rows padded to 4 bytes;
+// FALSE when there is none.
+using ComposeSavedPicture = std::function<BOOL(int& nWidth, int& nHeight, std::vector<BYTE>& bits)>;
+
+// A document's Save As BMP (bBitmap) or Save As JPG: the file dialog, then the composed picture
+// written as above; a picture that cannot be composed shows lpszWriteFailed.
+void SaveComposedPictureAs(BOOL bBitmap, const ComposeSavedPicture& compose, LPCWSTR lpszWriteFailed);

@@ -10,6 +10,12 @@ BOOL IsStillSuffix(const CString& strSuffix) {
   return strSuffix == L"bmp" || strSuffix == L"jpg" || strSuffix == L"BMP" || strSuffix == L"JPG";
 }
 
+// A result file takes its number even when its picture is none of the stills (0.png beside
+// 0.grv): the capture would write into that picture's results.
+BOOL IsResultFile(const CFileInformation& file, const CString& strSuffix) {
+  return strSuffix.CompareNoCase(L"grv") == 0 && !(file.GetFindData().dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // The number n when strPath is exactly the folder followed by the decimal n, a '.' and the
 // path's own suffix (written as %d writes it); -1 otherwise, a name in a sub-folder too.
 int StillNumberOf(const CString& strSaveDirectory, const CString& strPath, const CString& strSuffix) {
@@ -38,7 +44,7 @@ int NextStillNumber(const CString& strSaveDirectory) {
     CFileInformation* pFile = files.GetNext(pos);
     const CString strPath = pFile->GetFilePath();
     const CString strSuffix = CFileInformation::GetSuffixFromPath(strPath);
-    if (!IsStillSuffix(strSuffix)) continue;
+    if (!IsStillSuffix(strSuffix) && !IsResultFile(*pFile, strSuffix)) continue;
     const int n = StillNumberOf(strSaveDirectory, strPath, strSuffix);
     if (n >= 0) taken.insert(n);
   }

@@ -32,6 +32,14 @@ void SetMainWindowTopmost(BOOL bTopmost) {
                  SWP_NOMOVE | SWP_NOSIZE);
 }
 
+// The view's composition of the live picture with its overlays, for Save As and the Word report.
+ComposeSavedPicture ComposedPictureOf(const CVideoDoc* pDoc) {
+  return [pDoc](int& nWidth, int& nHeight, std::vector<BYTE>& bits) {
+    CVideoView* pView = pDoc->GetVideoView();
+    return pView != nullptr && pView->ComposePicture(nWidth, nHeight, bits);
+  };
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CVideoDoc, CDocument)
@@ -177,29 +185,11 @@ BOOL CVideoDoc::CaptureStill() {
 void CVideoDoc::OnCapture() { CaptureStill(); }
 
 void CVideoDoc::OnSaveAsBmp() {
-  if (!QV_Video_IsStart(m_pVideo)) return;
-  CString strPath;
-  if (!AskSavedPicturePath(TRUE, strPath)) return;
-  CVideoView* pView = GetVideoView();
-  int nWidth = 0;
-  int nHeight = 0;
-  std::vector<BYTE> bits;
-  if (pView == nullptr || !pView->ComposePicture(nWidth, nHeight, bits)) {
-    AfxMessageBox(kBitmapWritingFailed);
-    return;
-  }
-  WriteSavedBitmap(strPath, nWidth, nHeight, bits, kBitmapWritingFailed);
+  if (QV_Video_IsStart(m_pVideo)) SaveComposedPictureAs(TRUE, ComposedPictureOf(this), kBitmapWritingFailed);
 }
 
 void CVideoDoc::OnSaveAsJpg() {
-  if (!QV_Video_IsStart(m_pVideo)) return;
-  CString strPath;
-  if (!AskSavedPicturePath(FALSE, strPath)) return;
-  CVideoView* pView = GetVideoView();
-  int nWidth = 0;
-  int nHeight = 0;
-  std::vector<BYTE> bits;
-  if (pView != nullptr && pView->ComposePicture(nWidth, nHeight, bits)) WriteSavedPicture(strPath, nWidth, nHeight, bits);
+  if (QV_Video_IsStart(m_pVideo)) SaveComposedPictureAs(FALSE, ComposedPictureOf(this), kBitmapWritingFailed);
 }
 
 void CVideoDoc::OnRecord() {
@@ -228,8 +218,5 @@ void CVideoDoc::OnExportExcel() {
 }
 
 void CVideoDoc::OnExportWord() {
-  ExportWord(L" Video Test", m_hResultList, [this](int& nWidth, int& nHeight, std::vector<BYTE>& bits) {
-    auto* pView = GetVideoView();
-    return pView != nullptr && pView->ComposePicture(nWidth, nHeight, bits);
-  });
+  ExportWord(L" Video Test", m_hResultList, ComposedPictureOf(this));
 }

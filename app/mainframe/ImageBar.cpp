@@ -62,12 +62,22 @@ void CDBarImage::OnListEvent(int nEvent, CStringArray* pPaths, CStringArray* pOl
     case kListImageRemoved:
       // The list reports a picture gone only once it has been missing at two rescans in a
       // row, so a picture an editor replaces by way of a temporary file keeps its results.
-      ::DeleteFileW(ResultFilePath(strPath));
+      // Results another picture of the name still uses stay.
+      if (OtherPictureOfResultFile(strPath).IsEmpty()) ::DeleteFileW(ResultFilePath(strPath));
       break;
     case kListImageRenamed:
       if (pOldPaths != nullptr && pOldPaths->GetSize() == 1) {
-        // An existing result file of the new name is not replaced.
-        ::MoveFileW(ResultFilePath(pOldPaths->GetAt(0)), ResultFilePath(strPath));
+        const CString strOldPath = pOldPaths->GetAt(0);
+        const CString strOldResult = ResultFilePath(strOldPath);
+        const CString strNewResult = ResultFilePath(strPath);
+        if (strOldResult.CompareNoCase(strNewResult) == 0) break;
+        // An existing result file of the new name is not replaced; one that another picture
+        // of the old name still uses is copied, not moved.
+        if (OtherPictureOfResultFile(strOldPath).IsEmpty()) {
+          ::MoveFileW(strOldResult, strNewResult);
+        } else {
+          ::CopyFileW(strOldResult, strNewResult, TRUE);
+        }
       }
       break;
     case kListImageDblClick:

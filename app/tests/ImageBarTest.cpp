@@ -16,6 +16,7 @@
 #include "documents/ResultFile.h"
 #include "startup/SaveSettings.h"
 #include "tools/api/ToolDllApi.h"
+#include "utils/ImageConverter.h"
 
 namespace {
 
@@ -136,6 +137,65 @@ TEST_F(ImageBar, ResultFilesFollowTheirPicturesRenamedAndDeletedOutsideAndInside
   EXPECT_FALSE(Exists(L"z.grv"));
   EXPECT_EQ(Names(), std::vector<CString>{L"b.bmp"});
   EXPECT_TRUE(Exists(L"b.grv"));
+}
+
+// a.bmp and a.jpg share a.grv: deleting or renaming either through the list leaves the
+// other's results where they are (a renamed one takes a copy); the last picture of the name
+// takes them along.
+TEST_F(ImageBar, ResultsSharedByTwoPicturesOfOneNameStayWithTheOtherOne) {
+  struct Case {
+    const wchar_t* picture;
+    const wchar_t* renamedTo;  // nullptr: deleted
+    const wchar_t* other;
+  } const cases[] = {
+      {L"a.bmp", nullptr, L"a.jpg"},
+      {L"a.jpg", nullptr, L"a.bmp"},
+      {L"a.bmp", L"n.bmp", L"a.jpg"},
+      {L"a.jpg", L"n.jpg", L"a.bmp"},
+  };
+  const std::string bitmap = ReadWholeFile(m_folder / L"a.bmp");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::wstring(c.picture) + L" " + (c.renamedTo != nullptr ? c.renamedTo : L"deleted"));
+    for (LPCWSTR lpszName : {L"n.bmp", L"n.jpg", L"n.grv"}) ::DeleteFileW(m_folder / lpszName);
+    ASSERT_TRUE(WriteWholeFile(m_folder / L"a.bmp", bitmap));
+    CImageConverter jpeg;
+    ASSERT_TRUE(jpeg.LoadFromFile(m_folder / L"a.bmp") && jpeg.SaveToFile(m_folder / L"a.jpg"));
+    WriteResults(L"a.bmp");
+    const std::string results = ReadWholeFile(m_folder / L"a.grv");
+    List().Rescan();
+    List().Rescan();
+
+    Select(c.picture);
+    CPersonRecorder person;
+    if (c.renamedTo != nullptr) {
+      NMLVDISPINFOW info = {};
+      info.item.iItem = SelectedItem();
+      info.item.pszText = const_cast<LPWSTR>(c.renamedTo);
+      Notify(LVN_ENDLABELEDITW, &info.hdr);
+    } else {
+      person.QueueAnswer(IDYES);
+      List().SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+    }
+    ASSERT_FALSE(Exists(c.picture));
+    List().Rescan();
+    List().Rescan();
+    std::vector<CString> names = Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), CString(c.other)), names.end());
+    EXPECT_EQ(ReadWholeFile(m_folder / L"a.grv"), results);
+    if (c.renamedTo != nullptr) EXPECT_EQ(ReadWholeFile(m_folder / L"n.grv"), results);
+  }
+
+  // The last picture of the name deleted: its results go with it.
+  ::DeleteFileW(m_folder / L"a.jpg");
+  List().Rescan();
+  List().Rescan();
+  Select(L"a.bmp");
+  CPersonRecorder person;
+  person.QueueAnswer(IDYES);
+  List().SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  List().Rescan();
+  List().Rescan();
+  EXPECT_FALSE(Exists(L"a.grv"));
 }
 
 TEST_F(ImageBar, BrowseMakesTheChosenFolderTheSaveFolderAndShowsIt) {

@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ImageFixture.h"
 #include "MainFrameResource.h"
@@ -23,6 +25,8 @@ namespace {
 using larkspire_test::AddHorizontalLine;
 using larkspire_test::ImageDocuments;
 using larkspire_test::PixelSizeBytes;
+using larkspire_test::ReadWholeFile;
+using larkspire_test::WriteWholeFile;
 
 constexpr wchar_t kNoResultFileQuestion[] = L"No asistant file found ! Import label information form other files ?";
 
@@ -351,6 +355,120 @@ TEST_F(ImageDocuments, ASaveThatCannotReplaceTheResultFileLeavesItAndKeepsTheDoc
   EXPECT_FALSE(pDoc->m_bDataModified);
   EXPECT_EQ(PixelSizeBytes(1.5, 1.5) + CountBytes(2), FileBytes(L"a.grv").substr(0, 20));
   EXPECT_NE(result, FileBytes(L"a.grv"));
+}
+
+// The folder write-protected for the length of a test, as a locked card or a share without the
+// right to write is: its read-only attribute, and the host's immutable flag, which holds even
+// for a user the Unix side lets write everywhere.
+class CWriteProtectedFolder {
+public:
+  explicit CWriteProtectedFolder(const CString& strFolder) : m_strFolder(strFolder) {
+    ::SetFileAttributesW(m_strFolder, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY);
+    RunOnHost(L"+i", true);
+  }
+  ~CWriteProtectedFolder() {
+    RunOnHost(L"-i", false);
+    ::SetFileAttributesW(m_strFolder, FILE_ATTRIBUTE_DIRECTORY);
+  }
+  CWriteProtectedFolder(const CWriteProtectedFolder&) = delete;
+  CWriteProtectedFolder& operator=(const CWriteProtectedFolder&) = delete;
+  // Whether the folder takes no new file now.
+  bool Protected() const {
+    const CString strProbe = m_strFolder + L"\\probe.txt";
+    HANDLE hFile = ::CreateFileW(strProbe, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return true;
+    ::CloseHandle(hFile);
+    ::DeleteFileW(strProbe);
+    return false;
+  }
+
+private:
+  // The host's program runs apart from Wine's processes: its end is seen in the folder.
+  void RunOnHost(LPCWSTR lpszFlag, bool bProtected) const {
+    const std::string strUnix = larkspire_test::UnixPathOf(m_strFolder);
+    if (strUnix.empty()) return;
+    std::wstring command = std::wstring(L"/usr/bin/chattr ") + lpszFlag + L" \"" + std::wstring(strUnix.begin(), strUnix.end()) + L"\"";
+    STARTUPINFOW si{sizeof(si)};
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process)) return;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    for (int i = 0; i < 100 && Protected() != bProtected; ++i) ::Sleep(50);
+  }
+
+  CString m_strFolder;
+};
+
+// A picture without a result file in a folder that takes no file opens, with its measurements
+// kept in the document; Save says why it cannot write them there and offers Save As, which
+// puts the picture and its results in another folder, where the document goes on.
+TEST_F(ImageDocuments, APictureInAWriteProtectedFolderOpensAndSaveOffersSaveAs) {
+  WritePicture(L"a.bmp", 64, 48);
+  const std::string picture = FileBytes(L"a.bmp");
+  larkspire_test::TemporaryFolder elsewhere(L"imagedoc_elsewhere");
+  CImageDoc* pDoc = nullptr;
+  {
+    CWriteProtectedFolder locked(m_folder.Path());
+    ASSERT_TRUE(locked.Protected());
+    CPersonRecorder person;
+    person.QueueAnswer(IDNO);
+    pDoc = Open(L"a.bmp");
+    ASSERT_NE(nullptr, pDoc) << PromptTexts(person);
+    ASSERT_EQ(1u, person.GetPrompts().size()) << PromptTexts(person);
+    EXPECT_STREQ(kNoResultFileQuestion, person.GetPrompts()[0].strText);
+    EXPECT_EQ("<missing>", FileBytes(L"a.grv"));
+    AddHorizontalLine(pDoc->m_hResultList, 5, 25, 30, FALSE);
+    ASSERT_TRUE(pDoc->m_bDataModified);
+
+    person.QueueAnswer(IDNO);
+    Command(ID_SAVE);
+    ASSERT_EQ(2u, person.GetPrompts().size());
+    const CString strSaid = person.GetPrompts()[1].strText;
+    EXPECT_NE(-1, strSaid.Find(m_folder / L"a.grv")) << std::wstring(strSaid);
+    EXPECT_NE(-1, strSaid.Find(L"read-only")) << std::wstring(strSaid);
+    EXPECT_EQ(static_cast<UINT>(MB_YESNO), person.GetPrompts()[1].nType & MB_TYPEMASK);
+    EXPECT_TRUE(pDoc->m_bDataModified);
+    EXPECT_EQ(1, QV_ResultList_GetSize(pDoc->m_hResultList));
+
+    person.QueueAnswer(IDYES);
+    person.QueueFileName(elsewhere / L"b.bmp");
+    Command(ID_SAVE);
+    EXPECT_EQ(3u, person.GetPrompts().size()) << PromptTexts(person);
+    ASSERT_EQ(1u, person.GetFileQuestions().size());
+    EXPECT_FALSE(person.GetFileQuestions()[0].bOpenFileDialog);
+    EXPECT_EQ((std::vector<CString>{L"a.bmp"}), FolderNames());
+  }
+  EXPECT_FALSE(pDoc->m_bDataModified);
+  EXPECT_EQ(elsewhere / L"b.bmp", pDoc->m_strFilePath);
+  EXPECT_EQ(picture, ReadWholeFile(elsewhere / L"b.bmp"));
+  EXPECT_EQ(PixelSizeBytes(1.0, 1.0) + CountBytes(1), ReadWholeFile(elsewhere / L"b.grv").substr(0, 20));
+  CPersonRecorder person;
+  pDoc->OnCloseDocument();
+  testsupport::PumpMessages(0);
+  EXPECT_FALSE(IsOpen(pDoc));
+  EXPECT_TRUE(person.GetPrompts().empty()) << PromptTexts(person);
+}
+
+// A picture whose result file another picture of its name uses too says so once, as it opens;
+// a picture alone with its results says nothing.
+TEST_F(ImageDocuments, APictureSharingItsResultFileWithAnotherSaysSoOnce) {
+  WritePicture(L"a.bmp", 40, 30);
+  ASSERT_TRUE(WriteWholeFile(m_folder / L"a.png", FileBytes(L"a.bmp")));
+  ASSERT_TRUE(WriteLineResultFile(m_folder / L"a.grv", 2.0, 2.0));
+  WritePicture(L"b.bmp", 40, 30);
+  ASSERT_TRUE(WriteWholeFile(m_folder / L"b.txt", "no picture"));
+  ASSERT_TRUE(WriteLineResultFile(m_folder / L"b.grv", 2.0, 2.0));
+  CPersonRecorder person;
+  ASSERT_NE(nullptr, Open(L"b.bmp"));
+  EXPECT_TRUE(person.GetPrompts().empty()) << PromptTexts(person);
+  CImageDoc* pDoc = Open(L"a.bmp");
+  ASSERT_NE(nullptr, pDoc);
+  ASSERT_EQ(1u, person.GetPrompts().size());
+  const CString strSaid = person.GetPrompts()[0].strText;
+  EXPECT_NE(-1, strSaid.Find(L"a.png")) << std::wstring(strSaid);
+  EXPECT_NE(-1, strSaid.Find(L"a.grv")) << std::wstring(strSaid);
+  EXPECT_EQ(1, QV_ResultList_GetSize(pDoc->m_hResultList));
+  EXPECT_FALSE(pDoc->m_bDataModified);
 }
 
 TEST_F(ImageDocuments, TheSharedResultFileWriterReplacesAFileWholeOrLeavesIt) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include <wincodec.h>
+
 #include "ViewActions.h"
 #include "CalibrationDialogWindow.h"
 #include "ImageFixture.h"
@@ -299,6 +301,36 @@ TEST_F(ImageViews, ActivatingAViewTellsTheMainFrame) {
   }
 }
 
+// Whether the system's imaging decoders read the file whole, and its size.
+bool DecodeWithImagingDecoders(const CString& strPath, UINT* pWidth, UINT* pHeight) {
+  const HRESULT hrInit = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool bDecoded = false;
+  IWICImagingFactory* pFactory = nullptr;
+  if (SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&pFactory)))) {
+    IWICBitmapDecoder* pDecoder = nullptr;
+    if (SUCCEEDED(pFactory->CreateDecoderFromFilename(strPath, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                      &pDecoder))) {
+      IWICBitmapFrameDecode* pFrame = nullptr;
+      if (SUCCEEDED(pDecoder->GetFrame(0, &pFrame))) {
+        IWICFormatConverter* pConverter = nullptr;
+        if (SUCCEEDED(pFrame->GetSize(pWidth, pHeight)) && SUCCEEDED(pFactory->CreateFormatConverter(&pConverter)) &&
+            SUCCEEDED(pConverter->Initialize(pFrame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
+                                             0.0, WICBitmapPaletteTypeCustom))) {
+          std::vector<BYTE> pixels(static_cast<size_t>(*pWidth) * *pHeight * 4);
+          bDecoded = SUCCEEDED(pConverter->CopyPixels(nullptr, *pWidth * 4, static_cast<UINT>(pixels.size()),
+                                                      pixels.data()));
+        }
+        if (pConverter != nullptr) pConverter->Release();
+        pFrame->Release();
+      }
+      pDecoder->Release();
+    }
+    pFactory->Release();
+  }
+  if (SUCCEEDED(hrInit)) ::CoUninitialize();
+  return bDecoded;
+}
+
 TEST_F(ImageViews, SaveAsWritesTheComposedPictureAtFullSizeAtAnyZoom) {
   CImageView* pView = OpenPicture(L"a.bmp", 641, 5);
   ASSERT_NE(nullptr, pView);
@@ -331,24 +363,50 @@ TEST_F(ImageViews, SaveAsWritesTheComposedPictureAtFullSizeAtAnyZoom) {
   EXPECT_EQ(ImagePatternAt(0, 0), pixel(0, 0));
   EXPECT_EQ(line, pixel(200, 2));
   EXPECT_NEAR(640.0 / 641, pView->m_dZoom, 1e-9) << "the view keeps its zoom";
+  UINT nBmpWidth = 0, nBmpHeight = 0;
+  EXPECT_TRUE(DecodeWithImagingDecoders(m_folder / L"x.bmp", &nBmpWidth, &nBmpHeight));
+  EXPECT_EQ(641u, nBmpWidth);
+  EXPECT_EQ(5u, nBmpHeight);
 
+  // Every extension that selects an encoder, and one that selects none. Each file written is
+  // read back by the system's imaging decoders, not by the encoder's library; one that its
+  // encoder cannot write whole is not left behind, and the failure is said.
+  enum Writer { kNone, kAny, kEverySystem };  // kEverySystem: an encoder every system has
   struct Case {
     const wchar_t* name;
-    std::string signature;  // empty: nothing is written
-  } cases[] = {{L"x.jpg", "\xFF\xD8"}, {L"x.png", "\x89PNG"}, {L"x.jpeg", ""}};
+    Writer writer;
+    std::string signature;  // empty: not checked
+  } cases[] = {{L"x.jpg", kEverySystem, "\xFF\xD8"}, {L"x.png", kEverySystem, "\x89PNG"},
+               {L"x.bmp", kEverySystem, "BM"},        {L"x.JPG", kEverySystem, "\xFF\xD8"},
+               {L"x.gif", kAny, "GIF8"},              {L"x.tiff", kAny, ""},
+               {L"x.jpeg", kNone, ""}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::wstring(c.name));
+    ::DeleteFileW(m_folder / c.name);
     CPersonRecorder jpg;
     jpg.QueueFileName(m_folder / c.name);
     Command(ID_SAVEAS_JPG);
     ASSERT_EQ(1u, jpg.GetFileQuestions().size());
     EXPECT_STREQ(L"SaveAs JPG", jpg.GetFileQuestions()[0].strTitle);
-    EXPECT_TRUE(jpg.GetPrompts().empty());
     const std::string bytes = FileBytes(c.name);
-    if (c.signature.empty()) {
-      EXPECT_EQ("<missing>", bytes) << std::wstring(c.name);
-    } else {
-      EXPECT_EQ(c.signature, bytes.substr(0, c.signature.size())) << std::wstring(c.name);
+    if (c.writer == kNone) {
+      EXPECT_EQ("<missing>", bytes);
+      ASSERT_EQ(1u, jpg.GetPrompts().size());
+      EXPECT_NE(-1, jpg.GetPrompts()[0].strText.Find(L".jpeg")) << std::wstring(jpg.GetPrompts()[0].strText);
+      continue;
     }
+    if (bytes == "<missing>") {
+      EXPECT_NE(kEverySystem, c.writer);
+      ASSERT_EQ(1u, jpg.GetPrompts().size());
+      EXPECT_STREQ(L"Bitmap writing faild !", jpg.GetPrompts()[0].strText);
+      continue;
+    }
+    EXPECT_TRUE(jpg.GetPrompts().empty());
+    if (!c.signature.empty()) EXPECT_EQ(c.signature, bytes.substr(0, c.signature.size()));
+    UINT nWidth = 0, nHeight = 0;
+    EXPECT_TRUE(DecodeWithImagingDecoders(m_folder / c.name, &nWidth, &nHeight));
+    EXPECT_EQ(641u, nWidth);
+    EXPECT_EQ(5u, nHeight);
   }
 }
 

@@ -220,36 +220,6 @@ TEST_F(LarkspireProcess, APathOpensOneImageDocument) {
   EXPECT_EQ(larkspire.DocumentWindows().size(), 1u);
 }
 
-// The child window of the process's top-level windows with that id and class.
-HWND FindProcessControl(DWORD nProcessId, int nId, LPCWSTR lpszClass) {
-  struct Search {
-    DWORD nProcessId;
-    int nId;
-    LPCWSTR lpszClass;
-    HWND hFound;
-  } search = {nProcessId, nId, lpszClass, nullptr};
-  ::EnumWindows(
-      [](HWND hTop, LPARAM lParam) -> BOOL {
-        auto* pSearch = reinterpret_cast<Search*>(lParam);
-        DWORD nOwner = 0;
-        ::GetWindowThreadProcessId(hTop, &nOwner);
-        if (nOwner != pSearch->nProcessId) return TRUE;
-        ::EnumChildWindows(
-            hTop,
-            [](HWND hChild, LPARAM lParam) -> BOOL {
-              auto* pSearch = reinterpret_cast<Search*>(lParam);
-              wchar_t className[64] = {};
-              ::GetClassNameW(hChild, className, 64);
-              if (::GetDlgCtrlID(hChild) != pSearch->nId || ::lstrcmpiW(className, pSearch->lpszClass) != 0) return TRUE;
-              pSearch->hFound = hChild;
-              return FALSE;
-            },
-            lParam);
-        return pSearch->hFound == nullptr;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.hFound;
-}
 
 bool WaitForItemCount(HWND hList, int nCount) {
   for (int i = 0; i < 100; ++i) {
@@ -281,8 +251,8 @@ TEST_F(LarkspireProcess, TheImageBarShowsTheSaveFolderAndFollowsSaveSettings) {
   HWND hMain = larkspire.WaitForWindow(L"Larkspire");
   ASSERT_NE(hMain, nullptr);
   ASSERT_TRUE(WaitForPipe());
-  HWND hList = FindProcessControl(larkspire.Id(), IDC_IMAGE_BAR_LIST, WC_LISTVIEWW);
-  HWND hFolder = FindProcessControl(larkspire.Id(), IDC_IMAGE_BAR_FOLDER, L"Edit");
+  HWND hList = testsupport::FindProcessControl(larkspire.Id(), IDC_IMAGE_BAR_LIST, WC_LISTVIEWW);
+  HWND hFolder = testsupport::FindProcessControl(larkspire.Id(), IDC_IMAGE_BAR_FOLDER, L"Edit");
   ASSERT_NE(hList, nullptr);
   ASSERT_NE(hFolder, nullptr);
   EXPECT_TRUE(WaitForItemCount(hList, 1));

@@ -1,5 +1,5 @@
-// The number of the next still: only <n>.bmp, <n>.jpg, <n>.BMP and <n>.JPG directly in the save
-// folder take a number.
+// The number of the next still: only <n>.bmp, <n>.jpg, <n>.BMP, <n>.JPG and the result file
+// <n>.grv directly in the save folder take a number.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,7 +12,7 @@ namespace {
 using larkspire_test::TemporaryFolder;
 using larkspire_test::WriteWholeFile;
 
-TEST(StillNumber, OnlyTheFourStillSuffixesDirectlyInTheFolderCount) {
+TEST(StillNumber, OnlyTheStillSuffixesAndResultFilesDirectlyInTheFolderCount) {
   struct Case {
     std::vector<const wchar_t*> files;  // "sub\\0.bmp" lies in a sub-folder
     int nExpected;
@@ -21,7 +21,10 @@ TEST(StillNumber, OnlyTheFourStillSuffixesDirectlyInTheFolderCount) {
       {{}, 0},
       {{L"0.png"}, 0},
       {{L"0.Jpg"}, 0},
-      {{L"0.grv", L"0.bmp.txt", L"00.bmp", L"x0.bmp"}, 0},
+      {{L"0.bmp.txt", L"00.bmp", L"x0.bmp", L"00.grv"}, 0},
+      // A result file takes its number whatever picture it belongs to.
+      {{L"0.png", L"0.grv"}, 1},
+      {{L"0.GRV", L"1.bmp", L"3.grv"}, 2},
       {{L"sub\\0.bmp", L"sub\\1.jpg"}, 0},
       {{L"0.BMP", L"sub\\1.jpg"}, 1},
   };

@@ -29,6 +29,7 @@ using larkspire_test::CStillVideo;
 using larkspire_test::LensmateDatabase;
 using larkspire_test::ReadWholeFile;
 using larkspire_test::TemporaryFolder;
+using larkspire_test::WriteWholeFile;
 
 class CDocTestApp : public CVideoApp {
 public:
@@ -264,6 +265,21 @@ TEST_F(VideoDocument, TheResultFileIsTheTwoDoublesThenTheListsArchive) {
 
   EXPECT_EQ(FileBytes(L"0.grv"), LineResultFile(1.0, 0.5));
   EXPECT_FALSE(pDoc->m_bResultsChanged);
+}
+
+// Another picture's result file takes its number: the capture never writes into its results.
+TEST_F(VideoDocument, ACaptureSkipsTheNumberOfAnExistingResultFile) {
+  ASSERT_TRUE(WriteWholeFile(m_folder / L"0.png", "a picture of another program"));
+  ASSERT_TRUE(WriteWholeFile(m_folder / L"0.grv", LineResultFile(2.0, 2.0)));
+  const std::string results = FileBytes(L"0.grv");
+  CStillVideo& video = NewVideo(L"Zentra3");
+  CVideoDoc* pDoc = OpenVideo(&video);
+  ASSERT_NE(pDoc, nullptr);
+  Command(pDoc, ID_VIDEO_CAPTURE);
+  EXPECT_NE(FileBytes(L"1.bmp"), "<missing>");
+  EXPECT_NE(FileBytes(L"1.grv"), "<missing>");
+  EXPECT_EQ(FileBytes(L"0.bmp"), "<missing>");
+  EXPECT_EQ(FileBytes(L"0.grv"), results);
 }
 
 TEST_F(VideoDocument, TheCloseQuestionCancelKeepsYesCapturesAndACaptureMeansNoQuestion) {

@@ -33,4 +33,34 @@ HWND WaitForProcessWindow(HANDLE hProcess, DWORD nProcessId, LPCWSTR lpszCaption
   return nullptr;
 }
 
+HWND FindProcessControl(DWORD nProcessId, int nId, LPCWSTR lpszClass) {
+  struct Search {
+    DWORD nProcessId;
+    int nId;
+    LPCWSTR lpszClass;
+    HWND hFound;
+  } search = {nProcessId, nId, lpszClass, nullptr};
+  ::EnumWindows(
+      [](HWND hTop, LPARAM lParam) -> BOOL {
+        auto* pSearch = reinterpret_cast<Search*>(lParam);
+        DWORD nOwner = 0;
+        ::GetWindowThreadProcessId(hTop, &nOwner);
+        if (nOwner != pSearch->nProcessId) return TRUE;
+        ::EnumChildWindows(
+            hTop,
+            [](HWND hChild, LPARAM lParam) -> BOOL {
+              auto* pSearch = reinterpret_cast<Search*>(lParam);
+              wchar_t className[64] = {};
+              ::GetClassNameW(hChild, className, 64);
+              if (::GetDlgCtrlID(hChild) != pSearch->nId || ::lstrcmpiW(className, pSearch->lpszClass) != 0) return TRUE;
+              pSearch->hFound = hChild;
+              return FALSE;
+            },
+            lParam);
+        return pSearch->hFound == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.hFound;
+}
+
 }  // namespace testsupport

@@ -2,9 +2,17 @@
 
 #include <framework/ReflectedNotify.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "utils/BmpEighth.h"
 #include "utils/FolderBrowser.h"
+#include "utils/JpegEighth.h"
 #include "utils/listimage/RescanPlan.h"
 #include "utils/listimage/ThumbnailPlacement.h"
 
@@ -49,6 +57,13 @@ int ScreenBitsPixel() {
   return nBits > 0 && nBits % 8 == 0 ? nBits : 32;
 }
 
+// Puts top-down 32-bit pixels (alpha 0) into a thumbnail bitmap of the screen's depth.
+BOOL SetThumbnailPixels(HDC hScreen, HBITMAP hBitmap, int nWidth, int nHeight, const std::vector<std::uint32_t>& pixels) {
+  BITMAPINFO format = {};
+  format.bmiHeader = {sizeof(BITMAPINFOHEADER), nWidth, -nHeight, 1, 32, BI_RGB};
+  return ::SetDIBits(hScreen, hBitmap, 0, static_cast<UINT>(nHeight), pixels.data(), &format, DIB_RGB_COLORS) == nHeight;
+}
+
 // A 32-bit thumbnail's alpha bytes as GDI and the converter leave them are mixed: GDI's fill
 // leaves 0, the converter's drawing 255, and the image list would take the 0s of the white
 // margins for transparency. A thumbnail with no alpha at all is drawn through its mask.
@@ -77,6 +92,50 @@ std::vector<CFileInformation*> EntriesOf(CTypedPtrList<CObList, CFileInformation
   entries.reserve(static_cast<size_t>(pList->GetCount()));
   for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) entries.push_back(pList->GetNext(pos));
   return entries;
+}
+
+// A camera still needs only an eighth of itself read for its thumbnail (every eighth pixel of
+// every eighth row of a BMP, the DC coefficients of a JPEG). False for other pictures and for
+// ones too small for that, which are drawn from the whole file.
+bool ThumbnailFromFile(const CString& strPath, int nThumbWidth, int nThumbHeight, std::vector<std::uint32_t>* pPixels) {
+  try {
+    JpegEighth eighth;
+    return ReadPictureEighth(strPath, &eighth) && ThumbnailFromEighth(eighth, nThumbWidth, nThumbHeight, pPixels);
+  } catch (const std::bad_alloc&) {
+    return false;  // a picture too large for memory is left to the whole decoder, which refuses it
+  }
+}
+
+// How many pictures of a first fill are read ahead at a time: enough to keep every processor
+// busy, few enough that their thumbnails wait in little memory.
+constexpr size_t kThumbnailBatch = 64;
+
+// The thumbnails of the paths made from the files' eighths on several threads at once: reading
+// and decoding the files is most of a first fill, and each file is read on its own, without
+// GDI+. A path without one is left empty.
+std::vector<std::vector<std::uint32_t>> ThumbnailsFromFiles(const std::vector<CString>& paths, int nThumbWidth,
+                                                           int nThumbHeight) {
+  std::vector<std::vector<std::uint32_t>> thumbnails(paths.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < paths.size(); i = next++) {
+      if (paths[i].IsEmpty() || !ThumbnailFromFile(paths[i], nThumbWidth, nThumbHeight, &thumbnails[i])) {
+        thumbnails[i].clear();
+      }
+    }
+  };
+  const size_t nThreads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < nThreads && i + 1 < paths.size(); ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the calling thread makes the rest
+    }
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
+  return thumbnails;
 }
 
 }  // namespace
@@ -151,21 +210,47 @@ void CListImage::FillList() {
   // The control shares the list (it never destroys it); it lets go of it before it goes.
   SetImageList(nullptr, LVSIL_NORMAL);
   DeleteAllItems();
-  m_imageList.Create(m_nThumbWidth, m_nThumbHeight, ILC_MASK | ImageListDepth(m_nBitsPixel), 0, 1);
 
   if (m_pFiles == nullptr) m_pFiles = new CTypedPtrList<CObList, CFileInformation*>;
   ScanFolder(m_pFiles);
   m_missingPaths.clear();
   m_arrPaths.RemoveAll();
+  const std::vector<CFileInformation*> entries = EntriesOf(m_pFiles);
+  // Room for every thumbnail of the folder at once: an image list that grows by one copies all
+  // its images at every add, which a folder of a thousand stills makes quadratic.
+  m_imageList.Create(m_nThumbWidth, m_nThumbHeight, ILC_MASK | ImageListDepth(m_nBitsPixel),
+                     static_cast<int>(entries.size()), 1);
+  // The control is not redrawn, and its room is made at once, while it is filled: it lays out
+  // and repaints all its items at every insert otherwise.
+  SendMessage(WM_SETREDRAW, FALSE, 0);
+  SendMessage(LVM_SETITEMCOUNT, entries.size(), 0);
   int nItem = 0;
-  for (POSITION pos = m_pFiles->GetHeadPosition(); pos != nullptr;) {
-    const CFileInformation* pEntry = m_pFiles->GetNext(pos);
-    CBitmap thumbnail;
-    MakeThumbnail(pEntry->GetFilePath(), &thumbnail);
-    const int nImage = m_imageList.Add(&thumbnail, kMaskColor);
-    InsertItem(nItem++, pEntry->GetFileName(), nImage);
-    m_arrPaths.Add(pEntry->GetFilePath());
+  for (size_t nBatch = 0; nBatch < entries.size(); nBatch += kThumbnailBatch) {
+    const size_t nEnd = std::min(entries.size(), nBatch + kThumbnailBatch);
+    std::vector<CString> paths;
+    for (size_t i = nBatch; i < nEnd; ++i) {
+      // A filter's own drawing is the owner's, made on this thread (an empty path makes none).
+      paths.push_back(HasThumbnailHooks(entries[i]->GetFilePath()) ? CString() : entries[i]->GetFilePath());
+    }
+    const std::vector<std::vector<std::uint32_t>> thumbnails = ThumbnailsFromFiles(paths, m_nThumbWidth, m_nThumbHeight);
+    for (size_t i = nBatch; i < nEnd;) {
+      // A run of thumbnails made already goes into the image list in one strip.
+      size_t nRun = 0;
+      while (i + nRun < nEnd && !thumbnails[i + nRun - nBatch].empty()) ++nRun;
+      int nImage = nRun > 0 ? AddThumbnailStrip(thumbnails, i - nBatch, nRun) : -1;
+      if (nRun == 0) {
+        CBitmap thumbnail;
+        MakeThumbnail(entries[i]->GetFilePath(), &thumbnail);
+        nImage = m_imageList.Add(&thumbnail, kMaskColor);
+        nRun = 1;
+      }
+      for (size_t k = 0; k < nRun; ++k, ++i) {
+        InsertItem(nItem++, entries[i]->GetFileName(), nImage < 0 ? -1 : nImage + static_cast<int>(k));
+        m_arrPaths.Add(entries[i]->GetFilePath());
+      }
+    }
   }
+  SendMessage(WM_SETREDRAW, TRUE, 0);
   SetImageList(&m_imageList, LVSIL_NORMAL);
   Invalidate(FALSE);
   if (!m_refresh.IsRefreshing()) m_refresh.Start(m_hWnd, g_nNotifyDirMessage);
@@ -198,6 +283,35 @@ BOOL CListImage::PassesFilters(const CString& strPath) const {
   return FALSE;
 }
 
+BOOL CListImage::HasThumbnailHooks(const CString& strPath) const {
+  const CString strExt = CFileInformation::GetSuffixFromPath(strPath);
+  for (INT_PTR i = 0; i < m_arrFilters.GetSize(); ++i) {
+    const CImageFilter& filter = m_arrFilters[i];
+    if (filter.m_strExt == strExt && filter.m_pfnGetSize != nullptr && filter.m_pfnDrawThumb != nullptr) return TRUE;
+  }
+  return FALSE;
+}
+
+int CListImage::AddThumbnailStrip(const std::vector<std::vector<std::uint32_t>>& thumbnails, size_t nFirst,
+                                  size_t nCount) {
+  const int nStripWidth = m_nThumbWidth * static_cast<int>(nCount);
+  std::vector<std::uint32_t> strip(static_cast<size_t>(nStripWidth) * static_cast<size_t>(m_nThumbHeight));
+  for (size_t k = 0; k < nCount; ++k) {
+    const std::vector<std::uint32_t>& thumbnail = thumbnails[nFirst + k];
+    for (int y = 0; y < m_nThumbHeight; ++y) {
+      std::copy_n(thumbnail.data() + static_cast<size_t>(y) * m_nThumbWidth, m_nThumbWidth,
+                  strip.data() + static_cast<size_t>(y) * nStripWidth + k * m_nThumbWidth);
+    }
+  }
+  HDC hScreen = ::GetDC(nullptr);
+  if (hScreen == nullptr) return -1;
+  CBitmap bitmap;
+  const BOOL bMade = bitmap.CreateCompatibleBitmap(CDC::FromHandle(hScreen), nStripWidth, m_nThumbHeight) &&
+                     SetThumbnailPixels(hScreen, bitmap, nStripWidth, m_nThumbHeight, strip);
+  ::ReleaseDC(nullptr, hScreen);
+  return bMade ? m_imageList.Add(&bitmap, kMaskColor) : -1;
+}
+
 BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap) {
   HDC hScreen = ::GetDC(nullptr);
   if (hScreen == nullptr) return FALSE;
@@ -208,6 +322,7 @@ BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap) {
   if (!bMade) return FALSE;
   CBitmap* pOld = memory.SelectObject(pBitmap);
   memory.FillSolidRect(0, 0, m_nThumbWidth, m_nThumbHeight, RGB(255, 255, 255));
+  std::vector<std::uint32_t> pixels;  // made from the picture's eighth, put in at the end
   const CString strExt = CFileInformation::GetSuffixFromPath(strPath);
   for (INT_PTR i = 0; i < m_arrFilters.GetSize(); ++i) {
     const CImageFilter& filter = m_arrFilters[i];
@@ -218,6 +333,8 @@ BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap) {
       const RECT source = {0, 0, nWidth, nHeight};
       const CRect dest = PlaceInThumbnail(nWidth, nHeight, m_nThumbWidth, m_nThumbHeight);
       filter.m_pfnDrawThumb(memory, &source, &dest, filter.m_pDrawThumbData);
+    } else if (ThumbnailFromFile(strPath, m_nThumbWidth, m_nThumbHeight, &pixels)) {
+      // put in at the end
     } else if (m_converter.LoadFromFile(strPath)) {
       const int nWidth = m_converter.m_nWidth, nHeight = m_converter.m_nHeight;
       m_converter.Draw(&memory, CRect(0, 0, nWidth, nHeight),
@@ -226,7 +343,14 @@ BOOL CListImage::MakeThumbnail(const CString& strPath, CBitmap* pBitmap) {
     }
   }
   memory.SelectObject(pOld);
-  ClearAlpha(*pBitmap, m_nThumbWidth, m_nThumbHeight);
+  if (!pixels.empty()) {
+    hScreen = ::GetDC(nullptr);
+    if (hScreen == nullptr) return FALSE;
+    SetThumbnailPixels(hScreen, *pBitmap, m_nThumbWidth, m_nThumbHeight, pixels);
+    ::ReleaseDC(nullptr, hScreen);
+  } else {
+    ClearAlpha(*pBitmap, m_nThumbWidth, m_nThumbHeight);
+  }
   return TRUE;
 }
 

@@ -8,7 +8,9 @@
 
 #include <framework/framework.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <unordered_set>
 
 #include "utils/FileInformation.h"
@@ -80,6 +82,11 @@ class CListImage : public CListCtrl {
   void ScanFolder(CTypedPtrList<CObList, CFileInformation*>* pList);
   // A thumbnail of the picture at the path, white where the picture does not cover it.
   BOOL MakeThumbnail(const CString& strPath, CBitmap* pBitmap);
+  // Adds thumbnails [nFirst, nFirst + nCount) made already (top-down 32-bit pixels) to the
+  // image list in one strip; the index of the first, or -1.
+  int AddThumbnailStrip(const std::vector<std::vector<std::uint32_t>>& thumbnails, size_t nFirst, size_t nCount);
+  // Whether a filter of the path's extension draws its thumbnails itself.
+  BOOL HasThumbnailHooks(const CString& strPath) const;
   void StopRefreshThread();
   BOOL AddItem(const CString& strPath);
   void RemoveItem(const CString& strPath);

@@ -95,22 +95,21 @@ TEST_F(ImageConverterSave, BothQualitiesWriteJpeg) {
 }
 
 // Wine 8's GDI+ writes a GIF that holds only the header with the screen size and no picture
-// data, which neither it nor any other reader decodes. So under Wine only the save path is
-// checked: the converter picks the GIF encoder, GDI+ reports success, and the file starts
-// with a GIF header of the picture's size. Where the file decodes, its pixels are checked.
-TEST_F(ImageConverterSave, GifIsWrittenThroughTheGifEncoder) {
+// data, which neither it nor any other reader decodes, and reports success. A save counts only
+// when the written file reads back as the picture: where the encoder writes it whole, it is
+// checked as a GIF of the picture; where it does not, the save fails and leaves no file.
+TEST_F(ImageConverterSave, AGifCountsOnlyWhenItReadsBackAndABrokenOneIsRemoved) {
   for (const wchar_t* name : {L"picture.gif", L"picture.GIF"}) {
+    SCOPED_TRACE(std::wstring(name));
     const std::wstring path = folder / name;
-    ASSERT_TRUE(converter.SaveToFile(path.c_str()));
-    const std::string bytes = ReadFileBytes(path);
-    ASSERT_GE(bytes.size(), 10u);
-    EXPECT_EQ(bytes.substr(0, 4), "GIF8");
-    EXPECT_EQ(bytes.substr(6, 4), std::string("\x20\0\x20\0", 4)) << "screen of 32 x 32";
-    DecodedFile saved = DecodeFile(path);
-    if (saved.ok) {
+    if (converter.SaveToFile(path.c_str())) {
+      DecodedFile saved = DecodeFile(path);
+      ASSERT_TRUE(saved.ok);
       EXPECT_TRUE(IsEqualGUID(saved.format, Gdiplus::ImageFormatGIF));
       EXPECT_EQ(saved.width, 32u);
       EXPECT_TRUE(ColourNear(saved.Pixel(24, 8), QuarterColour(24, 8), 24));
+    } else {
+      EXPECT_FALSE(PathExists(path));
     }
   }
 }

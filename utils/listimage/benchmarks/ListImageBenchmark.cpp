@@ -1,66 +1,26 @@
-// Measures the thumbnail list over a folder of 1,000 captured stills and prints: the first fill,
-// a rescan that finds no change, and the time from one more still written whole to its
-// thumbnail shown (the goal of the last two is 1 s each). A measuring program, not a test.
+// Measures the thumbnail list over a folder of 1,000 captured stills, JPG and then BMP (the
+// default capture type), and prints for each: the first fill (goal: under 3 s), a rescan that
+// finds no change, and the time from one more still written whole to its thumbnail shown (the
+// goal of the last two is 1 s each). A measuring program, not a test.
 #include <framework/framework.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
-#include "utils/ImageConverter.h"
 #include "utils/ImageConverterModule.h"
 #include "utils/listimage/ListImage.h"
+#include "utils/listimage/benchmarks/BenchmarkStills.h"
 
 namespace {
 
-constexpr int kStills = 1000;
-constexpr int kStillWidth = 1280;
-constexpr int kStillHeight = 960;
+using namespace benchmark_stills;
+
 constexpr int kRescans = 20;
 constexpr int kNewStills = 10;
 
 CWinApp g_listImageBenchmarkApp(L"ListImageBenchmark");
-
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-CString MakeFolder(LPCWSTR lpszName) {
-  wchar_t temp[MAX_PATH + 1] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  const CString strFolder = CString(temp) + lpszName;
-  ::CreateDirectoryW(strFolder, nullptr);
-  return strFolder + L"\\";
-}
-
-void EmptyFolder(const CString& strFolder) {
-  WIN32_FIND_DATAW fd{};
-  HANDLE search = ::FindFirstFileW(strFolder + L"*.*", &fd);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileW(strFolder + fd.cFileName);
-  } while (::FindNextFileW(search, &fd));
-  ::FindClose(search);
-}
-
-// A camera-sized still with some structure, as JPG, through the program's own encoder.
-bool WriteStill(const CString& strPath) {
-  const size_t stride = (static_cast<size_t>(kStillWidth) * 3 + 3) / 4 * 4;
-  std::vector<BYTE> bits(stride * kStillHeight);
-  for (int y = 0; y < kStillHeight; ++y) {
-    for (int x = 0; x < kStillWidth; ++x) {
-      BYTE* p = bits.data() + stride * y + 3 * static_cast<size_t>(x);
-      p[0] = static_cast<BYTE>(x * 255 / kStillWidth);
-      p[1] = static_cast<BYTE>(y * 255 / kStillHeight);
-      p[2] = static_cast<BYTE>((x ^ y) & 0xFF);
-    }
-  }
-  BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kStillWidth, kStillHeight, 1, 24, BI_RGB};
-  CImageConverter converter;
-  return converter.LoadFromDIB(&info, bits.data()) && converter.SaveToFile(strPath);
-}
 
 struct Figures {
   std::vector<double> times;
@@ -88,37 +48,21 @@ void Pump() {
   }
 }
 
-}  // namespace
-
-int wmain() {
-  if (!ImageConverterModuleStartup()) return 1;
+// Fills the list with a folder of kStills copies of one still of the extension and prints the
+// figures; false when something could not be set up.
+bool MeasureFolder(CWnd& parent, LPCWSTR lpszExt) {
   const CString strFolder = MakeFolder(L"listimage_benchmark");
-  const CString strSource = MakeFolder(L"listimage_benchmark_source");
-  EmptyFolder(strFolder);
-  EmptyFolder(strSource);
-  const CString strStill = strSource + L"still.jpg";
-  if (!WriteStill(strStill)) {
-    std::printf("could not write a still\n");
-    return 1;
+  if (!FillFolder(strFolder, lpszExt, L"Image%04d.%s")) {
+    std::printf("could not write the stills\n");
+    return false;
   }
-  for (int i = 0; i < kStills; ++i) {
-    CString strName;
-    strName.Format(L"Image%04d.jpg", i);
-    if (!::CopyFileW(strStill, strFolder + strName, FALSE)) {
-      std::printf("could not copy still %d\n", i);
-      return 1;
-    }
-  }
+  std::string strKind;
+  for (const wchar_t* p = lpszExt; *p != 0; ++p) strKind += static_cast<char>(*p);
 
-  CWnd parent;
-  if (!parent.CreateEx(0, nullptr, L"List image benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 700,
-                       nullptr, nullptr)) {
-    return 1;
-  }
   CListImage list;
   HWND hList = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_ICON, 0, 0, 380, 660, parent, nullptr,
                                  nullptr, nullptr);
-  if (hList == nullptr || !list.SubclassWindow(hList)) return 1;
+  if (hList == nullptr || !list.SubclassWindow(hList)) return false;
   list.m_nThumbWidth = 64;
   list.m_nThumbHeight = 48;
   for (const wchar_t* ext : {L"bmp", L"BMP", L"jpg", L"JPG"}) {
@@ -133,10 +77,11 @@ int wmain() {
   list.UpdateWindow();
   const double dFillMs = MsSince(fillStart);
   if (list.GetItemCount() != kStills) {
-    std::printf("the first fill listed %d stills instead of %d\n", list.GetItemCount(), kStills);
-    return 1;
+    std::printf("the first fill listed %d %s stills instead of %d\n", list.GetItemCount(), strKind.c_str(), kStills);
+    return false;
   }
-  std::printf("first fill of %d stills of %d x %d: %.1f ms\n", kStills, kStillWidth, kStillHeight, dFillMs);
+  std::printf("first fill of %d %s stills of %d x %d: %.1f ms (goal: under 3000 ms)\n", kStills, strKind.c_str(),
+              kStillWidth, kStillHeight, dFillMs);
 
   Figures rescans;
   for (int i = 0; i < kRescans; ++i) {
@@ -144,20 +89,20 @@ int wmain() {
     list.Rescan();
     rescans.times.push_back(MsSince(start));
   }
-  rescans.Print("rescan of 1,000 stills with no change", " (goal: within 1000 ms)");
+  rescans.Print((strKind + " rescan of 1,000 stills with no change").c_str(), " (goal: within 1000 ms)");
 
   // The refresh thread finds each new still; the time runs from the still's last byte written to
   // its thumbnail painted.
   Figures shown;
   std::vector<char> bytes;
   {
-    CFile still(strStill, CFile::modeRead);
+    CFile still(strFolder + L"Image0000." + lpszExt, CFile::modeRead);
     bytes.resize(static_cast<size_t>(still.GetLength()));
     still.Read(bytes.data(), static_cast<UINT>(bytes.size()));
   }
   for (int i = 0; i < kNewStills; ++i) {
     CString strName;
-    strName.Format(L"New%02d.jpg", i);
+    strName.Format(L"New%02d.%s", i, lpszExt);
     HANDLE hFile = ::CreateFileW(strFolder + strName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                  nullptr);
     DWORD written = 0;
@@ -171,7 +116,7 @@ int wmain() {
     }
     if (!g_bAdded) {
       std::printf("still %d did not show within 10 s\n", i);
-      return 1;
+      return false;
     }
     list.UpdateWindow();
     shown.times.push_back(MsSince(start));
@@ -182,14 +127,25 @@ int wmain() {
       ::Sleep(5);
     }
   }
-  shown.Print("one more still written to its thumbnail shown", " (goal: within 1000 ms)");
+  shown.Print((strKind + " still written to its thumbnail shown").c_str(), " (goal: within 1000 ms)");
 
   list.DestroyWindow();
-  parent.DestroyWindow();
   EmptyFolder(strFolder);
-  EmptyFolder(strSource);
   ::RemoveDirectoryW(strFolder);
-  ::RemoveDirectoryW(strSource);
+  return true;
+}
+
+}  // namespace
+
+int wmain() {
+  if (!ImageConverterModuleStartup()) return 1;
+  CWnd parent;
+  if (!parent.CreateEx(0, nullptr, L"List image benchmark", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 400, 700,
+                       nullptr, nullptr)) {
+    return 1;
+  }
+  const bool bMeasured = MeasureFolder(parent, L"jpg") && MeasureFolder(parent, L"bmp");
+  parent.DestroyWindow();
   ImageConverterModuleShutdown();
-  return 0;
+  return bMeasured ? 0 : 1;
 }

@@ -194,28 +194,39 @@ TEST_F(ListImageTest, TheControlsEndLeavesTheImageListWhole) {
   EXPECT_EQ(ImageList_GetImageCount(hImages), 2) << "the control destroyed the object's image list";
 }
 
+// Small pictures are drawn from the whole file, camera stills from every eighth pixel (BMP) or
+// their DC coefficients (JPEG), in the first fill and when they come later: all alike.
 TEST_F(ListImageTest, ThumbnailsAreScaledToFitAndCentredOnWhite) {
-  Picture(L"wide.bmp", kRed, 400, 100);
-  Picture(L"tall.bmp", kBlue, 100, 400);
+  const wchar_t* const wide[] = {L"wide.bmp", L"wide_still.bmp", L"wide_still.jpg", L"wide_late.bmp"};
+  const wchar_t* const tall[] = {L"tall.bmp", L"tall_still.bmp", L"tall_still.jpg", L"tall_late.jpg"};
+  Picture(wide[0], kRed, 400, 100);
+  Picture(tall[0], kBlue, 100, 400);
+  for (int i = 1; i < 3; ++i) {
+    Picture(wide[i], kRed, 1280, 320);
+    Picture(tall[i], kBlue, 320, 1280);
+  }
   Show();
+  Picture(wide[3], kRed, 1280, 320);
+  Picture(tall[3], kBlue, 320, 1280);
+  m_list.Rescan();
   struct Case {
-    const wchar_t* name;
     int x, y;
-    COLORREF expected;
-  } const cases[] = {
-      // 400 x 100: 64 x 16, 16 from the top.
-      {L"wide.bmp", 32, 24, kRed}, {L"wide.bmp", 1, 17, kRed}, {L"wide.bmp", 62, 30, kRed},
-      {L"wide.bmp", 32, 13, kWhite}, {L"wide.bmp", 32, 34, kWhite},
-      // 100 x 400: 12 x 48, 26 from the left.
-      {L"tall.bmp", 32, 24, kBlue}, {L"tall.bmp", 27, 2, kBlue}, {L"tall.bmp", 36, 45, kBlue},
-      {L"tall.bmp", 23, 24, kWhite}, {L"tall.bmp", 40, 24, kWhite},
+    bool bPicture;  // else the white margin
   };
+  // 4:1 gives 64 x 16, 16 from the top; 1:4 gives 12 x 48, 26 from the left.
+  const Case wideCases[] = {{32, 24, true}, {1, 17, true}, {62, 30, true}, {32, 13, false}, {32, 34, false}};
+  const Case tallCases[] = {{32, 24, true}, {27, 2, true}, {36, 45, true}, {23, 24, false}, {40, 24, false}};
   const std::vector<CString> names = Names();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::wstring(c.name) << " " << c.x << "," << c.y);
-    const int nImage = static_cast<int>(std::find(names.begin(), names.end(), CString(c.name)) - names.begin());
-    ASSERT_LT(nImage, static_cast<int>(names.size()));
-    EXPECT_TRUE(Near(ThumbnailPixel(nImage, c.x, c.y), c.expected));
+  for (int kind = 0; kind < 2; ++kind) {
+    for (const wchar_t* name : kind == 0 ? wide : tall) {
+      for (const Case& c : kind == 0 ? wideCases : tallCases) {
+        SCOPED_TRACE(testing::Message() << std::wstring(name) << " " << c.x << "," << c.y);
+        const int nImage = static_cast<int>(std::find(names.begin(), names.end(), CString(name)) - names.begin());
+        ASSERT_LT(nImage, static_cast<int>(names.size()));
+        const COLORREF expected = c.bPicture ? (kind == 0 ? kRed : kBlue) : kWhite;
+        EXPECT_TRUE(Near(ThumbnailPixel(nImage, c.x, c.y), expected)) << std::hex << ThumbnailPixel(nImage, c.x, c.y);
+      }
+    }
   }
 }
 

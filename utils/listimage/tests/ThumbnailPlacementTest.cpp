@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "utils/JpegEighth.h"
+
 namespace {
 
 TEST(ThumbnailPlacement, PicturesAreScaledToFitAndCentred) {
@@ -26,6 +31,46 @@ TEST(ThumbnailPlacement, PicturesAreScaledToFitAndCentred) {
     EXPECT_EQ(placed.right, c.expected.right);
     EXPECT_EQ(placed.bottom, c.expected.bottom);
   }
+}
+
+// A thumbnail from a picture's eighth: each pixel the average of the eighth pixels it covers,
+// placed as above on white, with no alpha; an eighth smaller than the placed picture makes none.
+TEST(ThumbnailPlacement, ThumbnailsFromAnEighthAverageTheEighthPixelsTheyCover) {
+  // 1280 x 320: an eighth of 160 x 40 whose columns alternate black and a grey of 200, and whose
+  // right half is blue.
+  JpegEighth eighth;
+  eighth.nWidth = 1280;
+  eighth.nHeight = 320;
+  eighth.nEighthWidth = 160;
+  eighth.nEighthHeight = 40;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      eighth.pixels.push_back(x >= 80 ? 0xFF0000FFu : x % 2 == 0 ? 0xFF000000u : 0xFFC8C8C8u);
+    }
+  }
+  std::vector<std::uint32_t> pixels;
+  ASSERT_TRUE(ThumbnailFromEighth(eighth, 64, 48, &pixels));
+  ASSERT_EQ(pixels.size(), 64u * 48u);
+  // 64 x 16 from row 16: each thumbnail pixel covers 2.5 eighth columns and 2.5 rows.
+  EXPECT_EQ(pixels[0], 0x00FFFFFFu);
+  EXPECT_EQ(pixels[15 * 64 + 10], 0x00FFFFFFu);
+  EXPECT_EQ(pixels[32 * 64 + 10], 0x00FFFFFFu);
+  const std::uint32_t grey = pixels[20 * 64 + 4];
+  EXPECT_GE(grey & 0xFF, 60u);
+  EXPECT_LE(grey & 0xFF, 140u);
+  EXPECT_EQ(grey >> 24, 0u);
+  EXPECT_EQ(pixels[20 * 64 + 50], 0x000000FFu);
+  EXPECT_EQ(pixels[31 * 64 + 63], 0x000000FFu);
+
+  // Drawn larger than the eighth (a 400 x 100 picture's 50 x 13 for 64 x 16): none.
+  eighth.nWidth = 400;
+  eighth.nHeight = 100;
+  EXPECT_FALSE(ThumbnailFromEighth(eighth, 64, 48, &pixels));
+  // An eighth whose pixels do not match its size: none.
+  eighth.nWidth = 1280;
+  eighth.nHeight = 320;
+  eighth.pixels.pop_back();
+  EXPECT_FALSE(ThumbnailFromEighth(eighth, 64, 48, &pixels));
 }
 
 }  // namespace

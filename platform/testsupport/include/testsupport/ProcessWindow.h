@@ -10,4 +10,8 @@ namespace testsupport {
 // ended; NULL when none showed.
 HWND WaitForProcessWindow(HANDLE hProcess, DWORD nProcessId, LPCWSTR lpszCaption, DWORD nMilliseconds);
 
+// The child window of the process's top-level windows with that id and class (any case), or
+// NULL.
+HWND FindProcessControl(DWORD nProcessId, int nId, LPCWSTR lpszClass);
+
 }  // namespace testsupport
