@@ -137,6 +137,11 @@ NTSTATUS Zentra3Camera::ApplyStoredSettings() {
       continue;
     }
     const bool automatic = row.automatic && state.*row.automatic;
+    // An automatic exposure set by a host keeps the step in use; the stored one is that step,
+    // so the engine takes it up again.
+    if (row.id == kCtlExposure && automatic && value >= row.range.minimum && value <= row.range.maximum) {
+      state.exposureStep = value;
+    }
     controls_.Set(row.id, value, automatic ? kFlagAuto : kFlagManual);
   }
   chip_.WriteRegister(chip::kAudioSpeed,
