@@ -199,8 +199,10 @@ NTSTATUS Zentra3Camera::FreeBandwidth() {
 
 NTSTATUS Zentra3Camera::StartCapture() {
   kernel::WaitGuard hold(controls_.Lock());
+  // The file is read and the curves go up at every start, so a replaced gamma file counts from
+  // the next capture.
   operations_.LoadGammaFile();
-  operations_.UploadGamma();
+  effects_.ForceGammaUpload();
   chip_.WriteRegister(chip::kVariant, (variant_ & kVariantQvgaOnly) != 0 ? 0x01 : 0x11);
   operations_.ProgramDeviceParameters(1);
   NTSTATUS status = STATUS_SUCCESS;
