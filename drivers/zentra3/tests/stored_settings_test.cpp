@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -226,6 +227,58 @@ TEST_F(StoredSettingsTest, ASaveAndANewStartKeepEveryControl) {
   ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   WaitGuard hold(camera->Camera().Controls().Lock());
   EXPECT_EQ(values(camera->Camera()), before);
+}
+
+// The values of the settings files the installer imports: the CurrentSetting key and, under
+// the camera's sensor code, its DefaultSetting key.
+std::vector<Preset> InstalledSettings() {
+  std::vector<Preset> presets;
+  const std::pair<const char*, SettingsKey> files[] = {{"CurrentSetting.reg", SettingsKey::CurrentSetting},
+                                                       {"DefaultSetting.reg", SettingsKey::DefaultSetting}};
+  for (const auto& [file, key] : files) {
+    std::ifstream in(std::string(ZENTRA3_SETTINGS_FILES) + "/" + file);
+    EXPECT_TRUE(in.is_open()) << file;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t end = line.find("\"=");
+      if (line.empty() || line[0] != '"' || end == std::string::npos) continue;
+      const std::u16string name(line.begin() + 1, line.begin() + static_cast<std::ptrdiff_t>(end));
+      const std::string data = line.substr(end + 2);
+      if (data.starts_with("dword:")) {
+        presets.push_back({key, name, static_cast<std::uint32_t>(std::stoul(data.substr(6), nullptr, 16))});
+      } else if (data.size() >= 2 && data.front() == '"' && data.back() == '"') {
+        presets.push_back({key, name, std::u16string(data.begin() + 1, data.end() - 1)});
+      }
+    }
+  }
+  return presets;
+}
+
+// A newly installed camera takes every control the settings files store, and a host may set
+// every default the driver then reports.
+TEST_F(StoredSettingsTest, TheInstalledSettingsAreAllTakenAtStart) {
+  const std::vector<Preset> installed = InstalledSettings();
+  ASSERT_GT(installed.size(), 20u);
+  PresetAll(installed);
+  auto camera = Plug();
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
+  Zentra3Camera& cam = camera->Camera();
+  ASSERT_TRUE(cam.SettingsApplied());
+  const ControlDefaults& defaults = driver.State().controls.defaults;
+  for (const ControlRow& row : kControls) {
+    SCOPED_TRACE(std::string(row.storedName.begin(), row.storedName.end()));
+    const std::optional<std::uint32_t> stored = Stored(SettingsKey::CurrentSetting, row.storedName);
+    const std::optional<std::uint32_t> byDefault =
+        Stored(SettingsKey::DefaultSetting, row.defaultName, testing::kSensorCode);
+    ASSERT_TRUE(stored && byDefault);
+    WithClockRunning([&] {
+      WaitGuard hold(cam.Controls().Lock());
+      EXPECT_EQ(cam.Controls().StoredValue(row), static_cast<std::int32_t>(*stored));
+      EXPECT_EQ(defaults.*row.defaultValue, static_cast<std::int32_t>(*byDefault));
+      EXPECT_EQ(cam.Controls().Set(row.id, defaults.*row.defaultValue, kFlagManual), STATUS_SUCCESS);
+    });
+  }
 }
 
 }  // namespace
