@@ -137,8 +137,8 @@ NTSTATUS Zentra3Camera::ApplyStoredSettings() {
       continue;
     }
     const bool automatic = row.automatic && state.*row.automatic;
-    // An automatic exposure set by a host keeps the step in use; the stored one is that step,
-    // so the engine takes it up again.
+    // With automatic exposure the stored Exposure is the step that was in use (a save writes it
+    // so): the engine takes it up again rather than starting over from step 1.
     if (row.id == kCtlExposure && automatic && value >= row.range.minimum && value <= row.range.maximum) {
       state.exposureStep = value;
     }
