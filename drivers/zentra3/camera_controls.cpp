@@ -112,8 +112,7 @@ NTSTATUS CameraControls::SetCameraControl(std::uint32_t id, std::int32_t value, 
   switch (id) {
     case kCamWriteRegister: {
       const auto bits = static_cast<std::uint32_t>(value);
-      if ((bits & 0xFF00) != 0) return STATUS_INVALID_PARAMETER;  // chip registers are one byte
-      return chip_.WriteRegister(static_cast<std::uint8_t>(bits & 0xFF),
+      return chip_.WriteRegister(static_cast<std::uint16_t>(bits & 0xFFFF),
                                  static_cast<std::uint8_t>((bits >> 16) & 0xFF));
     }
     case kCamCmdChannel: return commands_.Command(flags, value);

@@ -12,8 +12,6 @@ class CameraOperations {
   virtual int DetectSensor() = 0;
   // Loads the sensor's gamma file into the gamma tables.
   virtual void LoadGammaFile() = 0;
-  // Uploads the gamma curves to the chip unless they already are.
-  virtual void UploadGamma() = 0;
   virtual void ResetSensor() = 0;
   // Programs the sensor's device parameters: mode 1 at capture start, 0 at initialisation.
   virtual void ProgramDeviceParameters(int mode) = 0;

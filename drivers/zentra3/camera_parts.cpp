@@ -66,7 +66,6 @@ class PartsOperations final : public CameraOperations {
   explicit PartsOperations(std::shared_ptr<CameraComponents> parts) : parts_(std::move(parts)) {}
   int DetectSensor() override { return parts_->Sensor().GetSensorType(); }
   void LoadGammaFile() override { parts_->Colour().ReadGammaFromFile(); }
-  void UploadGamma() override { parts_->Colour().UploadGamma(); }
   void ResetSensor() override { parts_->Sensor().ResetSensor(); }
   void ProgramDeviceParameters(int mode) override { parts_->Sensor().SetDeviceParameters(mode); }
   void ReloadOverlays() override { parts_->Picture().ReloadOverlays(); }
@@ -82,7 +81,7 @@ class PartsEffects final : public ControlEffects {
   void ProgramSharpness() override { parts_->Colour().SetSharpness(); }
   void ProgramEdgeEnhancement() override { parts_->Colour().SetEdgeEnhance(); }
   void ProgramWhiteBalanceGains() override { parts_->Colour().SetAWB_Gain(); }
-  void ForceGammaUpload() override { parts_->Colour().UploadGammaAgain(); }
+  void ForceGammaUpload() override { parts_->Colour().UploadGamma(); }
   void RerunExposure(int step) override { parts_->Exposure().SetExposure(step); }
   void ForgetSensorTiming() override { parts_->Exposure().ForgetSensorTiming(); }
   void SetLedLight(int state) override { parts_->Exposure().SetLedLight(state); }

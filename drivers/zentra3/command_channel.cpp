@@ -21,12 +21,6 @@ std::uint32_t LowByte(std::int32_t v) { return static_cast<std::uint32_t>(v) & 0
 NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
   ControlState& s = state_;
   switch (subCommand) {
-    // These carry an address in the caller's memory for the driver to write; they are not
-    // served, and say so rather than report a result that was never stored.
-    case kCamCmdIsoRead:
-    case kCamCmdGetAutoExposure:
-    case kCamCmdGetAutoWhiteBalance:
-      return STATUS_NOT_SUPPORTED;
     case kCamCmdUpdateColorMatrix:
       effects_.ProgramColorMatrix();
       break;
@@ -73,18 +67,16 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
       effects_.RerunExposure(s.exposureStep);
       break;
     case kCamCmdEffect:
-      // An index outside the effect table would select an effect that does not exist.
-      if (value < 0 || value > kLastEffect) break;
       {
         kernel::SpinLockGuard hold(s.pictureLock);
-        s.effect = value;
+        s.effect = usbcamera::IndexOrNone(value, kLastEffect);
       }
       effects_.ProgramColorMatrix();
       break;
     case kCamCmdPhotoFrame:
       {
         kernel::SpinLockGuard hold(s.pictureLock);
-        s.photoFrame = value < 0 || value > kLastPhotoFrame ? 0 : value;
+        s.photoFrame = usbcamera::IndexOrNone(value, kLastPhotoFrame);
       }
       effects_.LoadPhotoFrame(s.photoFrame);
       break;
@@ -145,8 +137,10 @@ NTSTATUS CommandChannel::Command(std::uint32_t subCommand, std::int32_t value) {
     case kCamCmdImgEffDlgStatus:
       settings_.WriteDword(SettingsKey::Capture, 0, value::ImgEffDlgStatus, LowByte(value));
       break;
+    // Among those not served, 0, 3 and 4, which carry an address in the caller's memory for a
+    // result: like every sub-command they succeed, here without effect.
     default:
-      break;  // not served: no effect
+      break;
   }
   return STATUS_SUCCESS;
 }

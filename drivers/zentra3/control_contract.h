@@ -140,7 +140,9 @@ struct ControlDefaults {
   std::int32_t gamma = 25;
   std::int32_t hue = 50;
   std::int32_t saturation = 50;
-  std::int32_t sharpness = 100;
+  // Full sharpness, the top of the control's 0..15: every default is one its control takes, so
+  // that a host may set the default it reads.
+  std::int32_t sharpness = 15;
   std::int32_t whiteBalance = 6500;
   std::int32_t exposure = 20;
   std::int32_t quality = 10;

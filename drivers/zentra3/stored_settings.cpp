@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "drivers/usbcamera/device/picture_controls.h"
 #include "drivers/zentra3/control_table.h"
 
 namespace zentrax {
@@ -66,8 +67,8 @@ void ReadStoredSettings(SettingsStore& settings, CameraControls& controls, Contr
   }
 
   usbcamera::TakeStoredPictureControls(
-      s, {autoZoom, flipH, flipV, static_cast<std::int32_t>(std::min<std::uint32_t>(effect, kLastEffect)),
-          static_cast<std::int32_t>(std::min<std::uint32_t>(frame, kLastPhotoFrame)), tracking == 1 ? 1 : 0,
+      s, {autoZoom, flipH, flipV, usbcamera::IndexOrNone(effect, kLastEffect),
+          usbcamera::IndexOrNone(frame, kLastPhotoFrame), tracking == 1 ? 1 : 0,
           offset(value::ZoomOffset_X), offset(value::ZoomOffset_Y)});
 }
 

@@ -137,6 +137,11 @@ NTSTATUS Zentra3Camera::ApplyStoredSettings() {
       continue;
     }
     const bool automatic = row.automatic && state.*row.automatic;
+    // With automatic exposure the stored Exposure is the step that was in use (a save writes it
+    // so): the engine takes it up again rather than starting over from step 1.
+    if (row.id == kCtlExposure && automatic && value >= row.range.minimum && value <= row.range.maximum) {
+      state.exposureStep = value;
+    }
     controls_.Set(row.id, value, automatic ? kFlagAuto : kFlagManual);
   }
   chip_.WriteRegister(chip::kAudioSpeed,
@@ -194,8 +199,10 @@ NTSTATUS Zentra3Camera::FreeBandwidth() {
 
 NTSTATUS Zentra3Camera::StartCapture() {
   kernel::WaitGuard hold(controls_.Lock());
+  // The file is read and the curves go up at every start, so a replaced gamma file counts from
+  // the next capture.
   operations_.LoadGammaFile();
-  operations_.UploadGamma();
+  effects_.ForceGammaUpload();
   chip_.WriteRegister(chip::kVariant, (variant_ & kVariantQvgaOnly) != 0 ? 0x01 : 0x11);
   operations_.ProgramDeviceParameters(1);
   NTSTATUS status = STATUS_SUCCESS;

@@ -23,6 +23,12 @@ void SetZoomMargins(State& s, std::int32_t factor) {
   s.panY = std::clamp(s.panY, -v, v);
 }
 
+// An effect or photo-frame index past the family's last one, or below 0, stands for none (0):
+// sub-commands 40 and 41 and the stored indices all take it so.
+inline std::int32_t IndexOrNone(std::int64_t index, std::int32_t last) {
+  return index < 0 || index > last ? 0 : static_cast<std::int32_t>(index);
+}
+
 // A pan offset moved by `step`, kept within half the zoom's margin. Computed in 64 bits: the
 // step comes from the caller and may be any 32-bit value.
 inline std::int32_t PannedOffset(std::int32_t offset, std::int32_t step, std::int32_t margin) {

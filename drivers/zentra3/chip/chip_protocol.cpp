@@ -72,7 +72,7 @@ NTSTATUS ChipProtocol::Read(std::uint8_t reg, std::uint8_t& value, bool pause) {
   return STATUS_SUCCESS;
 }
 
-NTSTATUS ChipProtocol::Write(std::uint8_t reg, std::uint8_t value) {
+NTSTATUS ChipProtocol::Write(std::uint16_t reg, std::uint8_t value) {
   if (!AtPassiveLevel()) return transfers_.VendorRequest(chip::kRequestWriteRegister, value, reg, {}, false);
   kernel::WaitGuard hold(bridgeLock_);
   return transfers_.VendorRequest(chip::kRequestWriteRegister, value, reg, {}, false);
@@ -82,7 +82,7 @@ NTSTATUS ChipProtocol::ReadRegister(std::uint8_t reg, std::uint8_t& value) { ret
 
 NTSTATUS ChipProtocol::ReadRegister2(std::uint8_t reg, std::uint8_t& value) { return Read(reg, value, false); }
 
-NTSTATUS ChipProtocol::WriteRegister(std::uint8_t reg, std::uint8_t value) { return Write(reg, value); }
+NTSTATUS ChipProtocol::WriteRegister(std::uint16_t reg, std::uint8_t value) { return Write(reg, value); }
 
 NTSTATUS ChipProtocol::ChangeBits(std::uint8_t reg, std::uint8_t bits, bool set) {
   kernel::WaitGuard hold(bridgeLock_);

@@ -40,7 +40,9 @@ class ChipProtocol {
   // id 1289) does not.
   kernel::NTSTATUS ReadRegister(std::uint8_t reg, std::uint8_t& value);
   kernel::NTSTATUS ReadRegister2(std::uint8_t reg, std::uint8_t& value);
-  kernel::NTSTATUS WriteRegister(std::uint8_t reg, std::uint8_t value);
+  // The register number is the request's whole 16-bit index, as camera-control id 1288 passes
+  // it on: the camera answers for the numbers it has.
+  kernel::NTSTATUS WriteRegister(std::uint16_t reg, std::uint8_t value);
   // Sets or clears `bits` of a register by read, modify and write, whole under the bridge lock.
   kernel::NTSTATUS ChangeBits(std::uint8_t reg, std::uint8_t bits, bool set);
   // The chip's custom word (vendor request 0x03).
@@ -84,7 +86,7 @@ class ChipProtocol {
   kernel::NTSTATUS StartPolledWrite(std::uint8_t busAddress, std::uint8_t reg, std::uint8_t value,
                                     std::uint8_t start);
   kernel::NTSTATUS Read(std::uint8_t reg, std::uint8_t& value, bool pause);
-  kernel::NTSTATUS Write(std::uint8_t reg, std::uint8_t value);
+  kernel::NTSTATUS Write(std::uint16_t reg, std::uint8_t value);
   void PauseFor(kernel::Duration length);
 
   usbcamera::CameraTransfers& transfers_;

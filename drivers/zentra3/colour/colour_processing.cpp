@@ -104,17 +104,6 @@ void ColourProcessing::ReadGammaFromFile() {
 
 void ColourProcessing::UploadGamma() {
   WaitGuard hold(controls_.Lock());
-  SetGamma();
-}
-
-void ColourProcessing::UploadGammaAgain() {
-  WaitGuard hold(controls_.Lock());
-  gammaUploaded_ = false;
-  SetGamma();
-}
-
-void ColourProcessing::SetGamma() {
-  if (gammaUploaded_) return;
   const int gamma = controls_.State().gamma;
   if (gamma == 0 || SensorCode() == 20) {
     chip_.WriteRegister(chip::kGammaControl, 2);
@@ -132,7 +121,6 @@ void ColourProcessing::SetGamma() {
   chip_.WriteRegister(chip::kGammaControl, 0);
   chip_.WriteRegister(chip::kStreamOn, 1);
   chip_.ChangeBits(chip::kSensorInterface4, 0x01, true);
-  gammaUploaded_ = true;
 }
 
 }  // namespace zentrax::colour

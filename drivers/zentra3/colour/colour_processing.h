@@ -29,17 +29,15 @@ class ColourProcessing {
   void SetAWB_Gain();
   // Device initialisation and capture start.
   void ReadGammaFromFile();
-  // Capture start: the curves are uploaded unless they already are.
+  // Capture start, power-up and a gamma set: the three curves from the index tables, or none
+  // (gamma 0 and sensor code 20).
   void UploadGamma();
-  // Power-up and a gamma set: the curves are uploaded again.
-  void UploadGammaAgain();
 
   // The matrix last computed.
   ColourMatrix Matrix() const;  // controls' lock
   const GammaIndexTables& IndexTables() const { return gammaTables_; }  // controls' lock
 
  private:
-  void SetGamma();
   int SensorCode() const { return controls_.Facts().sensorCode; }
 
   ChipProtocol& chip_;
@@ -49,7 +47,6 @@ class ColourProcessing {
   // The fields below belong to the controls' lock.
   ColourMatrix matrix_;
   GammaIndexTables gammaTables_;
-  bool gammaUploaded_ = false;
 };
 
 }  // namespace zentrax::colour

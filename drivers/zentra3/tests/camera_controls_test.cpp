@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "drivers/zentra3/control_table.h"
 #include "drivers/zentra3/testsupport/control_fixture.h"
 
 namespace zentrax {
@@ -76,7 +77,9 @@ TEST(CameraControlsTest, SetRequests) {
       {"image quality 15 gives step 1", CC, 1294, 2, 15, STATUS_SUCCESS, Field(&ControlState::qualityStep), 0, {}, {{0xBA, 0x00}, {0xB9, 0x01}}, {}},
       {"image quality 40 is not refused", CC, 1294, 1, 40, STATUS_SUCCESS, Field(&ControlState::qualityStep), -25, {}, {{0xBA, 0x00}, {0xB9, 0x0F}}, {}},
       {"write register 0x27 := 0xAB", CC, 1288, 0, 0x00AB0027, STATUS_SUCCESS, Field(&ControlState::brightness), 0, {}, {{0x27, 0xAB}}, {}},
-      {"write register above 0xFF", CC, 1288, 0, 0x00AB0127, STATUS_INVALID_PARAMETER, Field(&ControlState::brightness), 0, {}, {}, {}},
+      // The whole 16-bit register number goes to the camera, which has no register 0x127.
+      {"write register 0x127", CC, 1288, 0, 0x00AB0127, STATUS_UNSUCCESSFUL, Field(&ControlState::brightness), 0, {}, {}, {}},
+      {"write register 0xFF, bits 24..31 ignored", CC, 1288, 0, 0x7F5A00FF, STATUS_SUCCESS, Field(&ControlState::brightness), 0, {}, {{0xFF, 0x5A}}, {}},
       {"gamma curve by address", CC, 1285, 0, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::gamma), 0, {}, {}, {}},
       {"gamma tables read by address", CC, 1290, 0, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::gamma), 0, {}, {}, {}},
       {"gamma tables load by address", CC, 1290, 1, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::gamma), 0, {}, {}, {}},
@@ -84,9 +87,10 @@ TEST(CameraControlsTest, SetRequests) {
       {"set of a read-only id", CC, 1297, 0, 1, STATUS_NOT_SUPPORTED, Field(&ControlState::brightness), 0, {}, {}, {}},
       {"unknown id", CC, 1287, 0, 1, STATUS_NOT_SUPPORTED, Field(&ControlState::brightness), 0, {}, {}, {}},
       // The command channel: sub-command in Flags, argument in Value.
-      {"iso read by address", CC, 1291, 0, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::brightness), 0, {}, {}, {}},
-      {"auto exposure flag by address", CC, 1291, 3, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::brightness), 0, {}, {}, {}},
-      {"auto white balance flag by address", CC, 1291, 4, 0x1000, STATUS_NOT_SUPPORTED, Field(&ControlState::brightness), 0, {}, {}, {}},
+      // Like every sub-command, those carrying an address succeed; the driver serves none of them.
+      {"iso read by address", CC, 1291, 0, 0x1000, STATUS_SUCCESS, Field(&ControlState::brightness), 0, {}, {}, {}},
+      {"auto exposure flag by address", CC, 1291, 3, 0x1000, STATUS_SUCCESS, Field(&ControlState::brightness), 0, {}, {}, {}},
+      {"auto white balance flag by address", CC, 1291, 4, 0x1000, STATUS_SUCCESS, Field(&ControlState::brightness), 0, {}, {}, {}},
       {"update colour matrix", CC, 1291, 5, 0, STATUS_SUCCESS, Field(&ControlState::brightness), 0, {}, {}, {"ColorMatrix"}},
       {"power line 50 Hz", CC, 1291, 9, 0, STATUS_SUCCESS, Field(&ControlState::flickerHz), 50, {}, {}, {}},
       {"power line off", CC, 1291, 9, 2, STATUS_SUCCESS, Field(&ControlState::flickerHz), 0, {}, {}, {}},
@@ -101,7 +105,7 @@ TEST(CameraControlsTest, SetRequests) {
       {"snapshot while no stream runs", CC, 1291, 32, 480, STATUS_SUCCESS, [](const ControlState& s) { return s.snapshotRequested ? 1 : 0; }, 0, {}, {}, {}},
       {"gain compensation", CC, 1291, 39, 4, STATUS_SUCCESS, [](const ControlState& s) { return static_cast<std::int32_t>(s.gainCompensation); }, 5, {}, {}, {"Exposure 0"}},
       {"effect 17", CC, 1291, 40, 17, STATUS_SUCCESS, Field(&ControlState::effect), 17, {}, {}, {"ColorMatrix"}},
-      {"effect 18 does not exist", CC, 1291, 40, 18, STATUS_SUCCESS, Field(&ControlState::effect), 0, {}, {}, {}},
+      {"effect 18 is none", CC, 1291, 40, 18, STATUS_SUCCESS, Field(&ControlState::effect), 0, {}, {}, {"ColorMatrix"}},
       {"photo frame 12", CC, 1291, 41, 12, STATUS_SUCCESS, Field(&ControlState::photoFrame), 12, {}, {}, {"PhotoFrame 12"}},
       {"photo frame 13 is taken as 0", CC, 1291, 41, 13, STATUS_SUCCESS, Field(&ControlState::photoFrame), 0, {}, {}, {"PhotoFrame 0"}},
       {"select register, low byte", CC, 1291, 43, 0x1CC, STATUS_SUCCESS, [](const ControlState& s) { return static_cast<std::int32_t>(s.selectedRegister); }, 0xCC, {}, {}, {}},
@@ -158,6 +162,36 @@ TEST(CameraControlsTest, GammaTablesRestoreUploadsTheDefaultCurves) {
   }
   f.camera.StallBulk(1);
   EXPECT_FALSE(NT_SUCCESS(f.controls.SetCameraControl(kCamGammaTables, 0, kGammaTablesRestore)));
+}
+
+// An index past the effect table, after an effect was on, turns the effect off: the frame
+// takes effect 0 and the colour matrix is worked out again (effect 6 shapes it).
+TEST(CameraControlsTest, AnEffectIndexOutsideTheTableTurnsTheEffectOff) {
+  for (std::int32_t index : {18, 255, -1, INT32_MAX, INT32_MIN}) {
+    SCOPED_TRACE(index);
+    ControlFixture f;
+    ASSERT_EQ(f.controls.SetCameraControl(kCamCmdChannel, 7, kCamCmdEffect), STATUS_SUCCESS);
+    ASSERT_EQ(f.controls.State().PictureCopy().effect, 7);
+    f.effectCalls.clear();
+    EXPECT_EQ(f.controls.SetCameraControl(kCamCmdChannel, index, kCamCmdEffect), STATUS_SUCCESS);
+    EXPECT_EQ(f.controls.State().PictureCopy().effect, 0);
+    EXPECT_EQ(f.effectCalls, Effects{"ColorMatrix"});
+  }
+}
+
+// Every default the driver reports before a camera's first start is one its control takes, so
+// that a host setting the default it read is not refused.
+TEST(CameraControlsTest, EveryReportedDefaultIsTakenByItsControl) {
+  const ControlDefaults defaults;
+  for (const ControlRow& row : kControls) {
+    SCOPED_TRACE(row.id);
+    const std::int32_t value = defaults.*row.defaultValue;
+    EXPECT_GE(value, row.range.minimum);
+    EXPECT_LE(value, row.range.maximum);
+    ControlFixture f;
+    EXPECT_EQ(f.controls.Set(row.id, value, kFlagManual), STATUS_SUCCESS);
+    EXPECT_EQ(f.controls.StoredValue(row), value);
+  }
 }
 
 TEST(CameraControlsTest, AutomaticExposureBecomesTheDefaultAndIsReported) {

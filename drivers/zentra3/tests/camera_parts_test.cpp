@@ -2,10 +2,14 @@
 // what device initialisation, capture start and a power-up do with each sensor.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
+#include "drivers/zentra3/colour/tone_curve.h"
 #include "drivers/zentra3/testsupport/device_fixture.h"
 #include "drivers/zentra3/camera_parts.h"
+#include "kernel/file.h"
 #include "sim/zentra3/sensor_models.h"
 
 namespace zentrax {
@@ -200,6 +204,104 @@ TEST_F(CameraPartsTest, TheLedRuleRunsAtStartStopSettingsAndSubCommand53) {
     // Only sub-command 53 changes the stored state; the stop switches the LED off without it.
     if (c.action != Action::Command) {
       EXPECT_EQ(state.led, c.value);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zentrax
+
+namespace zentrax {
+namespace {
+
+// The working folder "C:\Scope" with the gamma file of sensor code 8 in its Resource folder.
+struct CaptureGammaFolder {
+  CaptureGammaFolder() { std::filesystem::create_directories(root / "C" / "Scope" / "Resource"); }
+  ~CaptureGammaFolder() { std::filesystem::remove_all(root); }
+  // Every level of the red, green and blue tables takes the one step given for the table.
+  void Write(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    std::vector<char> bytes;
+    for (std::uint8_t step : {red, green, blue}) bytes.insert(bytes.end(), 1024, static_cast<char>(step));
+    std::ofstream(root / "C" / "Scope" / "Resource" / "8.dat", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::filesystem::path root = std::filesystem::temp_directory_path() /
+                               ("camera_parts_gamma_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  kernel::ScopedDosDevicesRoot scope{root};
+};
+
+// Every capture start reads the sensor's gamma file again and uploads the three curves, so that
+// a replaced file counts from the next capture; with gamma 0 every start only bypasses them.
+TEST_F(CameraPartsTest, EveryCaptureStartUploadsTheGammaFileItReads) {
+  CaptureGammaFolder folder;
+  registry.Preset(SettingsKey::Capture, 0, value::WorkingFolder, std::u16string(u"C:\\Scope"));
+  registry.Preset(SettingsKey::CurrentSetting, 0, value::Gamma, 25u);
+  folder.Write(40, 120, 200);
+  auto camera = PlugWithSensor(8);
+  Zentra3Camera& cam = camera->Camera();
+  const colour::ToneCurve curve = colour::CalculateCBG(50, 50, 25);
+  auto uploaded = [&](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return camera->usb.With([&](sim::zentra3::Camera& c) {
+      const sim::zentra3::GammaMemory& memory = c.BridgeChip().Gamma();
+      const std::uint8_t steps[] = {red, green, blue};
+      for (int channel = 0; channel < 3; ++channel) {
+        for (std::uint8_t entry : memory.Curve(channel)) {
+          if (entry != curve[steps[channel]]) return false;
+        }
+      }
+      return true;
+    });
+  };
+  ASSERT_NE(curve[40], curve[200]);
+  WithClockRunning([&] { cam.StartCapture(); });
+  EXPECT_TRUE(uploaded(40, 120, 200));
+  WithClockRunning([&] { cam.StopCapture(); });
+  folder.Write(200, 40, 120);
+  WithClockRunning([&] { cam.StartCapture(); });
+  EXPECT_TRUE(uploaded(200, 40, 120));
+  WithClockRunning([&] { cam.StopCapture(); });
+
+  WithClockRunning([&] {
+    kernel::WaitGuard hold(cam.Controls().Lock());
+    cam.Controls().Set(kCtlGamma, 0, kFlagManual);
+  });
+  for (int start = 0; start < 2; ++start) {
+    camera->ClearRegisterLog();
+    WithClockRunning([&] { cam.StartCapture(); });
+    EXPECT_EQ(camera->RegisterLog(0xA6), (std::vector<sim::zentra3::RegisterWrite>{{0xA6, 2}}));
+    EXPECT_TRUE(camera->RegisterLog(0xA7).empty());
+    WithClockRunning([&] { cam.StopCapture(); });
+  }
+}
+
+// With automatic exposure the stored step is the one in use after start, and so what the next
+// save writes: it survives stops and restarts of the camera, bounded by ExposureMax.
+TEST_F(CameraPartsTest, AutomaticExposureKeepsItsStoredStepAcrossRestarts) {
+  struct Case {
+    std::optional<std::uint32_t> most;
+    std::int32_t step;
+  };
+  for (const Case& c : {Case{std::nullopt, 60}, Case{40u, 40}}) {
+    SCOPED_TRACE(c.step);
+    registry.DeleteKey(SettingsKeyPath(SettingsKey::CurrentSetting, 0));
+    registry.DeleteKey(SettingsKeyPath(SettingsKey::DefaultSetting, 3));
+    registry.Preset(SettingsKey::CurrentSetting, 0, value::AutoExposure, 1u);
+    registry.Preset(SettingsKey::CurrentSetting, 0, value::Exposure, 60u);
+    if (c.most) registry.Preset(SettingsKey::DefaultSetting, 3, value::ExposureMax, *c.most);
+    for (int restart = 0; restart < 2; ++restart) {
+      SCOPED_TRACE(restart);
+      auto camera = PlugWithSensor(3);
+      Zentra3Camera& cam = camera->Camera();
+      WithClockRunning([&] {
+        cam.StartCapture();
+        kernel::WaitGuard hold(cam.Controls().Lock());
+        EXPECT_TRUE(cam.Controls().State().autoExposure);
+        EXPECT_EQ(cam.Controls().State().exposureStep, c.step);
+        cam.StopCapture();
+      });
+      SettingsStore store;
+      EXPECT_EQ(store.ReadDword(SettingsKey::CurrentSetting, 0, value::Exposure), static_cast<std::uint32_t>(c.step));
+      EXPECT_EQ(store.ReadDword(SettingsKey::CurrentSetting, 0, value::AutoExposure), 1u);
     }
   }
 }

@@ -361,7 +361,7 @@ TEST_F(DeviceTest, CaptureStartAndStopProgramTheChip) {
     EXPECT_EQ(camera->RegisterLog(), (RegisterWrites{{0x27, variant}, {0x21, 1}}));
     // With no CurrentSetting key the stored settings are applied again at every start, the
     // LED with them; the LED comes again after the colour matrix.
-    EXPECT_EQ(log, (Log{"LoadGammaFile", "UploadGamma", "DeviceParameters 1", "EdgeEnhancement", "Led 0", "SensorFlip", "Sharpness",
+    EXPECT_EQ(log, (Log{"LoadGammaFile", "GammaUpload", "DeviceParameters 1", "EdgeEnhancement", "Led 0", "SensorFlip", "Sharpness",
                         "ColorMatrix", "Led 0"}));
     camera->ClearRegisterLog();
     log.clear();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -86,11 +87,20 @@ TEST_F(StoredSettingsTest, StoredValuesAtStartAndWhatASaveWritesBack) {
       {"AutoZoom 2 is off", {{cur, u"AutoZoom", 2u}}, [](S s) { return s.autoZoom ? 1 : 0; }, 0, u"AutoZoom", 0},
       {"AutoExposure 1 applies exposure as automatic", {{cur, u"AutoExposure", 1u}, {cur, u"Exposure", 40u}},
        [](S s) { return s.autoExposure ? 1 : 0; }, 1, u"AutoExposure", 1},
+      {"automatic exposure keeps the stored step", {{cur, u"AutoExposure", 1u}, {cur, u"Exposure", 60u}},
+       [](S s) { return s.exposureStep; }, 60, u"Exposure", 60},
+      {"automatic exposure 100 is refused", {{cur, u"AutoExposure", 1u}, {cur, u"Exposure", 100u}},
+       [](S s) { return s.exposureStep; }, 0, u"Exposure", 0},
+      {"manual exposure keeps the stored step", {{cur, u"Exposure", 60u}}, [](S s) { return s.exposureStep; }, 60,
+       u"Exposure", 60},
       {"flip H", {{cur, u"FlipImageH", 1u}}, [](S s) { return s.flipH ? 1 : 0; }, 1, u"FlipImageH", 1},
       {"flip V", {{cur, u"FlipImageV", 5u}}, [](S s) { return s.flipV ? 1 : 0; }, 1, u"FlipImageV", 1},
       {"backlight", {{cur, u"BacklightComp", 1u}}, [](S s) { return s.backlight ? 1 : 0; }, 1, u"BackLightComp", 1},
       {"effect 9", {{cur, u"EffectFilterIndex", 9u}}, [](S s) { return s.effect; }, 9, u"EffectFilterIndex", 9},
+      {"effect 20 is none", {{cur, u"EffectFilterIndex", 20u}}, [](S s) { return s.effect; }, 0, u"EffectFilterIndex", 0},
       {"photo frame 3", {{cur, u"FrameFilterIndex", 3u}}, [](S s) { return s.photoFrame; }, 3, u"FrameFilterIndex", 3},
+      {"photo frame 13 is none", {{cur, u"FrameFilterIndex", 13u}}, [](S s) { return s.photoFrame; }, 0,
+       u"FrameFilterIndex", 0},
       {"monochrome", {{cur, u"Monochrome", 1u}}, [](S s) { return s.monochrome ? 1 : 0; }, 1, u"Monochrome", 1},
       {"LED 2", {{cur, u"LedLightStatus", 2u}}, [](S s) { return s.led; }, 2, u"LedLightStatus", 2},
       {"face tracking", {{cur, u"FaceTracking", 1u}}, [](S s) { return s.faceTracking; }, 1, u"FaceTracking", 1},
@@ -220,6 +230,58 @@ TEST_F(StoredSettingsTest, ASaveAndANewStartKeepEveryControl) {
   ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
   WaitGuard hold(camera->Camera().Controls().Lock());
   EXPECT_EQ(values(camera->Camera()), before);
+}
+
+// The values of the settings files the installer imports: the CurrentSetting key and, under
+// the camera's sensor code, its DefaultSetting key.
+std::vector<Preset> InstalledSettings() {
+  std::vector<Preset> presets;
+  const std::pair<const char*, SettingsKey> files[] = {{"CurrentSetting.reg", SettingsKey::CurrentSetting},
+                                                       {"DefaultSetting.reg", SettingsKey::DefaultSetting}};
+  for (const auto& [file, key] : files) {
+    std::ifstream in(std::string(ZENTRA3_SETTINGS_FILES) + "/" + file);
+    EXPECT_TRUE(in.is_open()) << file;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t end = line.find("\"=");
+      if (line.empty() || line[0] != '"' || end == std::string::npos) continue;
+      const std::u16string name(line.begin() + 1, line.begin() + static_cast<std::ptrdiff_t>(end));
+      const std::string data = line.substr(end + 2);
+      if (data.starts_with("dword:")) {
+        presets.push_back({key, name, static_cast<std::uint32_t>(std::stoul(data.substr(6), nullptr, 16))});
+      } else if (data.size() >= 2 && data.front() == '"' && data.back() == '"') {
+        presets.push_back({key, name, std::u16string(data.begin() + 1, data.end() - 1)});
+      }
+    }
+  }
+  return presets;
+}
+
+// A newly installed camera takes every control the settings files store, and a host may set
+// every default the driver then reports.
+TEST_F(StoredSettingsTest, TheInstalledSettingsAreAllTakenAtStart) {
+  const std::vector<Preset> installed = InstalledSettings();
+  ASSERT_GT(installed.size(), 20u);
+  PresetAll(installed);
+  auto camera = Plug();
+  ASSERT_EQ(camera->Start(), STATUS_SUCCESS);
+  Zentra3Camera& cam = camera->Camera();
+  ASSERT_TRUE(cam.SettingsApplied());
+  const ControlDefaults& defaults = driver.State().controls.defaults;
+  for (const ControlRow& row : kControls) {
+    SCOPED_TRACE(std::string(row.storedName.begin(), row.storedName.end()));
+    const std::optional<std::uint32_t> stored = Stored(SettingsKey::CurrentSetting, row.storedName);
+    const std::optional<std::uint32_t> byDefault =
+        Stored(SettingsKey::DefaultSetting, row.defaultName, testing::kSensorCode);
+    ASSERT_TRUE(stored && byDefault);
+    WithClockRunning([&] {
+      WaitGuard hold(cam.Controls().Lock());
+      EXPECT_EQ(cam.Controls().StoredValue(row), static_cast<std::int32_t>(*stored));
+      EXPECT_EQ(defaults.*row.defaultValue, static_cast<std::int32_t>(*byDefault));
+      EXPECT_EQ(cam.Controls().Set(row.id, defaults.*row.defaultValue, kFlagManual), STATUS_SUCCESS);
+    });
+  }
 }
 
 }  // namespace

@@ -151,7 +151,9 @@ struct ChipRoad {
 
 struct ControlFixture {
   static constexpr int kSensor = 8;
-  ControlFixture() { controls.Facts().sensorCode = kSensor; }
+  // The controls take `sensorCode` as their camera's sensor; the simulated camera carries the
+  // model of sensor 8 until a test gives it another.
+  explicit ControlFixture(int sensorCode = kSensor) { controls.Facts().sensorCode = sensorCode; }
   ChipRoad road{{0x2E1A, 0x0301, false}, kSensor};
   sim::zentra3::Camera& camera = road.Model();
   ChipProtocol& chip = road.chip;

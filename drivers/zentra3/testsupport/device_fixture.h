@@ -21,7 +21,6 @@ class OperationsRecorder final : public CameraOperations {
   OperationsRecorder(std::vector<std::string>& log, int sensorCode) : log_(log), code_(sensorCode) {}
   int DetectSensor() override { log_.push_back("DetectSensor"); return code_; }
   void LoadGammaFile() override { log_.push_back("LoadGammaFile"); }
-  void UploadGamma() override { log_.push_back("UploadGamma"); }
   void ResetSensor() override { log_.push_back("ResetSensor"); }
   void ProgramDeviceParameters(int mode) override { log_.push_back("DeviceParameters " + std::to_string(mode)); }
   void ReloadOverlays() override { log_.push_back("ReloadOverlays"); }

@@ -13,17 +13,16 @@
 
 namespace zentrax::testing {
 
-struct SensorFixture {
+struct SensorFixture : ControlFixture {
   // A camera with sensor `code` (its identity variant `variant`), or with none for code 0.
-  explicit SensorFixture(int code, int variant = 0) {
+  explicit SensorFixture(int code, int variant = 0) : ControlFixture(code) {
     const std::vector<sim::zentra3::SensorModel> variants = sim::zentra3::SensorModelVariants(code);
     std::optional<sim::zentra3::SensorModel> model;
     if (!variants.empty()) model = variants.at(static_cast<std::size_t>(variant));
     Chip().Bus().SetSensor(model);
-    controls.Facts().sensorCode = code;
   }
 
-  sim::zentra3::Chip& Chip() { return road.Model().BridgeChip(); }
+  sim::zentra3::Chip& Chip() { return camera.BridgeChip(); }
   // The set-up's pauses, noted where they fall among the chip's writes.
   ChipProtocol::Pause Pauses() {
     return [this](kernel::Duration d) { pauses.push_back({Chip().WriteLog().size(), d}); };
@@ -73,16 +72,6 @@ struct SensorFixture {
     kernel::Duration length;
   };
   std::vector<NotedPause> pauses;
-  ChipRoad road{{0x2E1A, 0x0301, false}, 8};
-  ChipProtocol& chip = road.chip;
-  RecordingRegistry settings;
-  kernel::ScopedRegistry registryScope{settings};
-  SettingsStore store;
-  std::vector<std::string> effectCalls;
-  LoggedEffects effects{effectCalls};
-  LoggedPower power{effectCalls};
-  DriverWideControls driver;
-  CameraControls controls{driver, store, chip, effects, power};
 };
 
 // Splits "CC=EA p1 R21.0A" into its words.

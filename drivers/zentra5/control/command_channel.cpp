@@ -62,17 +62,15 @@ NTSTATUS CameraControls::Command(std::uint32_t subCommand, std::int32_t value) {
       TakeSnapshot(value);
       break;
     case kCamCmdEffect:
-      // An index outside the effect table would select an effect that does not exist.
-      if (value < 0 || value > kLastEffect) break;
       {
         SpinLockGuard hold(s.pictureLock);
-        s.effect = value;
+        s.effect = usbcamera::IndexOrNone(value, kLastEffect);
       }
       break;
     case kCamCmdPhotoFrame:
       {
         SpinLockGuard hold(s.pictureLock);
-        s.photoFrame = value < 0 || value > kLastPhotoFrame ? 0 : value;
+        s.photoFrame = usbcamera::IndexOrNone(value, kLastPhotoFrame);
       }
       picture_.LoadPhotoFrame(s.photoFrame);
       break;

@@ -2,6 +2,7 @@
 // through the setter, and the save back.
 #include <algorithm>
 
+#include "drivers/usbcamera/device/picture_controls.h"
 #include "drivers/usbcamera/device/stored_settings.h"
 #include "drivers/zentra5/control/camera_controls.h"
 
@@ -63,8 +64,8 @@ void CameraControls::LoadSettings() {
   const std::uint32_t effect = current(value::EffectFilterIndex), frame = current(value::FrameFilterIndex);
   const std::uint32_t tracking = current(value::FaceTracking);
   usbcamera::TakeStoredPictureControls(
-      s, {autoZoom, flipH, flipV, static_cast<std::int32_t>(std::min<std::uint32_t>(effect, kLastEffect)),
-          static_cast<std::int32_t>(std::min<std::uint32_t>(frame, kLastPhotoFrame)), tracking == 1 ? 1 : 0,
+      s, {autoZoom, flipH, flipV, usbcamera::IndexOrNone(effect, kLastEffect),
+          usbcamera::IndexOrNone(frame, kLastPhotoFrame), tracking == 1 ? 1 : 0,
           offset(value::ZoomOffset_X), offset(value::ZoomOffset_Y)});
 }
 

@@ -122,7 +122,7 @@ TEST(GammaUpload, CurvesReachTheGammaMemoryBetweenTheStreamSwitches) {
   f.camera.BridgeChip().WriteRegister(0xA4, 0x80);
   f.camera.BridgeChip().ClearWriteLog();
   f.controls.State().gamma = 25;
-  f.colour.UploadGammaAgain();
+  f.colour.UploadGamma();
 
   const std::vector<RegisterWrite> expected = {
       {0x21, 0}, {0xA4, 0x80}, {0xA7, 0}, {0xA6, 1}, {0xA6, 1}, {0xA6, 1}, {0xA6, 0}, {0x21, 1}, {0xA4, 0x81},
@@ -152,7 +152,7 @@ TEST(GammaUpload, SensorsThatBrightenTheCurveUploadWithMoreGamma) {
     Fixture f;
     f.controls.Facts().sensorCode = c.code;
     f.controls.State().gamma = 20;
-    f.colour.UploadGammaAgain();
+    f.colour.UploadGamma();
     const GammaIndexTables ramp;
     EXPECT_EQ(f.camera.BridgeChip().Gamma().Curve(1), EvenLevels(CalculateCBG(50, 50, 20 + c.boost), ramp.Gamma_G));
   }
@@ -168,8 +168,8 @@ TEST(GammaUpload, GammaZeroAndSensorTwentyOnlyBypassTheCurves) {
     Fixture f;
     f.controls.Facts().sensorCode = c.code;
     f.controls.State().gamma = c.gamma;
-    f.colour.UploadGammaAgain();
-    f.colour.UploadGammaAgain();  // at every capture start
+    f.colour.UploadGamma();
+    f.colour.UploadGamma();  // at every capture start
     EXPECT_EQ(f.Log(), (std::vector<RegisterWrite>{{0xA6, 2}, {0xA6, 2}}));
     EXPECT_TRUE(f.camera.BridgeChip().BulkLog().empty());
   }

@@ -299,5 +299,27 @@ TEST(Zentra5Controls, ASaveAndReloadKeepsEveryControl) {
   EXPECT_EQ(again.pipe.chip[0] & 0x03, 1);  // the LED state
 }
 
+// An effect index past the table turns an effect that was on off; stored effect and photo-frame
+// indices past their tables are none as well.
+TEST(Zentra5Controls, IndicesPastTheEffectAndFrameTablesAreNone) {
+  for (std::int32_t index : {18, 255, -1, INT32_MAX}) {
+    SCOPED_TRACE(index);
+    auto registry = MakeInMemoryRegistry();
+    ControlsOnPipe on(*registry);
+    ASSERT_EQ(on.Property(kCamera, kCamCmdChannel, true, 7, kCamCmdEffect), STATUS_SUCCESS);
+    ASSERT_EQ(on.controls.State().PictureCopy().effect, 7);
+    EXPECT_EQ(on.Property(kCamera, kCamCmdChannel, true, index, kCamCmdEffect), STATUS_SUCCESS);
+    EXPECT_EQ(on.controls.State().PictureCopy().effect, 0);
+  }
+  auto registry = MakeInMemoryRegistry();
+  ControlsOnPipe on(*registry);
+  on.settings.WriteDword(Key::CurrentSetting, value::EffectFilterIndex, 20);
+  on.settings.WriteDword(Key::CurrentSetting, value::FrameFilterIndex, 13);
+  WaitGuard hold(on.controls.Lock());
+  on.controls.LoadSettings();
+  EXPECT_EQ(on.controls.State().PictureCopy().effect, 0);
+  EXPECT_EQ(on.controls.State().PictureCopy().photoFrame, 0);
+}
+
 }  // namespace
 }  // namespace zentra5
