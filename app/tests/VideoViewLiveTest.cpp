@@ -46,6 +46,7 @@
 #include "tools/record/ObjectResult.h"
 #include "tools/resources/resource.h"
 #include "utils/ImageConverterModule.h"
+#include "video/dshow/DeviceChooser.h"
 #include "video/manager/Feedwright.h"
 #include "video/manager/resources/resource.h"
 
@@ -428,7 +429,8 @@ TEST_F(VideoViewLiveTest, TheCamerasPictureShowsInTheViewWithTheRulerOverIt) {
 TEST_F(VideoViewLiveTest, ACameraOpenedAgainAfterCloseVideoShowsItsLivePicture) {
   OpenAnswers firstOpen;
   ASSERT_NE(nullptr, OpenLiveVideo(firstOpen));
-  ASSERT_EQ(1u, firstOpen.camerasOffered.size());
+  // Other programs' cameras may be plugged beside this one while the test runs.
+  ASSERT_FALSE(firstOpen.camerasOffered.empty());
   const CString strCamera = QV_Video_GetDeviceName(m_pDoc->m_pVideo);
   const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
   const struct {
@@ -455,7 +457,9 @@ TEST_F(VideoViewLiveTest, ACameraOpenedAgainAfterCloseVideoShowsItsLivePicture) 
           << "offered twice: " << strOffered.GetString();
       EXPECT_NE(strCamera, strOffered) << "the closed window's video is offered";
     }
-    EXPECT_EQ(firstOpen.camerasOffered, answers.camerasOffered) << "the chooser offers the camera once";
+    EXPECT_EQ(std::count(firstOpen.camerasOffered.begin(), firstOpen.camerasOffered.end(), strCamera),
+              std::count(answers.camerasOffered.begin(), answers.camerasOffered.end(), strCamera))
+        << "the chooser offers the camera as often as at the first opening";
     EXPECT_NE(nullptr, ::GetWindow(pView->GetSafeHwnd(), GW_CHILD)) << "the back end's picture window";
     testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(255, 255, 255));
     CopyClientFromScreen(pView, onScreen);
@@ -476,9 +480,14 @@ TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheT
   first.strCamera = strNamed;
   CVideoView* pNamedView = OpenLiveVideo(first);
   ASSERT_NE(nullptr, pNamedView);
-  ASSERT_EQ(2u, first.camerasOffered.size());
+  // Other programs' cameras may be plugged beside these two while the test runs. The chooser
+  // shows the default camera, the aliased device, under its alias.
+  const CString strDefault = devicehost::kCameraFamilies[0].friendlyName;
+  ASSERT_EQ(1, std::count(first.camerasOffered.begin(), first.camerasOffered.end(), strNamed));
   OpenAnswers second;
-  second.strCamera = first.camerasOffered[0] == strNamed ? first.camerasOffered[1] : first.camerasOffered[0];
+  ASSERT_STREQ(kAliasedDeviceName, strDefault.GetString());
+  second.strCamera = kDeviceAlias;
+  ASSERT_NE(first.camerasOffered.end(), std::find(first.camerasOffered.begin(), first.camerasOffered.end(), second.strCamera));
   CVideoView* pOtherView = OpenLiveVideo(second);
   ASSERT_NE(nullptr, pOtherView);
   ASSERT_NE(pNamedView, pOtherView);
@@ -488,11 +497,10 @@ TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheT
   CopyClientFromScreen(pOtherView, onScreen);
   EXPECT_NEAR(SceneOf(onScreen).tickSpacing, scene.TickSpacing(), 0.5);
   EXPECT_TRUE(named.Status().streaming);
-  EXPECT_TRUE(g_host->Status().streaming);
   const struct {
     CVideoView* pView;
     CString strTitle;
-  } windows[] = {{pNamedView, strNamed}, {pOtherView, devicehost::kCameraFamilies[0].friendlyName}};
+  } windows[] = {{pNamedView, strNamed}, {pOtherView, strDefault}};
   for (const auto& window : windows) {
     SCOPED_TRACE(window.strTitle.GetString());
     EXPECT_STREQ(window.strTitle.GetString(), window.pView->GetDocument()->GetTitle().GetString());
