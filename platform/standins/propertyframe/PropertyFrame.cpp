@@ -182,7 +182,7 @@ HRESULT ShowFrame(const OCPFIPARAMS& params) {
   header.dwSize = sizeof(header);
   header.dwFlags = PSH_PROPSHEETPAGE | PSH_PROPTITLE | PSH_NOCONTEXTHELP | PSH_USECALLBACK;
   header.hwndParent = params.hWndOwner;
-  header.pszCaption = params.lpszCaption ? params.lpszCaption : L"";
+  header.pszCaption = params.lpszCaption;
   header.nPages = static_cast<UINT>(sheetPages.size());
   header.ppsp = sheetPages.data();
   header.pfnCallback = &SheetCallback;
