@@ -33,6 +33,8 @@ namespace {
 using devicehost::CameraFamily;
 
 constexpr std::uint32_t kFrameCamera = 73;
+// The property sheet's Apply button.
+constexpr int kApplyButton = 0x3021;
 
 // The window of a frame's page that holds control `id` (the page's own dialog inside the
 // frame's page), or null.
@@ -160,9 +162,8 @@ int IndexOf(const std::vector<CLSID>& pages, const CLSID& page) {
   return -1;
 }
 
-// Wine's property frame never hands Apply to its pages (its page site ignores the pages' status,
-// so Apply stays disabled, and OK applies nothing): the frame shows the moves reaching the driver
-// and Cancel putting back what the driver stored.
+// In the frame the video page's moves reach the driver at once, and Cancel puts back what the
+// driver stored.
 TEST_F(PropertyFrameTest, VideoPageMovesReachTheDriverAndCancelPutsTheStoredOnesBack) {
   const std::vector<CLSID> pages = FilterPages();
   const int video = IndexOf(pages, tunepane::CLSID_CustPropertyPage);
@@ -185,6 +186,34 @@ TEST_F(PropertyFrameTest, VideoPageMovesReachTheDriverAndCancelPutsTheStoredOnes
     PressFrameButton(frame, IDCANCEL);
   });
   EXPECT_EQ(ProcAmpValue(filter_, 1), static_cast<long>(*storedContrast)) << "Cancel sent the stored contrast back";
+}
+
+// The frame hands Apply to a page that reports changes: its Apply button comes on with a move,
+// and Apply or OK has the driver store the moved control.
+TEST_F(PropertyFrameTest, ApplyAndOkInTheFrameHaveTheDriverStoreTheMovedControl) {
+  const std::vector<CLSID> pages = FilterPages();
+  const int video = IndexOf(pages, tunepane::CLSID_CustPropertyPage);
+  ASSERT_GE(video, 0);
+  for (const int button : {kApplyButton, IDOK}) {
+    SCOPED_TRACE(button);
+    const std::optional<DWORD> stored = tunepane_test::StoredDword(tunepane_test::kCurrentSettingKey, L"Contrast");
+    ASSERT_TRUE(stored.has_value());
+    const long moved = *stored == 66 ? 67 : 66;
+    ShowFrame(pages, [&](HWND frame) {
+      PropSheet_SetCurSel(frame, nullptr, video);
+      testsupport::PumpMessages(200);
+      HWND page = PageHolding(frame, IDC_CONTRAST_SLIDER);
+      ASSERT_NE(page, nullptr);
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(frame, kApplyButton)));
+      MoveSlider(page, IDC_CONTRAST_SLIDER, moved);
+      testsupport::PumpMessages(300);
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(frame, kApplyButton))) << "the page reported its change";
+      PressFrameButton(frame, button);
+      testsupport::PumpMessages(300);
+    });
+    EXPECT_EQ(tunepane_test::StoredDword(tunepane_test::kCurrentSettingKey, L"Contrast"), static_cast<DWORD>(moved));
+    EXPECT_EQ(ProcAmpValue(filter_, 1), moved);
+  }
 }
 
 // Apply on the real camera (the page in a window of the test, as a frame that applies would
