@@ -122,6 +122,19 @@ protected:
     }
   }
 
+  // A recording of the started video begun into C:\feedwright_<stem>_<back end>.avi, its dialog
+  // taken with OK (Graphlet's first compressor entry is "no compression"; Framelet records as
+  // captured); the file's path.
+  static std::wstring StartRecording(const BackEndCase& c, CVideoInterface* pVideo, const wchar_t* stem) {
+    const std::wstring path =
+        L"C:\\feedwright_" + std::wstring(stem) + L"_" + std::wstring(CString(c.name).GetString()) + L".avi";
+    ::DeleteFileW(path.c_str());
+    DialogDriver driver(20000);
+    driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
+    QV_Video_SaveVideo(pVideo, CString(path.c_str()));
+    return path;
+  }
+
   // The view's client area as it stands on the display.
   testsupport::SceneCheck SceneOnScreen() {
     POINT origin = {0, 0};
@@ -399,14 +412,7 @@ TEST_P(FeedwrightHostTest, ARecordingHoldsTheCamerasFramesByteForByte) {
   const BackEndCase& c = GetParam();
   CVideoInterface* pVideo = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
-  const std::wstring path = L"C:\\feedwright_frames_" + std::wstring(CString(c.name).GetString()) + L".avi";
-  ::DeleteFileW(path.c_str());
-  {
-    DialogDriver driver(20000);
-    // Graphlet's first compressor entry is "no compression"; Framelet records as captured.
-    driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
-    QV_Video_SaveVideo(pVideo, CString(path.c_str()));
-  }
+  const std::wstring path = StartRecording(c, pVideo, L"frames");
   ASSERT_TRUE(QV_Video_IsSaving(pVideo));
   testsupport::PumpMessages(3000);
   const devicehost::HostStatus recording = g_host->Status();
@@ -457,13 +463,7 @@ TEST_P(FeedwrightHostTest, ARecordingPlaysAtTheSpeedItWasTaken) {
   const BackEndCase& c = GetParam();
   CVideoInterface* pVideo = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
-  const std::wstring path = L"C:\\feedwright_speed_" + std::wstring(CString(c.name).GetString()) + L".avi";
-  ::DeleteFileW(path.c_str());
-  {
-    DialogDriver driver(20000);
-    driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
-    QV_Video_SaveVideo(pVideo, CString(path.c_str()));
-  }
+  const std::wstring path = StartRecording(c, pVideo, L"speed");
   ASSERT_TRUE(QV_Video_IsSaving(pVideo));
   const ULONGLONG started = ::GetTickCount64();
   testsupport::PumpMessages(10000);
