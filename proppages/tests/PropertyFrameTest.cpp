@@ -261,29 +261,41 @@ TEST_F(PropertyFrameTest, ApplyHasTheDriverStoreAndACloseWithoutApplyPutsItBack)
 }
 
 // Plugwatch's two page commands open each page alone in its "ImageEffect" frame on the camera
-// it found.
+// it found; OK in the video page's frame has the driver store the moved control.
 TEST_F(PropertyFrameTest, PlugwatchOpensEachPageInItsOwnFrame) {
   plugwatch::SystemPlatform platform(plugwatch::kZentra3Monitor);
   plugwatch::MonitorWindow window(plugwatch::kZentra3Monitor, platform, GetModuleHandleW(nullptr), false);
   ASSERT_NE(window.Window(), nullptr);
   for (int waited = 0; waited < 10000 && window.Monitor().TrayState() != 1; waited += 100) testsupport::PumpMessages(100);
   ASSERT_EQ(window.Monitor().TrayState(), 1) << "the monitor found the camera";
+  const std::optional<DWORD> stored = tunepane_test::StoredDword(tunepane_test::kCurrentSettingKey, L"Contrast");
+  ASSERT_TRUE(stored.has_value());
+  const long moved = *stored == 68 ? 69 : 68;
   for (bool effects : {false, true}) {
     SCOPED_TRACE(effects);
     bool shown = false;
     FrameScript script([&](HWND frame) {
       HWND tabs = FindWindowExW(frame, nullptr, WC_TABCONTROLW, nullptr);
       EXPECT_EQ(TabCtrl_GetItemCount(tabs), 1);
-      shown = PageHolding(frame, effects ? 1057 : IDC_BRIGHTNESS_SLIDER) != nullptr;
+      HWND page = PageHolding(frame, effects ? 1057 : IDC_BRIGHTNESS_SLIDER);
+      shown = page != nullptr;
       wchar_t caption[128] = {};
       GetWindowTextW(frame, caption, 128);
       EXPECT_NE(std::wstring(caption).find(L"ImageEffect"), std::wstring::npos);
-      PressFrameButton(frame, IDCANCEL);
+      if (effects || !page) {
+        PressFrameButton(frame, IDCANCEL);
+        return;
+      }
+      MoveSlider(page, IDC_CONTRAST_SLIDER, moved);
+      testsupport::PumpMessages(300);
+      PressFrameButton(frame, IDOK);
+      testsupport::PumpMessages(300);
     });
     window.Monitor().ShowPropertyPage(effects);
     EXPECT_TRUE(script.Ran());
     EXPECT_TRUE(shown);
   }
+  EXPECT_EQ(tunepane_test::StoredDword(tunepane_test::kCurrentSettingKey, L"Contrast"), static_cast<DWORD>(moved));
 }
 
 // Both pages as a person sees them in each language, with every text fitting its control.
