@@ -43,6 +43,12 @@ constexpr std::uint32_t kCamera = 49;
 constexpr int kDeviceChooser = 2000;
 constexpr int kChooserList = 2000;  // its sorted drop-down list of the cameras' names
 constexpr wchar_t kFormatFrameCaption[] = L"Properties for %s";
+// The video-settings dialogs: Graphlet's with its stream-format button, Framelet's with its
+// "Set Video Format" button.
+constexpr int kGraphletSettings = 1000;
+constexpr int kGraphletStreamFormat = 1001;
+constexpr int kFrameletSettings = 18001;
+constexpr int kFrameletVideoFormat = 18003;
 // The recording dialog of both back ends.
 constexpr int kRecordDialog = 18002;
 // The camera's own format, shown at 1:1 in a view of that client size.
@@ -376,6 +382,60 @@ TEST_P(FeedwrightHostTest, TheSizePickedOnTheFormatPageIsTheCaptureSize) {
     ::DeleteFileW(jpg.c_str());
     QV_VideoManager_InitVideoManager();
   }
+  ForgetKeptDriverFormat();
+}
+
+// The video-settings command's way to the format page: a size picked there with the mouse
+// restarts the video in it, on both back ends.
+TEST_P(FeedwrightHostTest, TheVideoSettingsCommandsFormatPageSetsTheCaptureSize) {
+  const BackEndCase& c = GetParam();
+  ForgetKeptDriverFormat();
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  ASSERT_EQ(kWidth, QV_Video_GetWidth(pVideo));
+  {
+    DialogDriver driver(20000);
+    if (c.asksForDevice) {
+      // Graphlet's settings dialog ends with its stream-format choice; the rebuilt graph asks.
+      driver.OnTemplate(kGraphletSettings, [](DialogHands& hands) { hands.Click(kGraphletStreamFormat); });
+      driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { PickSizeWithTheMouse(hands, L"640 x 480"); });
+    } else {
+      // Framelet's stays open over the driver's format dialog and is closed with its close box.
+      driver.OnTemplate(kFrameletSettings, [](DialogHands& hands) {
+        ::PostMessageW(hands.Hwnd(), WM_COMMAND, MAKEWPARAM(kFrameletVideoFormat, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(hands.Item(kFrameletVideoFormat)));
+        ::PostMessageW(hands.Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      });
+      const std::wstring frame =
+          std::wstring(L"Properties for ") + devicehost::FamilyInfo(devicehost::CameraFamily::Zentra3).friendlyName;
+      driver.OnCaption(frame.c_str(), [](DialogHands& hands) { PickSizeWithTheMouse(hands, L"640 x 480"); });
+    }
+    QV_Video_VideoSetting(pVideo);
+  }
+  EXPECT_EQ(640, QV_Video_GetWidth(pVideo));
+  EXPECT_EQ(480, QV_Video_GetHeight(pVideo));
+  EXPECT_TRUE(QV_Video_IsStart(pVideo));
+  bool streamed640 = false;
+  for (const ULONGLONG end = ::GetTickCount64() + 10000; !streamed640 && ::GetTickCount64() < end;) {
+    testsupport::PumpMessages(200);
+    const devicehost::HostStatus status = g_host->Status();
+    streamed640 = status.streaming && status.openFormat.size() >= 64u + 48u + 12u &&
+                  testsupport::ReadU32(status.openFormat, 64 + 48 + 4) == 640u;
+  }
+  EXPECT_TRUE(streamed640) << "the camera streams the picked size";
+  std::vector<BYTE> live(VideoFrameBuffer::Size(640, 480), 0);
+  for (const ULONGLONG end = ::GetTickCount64() + 20000; ::GetTickCount64() < end;) {
+    testsupport::PumpMessages(200);
+    if (QV_Video_GetImage(pVideo, live.data()) &&
+        testsupport::ReadScene(live.data(), 640, 480, VideoFrameBuffer::Stride(640), true).redOverBlue > 0)
+      break;
+  }
+  const std::wstring bmp = L"C:\\feedwright_setting_" + std::wstring(CString(c.name).GetString()) + L".bmp";
+  ::DeleteFileW(bmp.c_str());
+  EXPECT_TRUE(QV_Video_SaveBMPFile(pVideo, CString(bmp.c_str())));
+  EXPECT_GT(SceneInPictureFile(bmp, 640, 480).redOverBlue, 0) << "a still of the picked size";
+  ::DeleteFileW(bmp.c_str());
+  QV_Video_Stop(pVideo);
   ForgetKeptDriverFormat();
 }
 
