@@ -315,6 +315,19 @@ void PickSizeWithTheMouse(DialogHands& hands, const wchar_t* entry) {
   testsupport::PumpMessages(300);
 }
 
+// The video's live picture from GetImage once it shows the camera's scene (at most 20 s after
+// the start: the camera's first start loads its tables).
+std::vector<BYTE> LivePicture(CVideoInterface* pVideo, int width, int height) {
+  std::vector<BYTE> live(VideoFrameBuffer::Size(width, height), 0);
+  for (const ULONGLONG end = ::GetTickCount64() + 20000; ::GetTickCount64() < end;) {
+    testsupport::PumpMessages(200);
+    if (QV_Video_GetImage(pVideo, live.data()) &&
+        testsupport::ReadScene(live.data(), width, height, VideoFrameBuffer::Stride(width), true).redOverBlue > 0)
+      break;
+  }
+  return live;
+}
+
 // Forgets the format the Video for Windows camera driver keeps from its format dialog.
 void ForgetKeptDriverFormat() { ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Corvane\\VfwCamera"); }
 
@@ -336,15 +349,7 @@ TEST_P(FeedwrightHostTest, TheSizePickedOnTheFormatPageIsTheCaptureSize) {
     EXPECT_EQ(size.width, QV_Video_GetWidth(pVideo));
     EXPECT_EQ(size.height, QV_Video_GetHeight(pVideo));
 
-    // The live picture, once the camera's first frame has come.
-    std::vector<BYTE> live(VideoFrameBuffer::Size(size.width, size.height), 0);
-    for (const ULONGLONG end = ::GetTickCount64() + 20000; ::GetTickCount64() < end;) {
-      testsupport::PumpMessages(200);
-      if (QV_Video_GetImage(pVideo, live.data()) &&
-          testsupport::ReadScene(live.data(), size.width, size.height, VideoFrameBuffer::Stride(size.width), true)
-                  .redOverBlue > 0)
-        break;
-    }
+    const std::vector<BYTE> live = LivePicture(pVideo, size.width, size.height);
     const std::wstring bmp = L"C:\\feedwright_sized_" + std::wstring(CString(c.name).GetString()) + L".bmp";
     const std::wstring jpg = L"C:\\feedwright_sized_" + std::wstring(CString(c.name).GetString()) + L".jpg";
     ::DeleteFileW(bmp.c_str());
@@ -423,13 +428,7 @@ TEST_P(FeedwrightHostTest, TheVideoSettingsCommandsFormatPageSetsTheCaptureSize)
                   testsupport::ReadU32(status.openFormat, 64 + 48 + 4) == 640u;
   }
   EXPECT_TRUE(streamed640) << "the camera streams the picked size";
-  std::vector<BYTE> live(VideoFrameBuffer::Size(640, 480), 0);
-  for (const ULONGLONG end = ::GetTickCount64() + 20000; ::GetTickCount64() < end;) {
-    testsupport::PumpMessages(200);
-    if (QV_Video_GetImage(pVideo, live.data()) &&
-        testsupport::ReadScene(live.data(), 640, 480, VideoFrameBuffer::Stride(640), true).redOverBlue > 0)
-      break;
-  }
+  LivePicture(pVideo, 640, 480);  // the restarted camera's first frame has come
   const std::wstring bmp = L"C:\\feedwright_setting_" + std::wstring(CString(c.name).GetString()) + L".bmp";
   ::DeleteFileW(bmp.c_str());
   EXPECT_TRUE(QV_Video_SaveBMPFile(pVideo, CString(bmp.c_str())));
