@@ -20,7 +20,6 @@ class FramePage final : public IPropertyPageSite {
   FramePage& operator=(const FramePage&) = delete;
 
   IPropertyPage* Page() const { return page_; }
-  HWND SheetPage() const { return sheetPage_; }
   void ShownIn(HWND sheetPage) { sheetPage_ = sheetPage; }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
