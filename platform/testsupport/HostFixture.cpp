@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "platform/devicehost/client/DeviceClient.h"
 #include "testsupport/ProgramFolder.h"
@@ -67,16 +68,32 @@ devicehost::HostStatus RunningHost::Status() const {
   return status;
 }
 
+namespace {
+
+// The shortest frame interval the simulated cameras' formats offer (30 frames a second).
+constexpr std::int64_t kFastestFrameInterval = 333'333;
+
+}  // namespace
+
 std::vector<std::vector<std::uint8_t>> RunningHost::DistinctFrames(const std::vector<std::uint8_t>& format,
                                                                    std::size_t distinct) const {
   std::vector<std::vector<std::uint8_t>> frames;
   devicehost::DeviceClient client;
   if (client.Open(DevicePath(), 2000) != kernel::STATUS_SUCCESS) return frames;
+  // Asked at the camera's fastest rate, whatever rate the format names: the driver drops the
+  // sensor's frames that come before their turn, and with them noise phases the caller waits for.
+  std::vector<std::uint8_t> fastest = format;
+  if (fastest.size() >= sizeof(kernel::ks::KsDataFormatVideoInfoHeader)) {
+    kernel::ks::KsDataFormatVideoInfoHeader video;
+    std::memcpy(&video, fastest.data(), sizeof video);
+    video.VideoInfoHeader.AvgTimePerFrame = kFastestFrameInterval;
+    std::memcpy(fastest.data(), &video, sizeof video);
+  }
   // A client that just let the stream go may still be giving it back.
-  devicehost::Status opened = client.OpenStream(format);
+  devicehost::Status opened = client.OpenStream(fastest);
   for (const ULONGLONG end = GetTickCount64() + 5000; opened == kernel::STATUS_DEVICE_BUSY && GetTickCount64() < end;) {
     Sleep(100);
-    opened = client.OpenStream(format);
+    opened = client.OpenStream(fastest);
   }
   if (opened != kernel::STATUS_SUCCESS) return frames;
   std::vector<std::uint64_t> checksums;

@@ -33,6 +33,8 @@ namespace {
 using devicehost::CameraFamily;
 
 constexpr std::uint32_t kFrameCamera = 73;
+// The property sheet's Apply button.
+constexpr int kApplyButton = 0x3021;
 
 // The window of a frame's page that holds control `id` (the page's own dialog inside the
 // frame's page), or null.
@@ -160,9 +162,8 @@ int IndexOf(const std::vector<CLSID>& pages, const CLSID& page) {
   return -1;
 }
 
-// Wine's property frame never hands Apply to its pages (its page site ignores the pages' status,
-// so Apply stays disabled, and OK applies nothing): the frame shows the moves reaching the driver
-// and Cancel putting back what the driver stored.
+// In the frame the video page's moves reach the driver at once, and Cancel puts back what the
+// driver stored.
 TEST_F(PropertyFrameTest, VideoPageMovesReachTheDriverAndCancelPutsTheStoredOnesBack) {
   const std::vector<CLSID> pages = FilterPages();
   const int video = IndexOf(pages, tunepane::CLSID_CustPropertyPage);
@@ -185,6 +186,34 @@ TEST_F(PropertyFrameTest, VideoPageMovesReachTheDriverAndCancelPutsTheStoredOnes
     PressFrameButton(frame, IDCANCEL);
   });
   EXPECT_EQ(ProcAmpValue(filter_, 1), static_cast<long>(*storedContrast)) << "Cancel sent the stored contrast back";
+}
+
+// The frame hands Apply to a page that reports changes: its Apply button comes on with a move,
+// and Apply or OK has the driver store the moved control.
+TEST_F(PropertyFrameTest, ApplyAndOkInTheFrameHaveTheDriverStoreTheMovedControl) {
+  const std::vector<CLSID> pages = FilterPages();
+  const int video = IndexOf(pages, tunepane::CLSID_CustPropertyPage);
+  ASSERT_GE(video, 0);
+  for (const int button : {kApplyButton, IDOK}) {
+    SCOPED_TRACE(button);
+    const std::optional<DWORD> stored = tunepane_test::StoredDword(tunepane_test::kCurrentSettingKey, L"Contrast");
+    ASSERT_TRUE(stored.has_value());
+    const long moved = *stored == 66 ? 67 : 66;
+    ShowFrame(pages, [&](HWND frame) {
+      PropSheet_SetCurSel(frame, nullptr, video);
+      testsupport::PumpMessages(200);
+      HWND page = PageHolding(frame, IDC_CONTRAST_SLIDER);
+      ASSERT_NE(page, nullptr);
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(frame, kApplyButton)));
+      MoveSlider(page, IDC_CONTRAST_SLIDER, moved);
+      testsupport::PumpMessages(300);
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(frame, kApplyButton))) << "the page reported its change";
+      PressFrameButton(frame, button);
+      testsupport::PumpMessages(300);
+    });
+    EXPECT_EQ(tunepane_test::StoredDword(tunepane_test::kCurrentSettingKey, L"Contrast"), static_cast<DWORD>(moved));
+    EXPECT_EQ(ProcAmpValue(filter_, 1), moved);
+  }
 }
 
 // Apply on the real camera (the page in a window of the test, as a frame that applies would
@@ -232,29 +261,41 @@ TEST_F(PropertyFrameTest, ApplyHasTheDriverStoreAndACloseWithoutApplyPutsItBack)
 }
 
 // Plugwatch's two page commands open each page alone in its "ImageEffect" frame on the camera
-// it found.
+// it found; OK in the video page's frame has the driver store the moved control.
 TEST_F(PropertyFrameTest, PlugwatchOpensEachPageInItsOwnFrame) {
   plugwatch::SystemPlatform platform(plugwatch::kZentra3Monitor);
   plugwatch::MonitorWindow window(plugwatch::kZentra3Monitor, platform, GetModuleHandleW(nullptr), false);
   ASSERT_NE(window.Window(), nullptr);
   for (int waited = 0; waited < 10000 && window.Monitor().TrayState() != 1; waited += 100) testsupport::PumpMessages(100);
   ASSERT_EQ(window.Monitor().TrayState(), 1) << "the monitor found the camera";
+  const std::optional<DWORD> stored = tunepane_test::StoredDword(tunepane_test::kCurrentSettingKey, L"Contrast");
+  ASSERT_TRUE(stored.has_value());
+  const long moved = *stored == 68 ? 69 : 68;
   for (bool effects : {false, true}) {
     SCOPED_TRACE(effects);
     bool shown = false;
     FrameScript script([&](HWND frame) {
       HWND tabs = FindWindowExW(frame, nullptr, WC_TABCONTROLW, nullptr);
       EXPECT_EQ(TabCtrl_GetItemCount(tabs), 1);
-      shown = PageHolding(frame, effects ? 1057 : IDC_BRIGHTNESS_SLIDER) != nullptr;
+      HWND page = PageHolding(frame, effects ? 1057 : IDC_BRIGHTNESS_SLIDER);
+      shown = page != nullptr;
       wchar_t caption[128] = {};
       GetWindowTextW(frame, caption, 128);
       EXPECT_NE(std::wstring(caption).find(L"ImageEffect"), std::wstring::npos);
-      PressFrameButton(frame, IDCANCEL);
+      if (effects || !page) {
+        PressFrameButton(frame, IDCANCEL);
+        return;
+      }
+      MoveSlider(page, IDC_CONTRAST_SLIDER, moved);
+      testsupport::PumpMessages(300);
+      PressFrameButton(frame, IDOK);
+      testsupport::PumpMessages(300);
     });
     window.Monitor().ShowPropertyPage(effects);
     EXPECT_TRUE(script.Ran());
     EXPECT_TRUE(shown);
   }
+  EXPECT_EQ(tunepane_test::StoredDword(tunepane_test::kCurrentSettingKey, L"Contrast"), static_cast<DWORD>(moved));
 }
 
 // Both pages as a person sees them in each language, with every text fitting its control.

@@ -26,7 +26,29 @@ constexpr std::uint32_t kResetWorkTag = 0x74655252;  // 'RRet'
 IsoChannel::IsoChannel(kernel::usb::UsbStack& stack, StreamCallbacks& camera)
     : stack_(stack), camera_(camera) {
   assembler_.SetFrameCheck(
-      [this](std::span<const std::uint8_t> frame, bool damaged) { return camera_.AcceptFrame(frame, damaged); });
+      [this](std::span<const std::uint8_t> frame, bool damaged) {
+        return camera_.AcceptFrame(frame, damaged) && FrameDue();
+      });
+}
+
+void IsoChannel::PaceFrames(kernel::Duration interval) {
+  kernel::SpinLockGuard guard(lock_);
+  frameInterval_ = std::max(interval, kernel::Duration::zero());
+  nextFrameDue_.reset();
+}
+
+bool IsoChannel::FrameDue() {
+  if (frameInterval_ <= kernel::Duration::zero()) return true;
+  const kernel::TimePoint now = kernel::Now();
+  // A quarter interval early still counts as on time: the sensor's beat and the agreed one drift.
+  if (nextFrameDue_ && now + frameInterval_ / 4 < *nextFrameDue_) return false;
+  // The beat goes on from the turn, not from the arrival, so that the rate holds on average; a
+  // frame a whole interval late (a stall, a slower sensor) starts it again.
+  if (!nextFrameDue_ || now - *nextFrameDue_ >= frameInterval_)
+    nextFrameDue_ = now + frameInterval_;
+  else
+    *nextFrameDue_ += frameInterval_;
+  return true;
 }
 
 IsoChannel::~IsoChannel() {

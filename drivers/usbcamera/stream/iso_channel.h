@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "drivers/usbcamera/device/usb_camera_device.h"
 #include "drivers/usbcamera/stream/frame_assembler.h"
 #include "drivers/usbcamera/stream/stream_callbacks.h"
+#include "kernel/clock.h"
 #include "kernel/sync.h"
 #include "kernel/thread.h"
 #include "kernel/timer.h"
@@ -41,6 +43,10 @@ class IsoChannel final : public ChannelPower {
   // STATUS_DEVICE_DATA_ERROR), the transfer buffers, the completion thread.
   kernel::NTSTATUS Prepare(kernel::usb::PipeHandle pipe, std::uint16_t maximumPacketSize,
                            std::uint32_t rawFrameLength);
+  // The frame interval the stream's format agreed on (zero: every frame). A sensor that runs
+  // faster than that has the frames that come before their turn dropped, so that the reads
+  // complete at the agreed rate, as the presentation times and a recording's rate claim.
+  void PaceFrames(kernel::Duration interval);
   // Run: resets the pipe and submits both transfers, the first 10 frames from now.
   kernel::NTSTATUS Start();
   // Stops the pipe and waits until every transfer has ended; pending reads and the read in
@@ -107,6 +113,8 @@ class IsoChannel final : public ChannelPower {
   // Resets the pipe and starts the capture and the transfers again (channelMutex_ held).
   kernel::NTSTATUS RestartPipe();
   void CancelAllReads(kernel::NTSTATUS status = kernel::STATUS_CANCELLED);
+  // Whether a whole frame arriving now is on time for the agreed interval (lock_ held).
+  bool FrameDue();
   void FinishRead(const std::shared_ptr<StreamRead>& read, kernel::NTSTATUS status, std::size_t bytes);
 
   kernel::usb::UsbStack& stack_;
@@ -119,6 +127,8 @@ class IsoChannel final : public ChannelPower {
   int inFlight_ = 0;         // transfers submitted and not yet completed
   bool transfersOn_ = false; // completions may resubmit
   bool endThread_ = false;
+  kernel::Duration frameInterval_{0};
+  std::optional<kernel::TimePoint> nextFrameDue_;  // empty: the next frame is taken and starts the beat
 
   // Set by Prepare and Unprepare, which the framework serialises with Start, Stop and resets.
   kernel::usb::PipeHandle pipe_ = kernel::usb::kNoPipe;

@@ -59,6 +59,7 @@ NTSTATUS VideoStream::Open(std::span<const std::uint8_t> format) {
     return kernel::STATUS_INVALID_PARAMETER;
   }
   const PipeEntry& video = pipes[static_cast<std::size_t>(roles.videoPipe)];
+  channel_.PaceFrames(kernel::Duration(format_.VideoInfoHeader.AvgTimePerFrame));
   status = channel_.Prepare(video.handle, video.maximumPacketSize,
                             WholePackets(rawFrameLength, video.maximumPacketSize));
   if (NT_SUCCESS(status)) status = camera_.StartCapture();

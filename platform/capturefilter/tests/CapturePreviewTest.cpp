@@ -291,7 +291,11 @@ TEST_F(CapturePreview, ASinksSamplesAreTheDriversFramesOnTheGraphClock) {
   header.SubFormat = kernel::ks::MEDIASUBTYPE_RGB24;
   header.Specifier = kernel::ks::KSDATAFORMAT_SPECIFIER_VIDEOINFO;
   std::memcpy(format.data(), &header, sizeof(header));
-  std::memcpy(format.data() + sizeof(header), &info, sizeof(info));
+  // At the camera's fastest rate: at the sink's the driver drops every other sensor frame, and
+  // which noise phases remain differs from one stream to the next.
+  VIDEOINFOHEADER fastest = info;
+  fastest.AvgTimePerFrame = 333'333;
+  std::memcpy(format.data() + sizeof(header), &fastest, sizeof(fastest));
   ASSERT_EQ(client.OpenStream(format), kernel::STATUS_SUCCESS);
   ASSERT_EQ(client.SetState(devicehost::StreamState::Run), kernel::STATUS_SUCCESS);
   std::set<std::uint64_t> host;

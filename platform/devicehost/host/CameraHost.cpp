@@ -85,9 +85,12 @@ NTSTATUS CameraHost::Plug() {
     }
   }
   announcer_.Arrived(binding);
-  // Clients see the camera once the system has been told of it.
-  std::lock_guard<std::mutex> guard(deviceMutex_);
-  announced_ = device_ != nullptr;
+  {
+    // Clients see the camera once the system lists it, and before the windows are told of it.
+    std::lock_guard<std::mutex> guard(deviceMutex_);
+    announced_ = device_ != nullptr;
+  }
+  announcer_.TellArrival();
   return STATUS_SUCCESS;
 }
 

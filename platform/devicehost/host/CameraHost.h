@@ -32,11 +32,13 @@ struct ClientState {
 enum class DriverBinding { Family, SystemClass };
 
 // What a plug and an unplug announce to the system (the device and its interface, the video
-// input device and the broadcasts).
+// input device and the broadcasts). A plug is registered first and broadcast once clients can
+// open the camera, so that a program told of it can open it at once.
 class DeviceAnnouncer {
  public:
   virtual ~DeviceAnnouncer() = default;
   virtual void Arrived(DriverBinding binding) = 0;
+  virtual void TellArrival() = 0;
   virtual void Removed() = 0;
 };
 
@@ -98,7 +100,7 @@ class CameraHost {
   std::mutex deviceMutex_;
   std::unique_ptr<Device> device_;                  // deviceMutex_: null while unplugged
   std::uint64_t generation_ = 0;                    // deviceMutex_: counts plugs
-  bool announced_ = false;                          // deviceMutex_: the system was told of the plug
+  bool announced_ = false;                          // deviceMutex_: the system lists the plugged camera
   DriverBinding binding_;                           // deviceMutex_
   bool classPlugged_ = false;                       // deviceMutex_: plugged under the class driver
   std::shared_ptr<StreamSession> session_;          // deviceMutex_

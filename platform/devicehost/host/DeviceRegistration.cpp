@@ -135,7 +135,11 @@ void DeviceRegistration::Arrived(DriverBinding binding) {
     pnp_.Arrived(binding == DriverBinding::Family ? family.name : L"usbvideo",
                  friendlyName_.empty() ? family.friendlyName : friendlyName_);
   }
-  if (binding == DriverBinding::Family && Register()) Broadcast(DBT_DEVICEARRIVAL);
+  if (binding == DriverBinding::Family) Register();
+}
+
+void DeviceRegistration::TellArrival() {
+  if (!displayName_.empty()) Broadcast(DBT_DEVICEARRIVAL);
 }
 
 void DeviceRegistration::Removed() {

@@ -18,9 +18,10 @@ class DeviceRegistration final : public DeviceAnnouncer {
   // The device is registered under the friendly name given, else under the family's.
   explicit DeviceRegistration(CameraAddress camera, std::wstring friendlyName = {});
 
-  // Registers the plug-and-play device; under the family's driver also the video input device,
-  // then sends DBT_DEVICEARRIVAL to every top-level window.
+  // Registers the plug-and-play device; under the family's driver also the video input device.
   void Arrived(DriverBinding binding) override;
+  // Sends DBT_DEVICEARRIVAL to every top-level window for the registered video input device.
+  void TellArrival() override;
   // Unregisters them, sending DBT_DEVICEREMOVECOMPLETE for the video input device.
   void Removed() override;
 

@@ -131,6 +131,50 @@ void SelectOnPin(IAMStreamConfig* config, LONG width, LONG height, REFERENCE_TIM
   }
 }
 
+// Where the driver keeps the format last chosen on its format dialog: like any capture driver it
+// opens in it again, for the capture window of a later connect (a program's Start after its
+// probe, a restart) and a later program.
+constexpr wchar_t kKeptFormatKey[] = L"Software\\Corvane\\VfwCamera";
+
+struct KeptFormat {
+  DWORD width = 0;
+  DWORD height = 0;
+  ULONGLONG frameInterval = 0;
+};
+
+std::optional<KeptFormat> ReadKeptFormat() {
+  KeptFormat kept;
+  DWORD bytes = sizeof(DWORD);
+  if (RegGetValueW(HKEY_CURRENT_USER, kKeptFormatKey, L"Width", RRF_RT_REG_DWORD, nullptr, &kept.width, &bytes) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  bytes = sizeof(DWORD);
+  if (RegGetValueW(HKEY_CURRENT_USER, kKeptFormatKey, L"Height", RRF_RT_REG_DWORD, nullptr, &kept.height, &bytes) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  bytes = sizeof(ULONGLONG);
+  if (RegGetValueW(HKEY_CURRENT_USER, kKeptFormatKey, L"FrameInterval", RRF_RT_REG_QWORD, nullptr, &kept.frameInterval,
+                   &bytes) != ERROR_SUCCESS)
+    kept.frameInterval = 0;
+  // Only a size the camera offers is taken; anything else is no choice at all.
+  if (kept.width == 0 || kept.width > 16384 || kept.height == 0 || kept.height > 16384 ||
+      kept.frameInterval > 0x7FFFFFFFFFFFFFFFull)
+    return std::nullopt;
+  return kept;
+}
+
+void WriteKeptFormat(const KeptFormat& kept) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kKeptFormatKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return;
+  RegSetValueExW(key, L"Width", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kept.width), sizeof(DWORD));
+  RegSetValueExW(key, L"Height", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kept.height), sizeof(DWORD));
+  RegSetValueExW(key, L"FrameInterval", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&kept.frameInterval),
+                 sizeof(ULONGLONG));
+  RegCloseKey(key);
+}
+
 }  // namespace
 
 CameraCaptureDriver* CameraCaptureDriver::OpenFirstCamera() {
@@ -154,7 +198,11 @@ void CameraCaptureDriver::Release() { delete this; }
 bool CameraCaptureDriver::Open(const std::wstring& devicePath) {
   if (!kernel::NT_SUCCESS(client_.Open(devicePath))) return false;
   devicePath_ = devicePath;
-  // The camera's first format (its smallest common size) is the one the preview starts with.
+  // The format kept from the format dialog, else the camera's first (its smallest common size).
+  if (const std::optional<KeptFormat> kept = ReadKeptFormat();
+      kept && UseFormat(static_cast<std::int32_t>(kept->width), static_cast<std::int32_t>(kept->height),
+                        static_cast<std::int64_t>(kept->frameInterval)))
+    return true;
   return UseFormat(0, 0, 0);
 }
 
@@ -221,8 +269,11 @@ bool CameraCaptureDriver::ShowDialog(DriverDialog dialog, HWND parent) {
         shown = ShowPages(pin, name, parent);
         AM_MEDIA_TYPE* chosen = nullptr;
         if (shown && SUCCEEDED(config->GetFormat(&chosen))) {
-          if (const VIDEOINFOHEADER* info = VideoInfoOf(*chosen))
-            UseFormat(info->bmiHeader.biWidth, info->bmiHeader.biHeight, info->AvgTimePerFrame);
+          const VIDEOINFOHEADER* info = VideoInfoOf(*chosen);
+          if (info && info->AvgTimePerFrame >= 0 &&
+              UseFormat(info->bmiHeader.biWidth, info->bmiHeader.biHeight, info->AvgTimePerFrame))
+            WriteKeptFormat({static_cast<DWORD>(header_.biWidth), static_cast<DWORD>(header_.biHeight),
+                             static_cast<ULONGLONG>(info->AvgTimePerFrame)});
           FreeMediaType(chosen);
         }
         config->Release();

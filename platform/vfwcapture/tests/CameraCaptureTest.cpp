@@ -6,11 +6,14 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <vfw.h>
+#include <dbt.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "platform/devicehost/client/DeviceClient.h"
 #include "testsupport/DialogDriver.h"
@@ -44,8 +47,12 @@ std::wstring TempPath(const wchar_t* name) {
   return std::wstring(folder) + name;
 }
 
+// Forgets the format the driver keeps from its format dialog, so that it opens in the camera's first.
+void ForgetKeptFormat() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Corvane\\VfwCamera"); }
+
 TEST(CameraCapture, PreviewSaveDibAndSequenceFromTheFirstCamera) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ForgetKeptFormat();
   testsupport::RunningHost host{testsupport::HostOptions{}};
   ASSERT_TRUE(host.Started());
   devicehost::DeviceClient observer;
@@ -177,8 +184,67 @@ void SaveScreenshot(HWND window, const wchar_t* name) {
 constexpr int kBrightnessSlider = 1120;
 constexpr int kFormatSizeList = 1201;
 
+// A program told of the camera's arrival connects the capture driver from within the notice, as
+// a person who picks Video for Windows right after plugging the camera in does: the driver
+// finds the camera, which the system already lists.
+struct ArrivalConnect {
+  HWND capture = nullptr;
+  int notices = 0;
+  LRESULT connected = FALSE;
+  UINT width = 0;
+};
+ArrivalConnect g_arrival;
+
+LRESULT CALLBACK ConnectOnArrival(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DEVICECHANGE && wParam == DBT_DEVICEARRIVAL && g_arrival.notices++ == 0) {
+    g_arrival.connected = SendMessageW(g_arrival.capture, WM_CAP_DRIVER_CONNECT, 0, 0);
+    CAPSTATUS status{};
+    if (g_arrival.connected &&
+        SendMessageW(g_arrival.capture, WM_CAP_GET_STATUS, sizeof(status), reinterpret_cast<LPARAM>(&status)))
+      g_arrival.width = status.uiImageWidth;
+    return TRUE;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(CameraCapture, TheDriverFindsTheCameraAsSoonAsItsArrivalIsTold) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ForgetKeptFormat();
+  testsupport::RunningHost host{testsupport::HostOptions{.unplugged = true}};
+  ASSERT_TRUE(host.Started());
+  WNDCLASSW listener{};
+  listener.lpfnWndProc = ConnectOnArrival;
+  listener.hInstance = GetModuleHandleW(nullptr);
+  listener.lpszClassName = L"CameraArrivalListener";
+  RegisterClassW(&listener);
+  HWND window = CreateWindowW(listener.lpszClassName, L"Camera arrival test", WS_POPUP, 0, 0, 400, 300, nullptr,
+                              nullptr, listener.hInstance, nullptr);
+  ASSERT_TRUE(window);
+  g_arrival = {};
+  g_arrival.capture = capCreateCaptureWindowW(L"Capture  Window", WS_CHILD, 0, 0, 320, 240, window, 0);
+  ASSERT_TRUE(g_arrival.capture);
+
+  std::atomic<bool> plugged{false};
+  std::thread plug([&] {
+    EXPECT_EQ(kernel::STATUS_SUCCESS,
+              devicehost::SendHostCommand(devicehost::CameraFamily::Zentra3, 1, devicehost::HostCommand::Plug));
+    plugged = true;
+  });
+  while (!plugged) Pump(10);
+  plug.join();
+  EXPECT_GE(g_arrival.notices, 1) << "the arrival was broadcast";
+  EXPECT_TRUE(g_arrival.connected) << "the driver found the camera from within the notice";
+  EXPECT_EQ(320u, g_arrival.width);
+
+  SendMessageW(g_arrival.capture, WM_CAP_DRIVER_DISCONNECT, 0, 0);
+  DestroyWindow(g_arrival.capture);
+  DestroyWindow(window);
+  CoUninitialize();
+}
+
 TEST(CameraCapture, DriverDialogsAreTheCaptureFiltersPagesOverALivePreview) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ForgetKeptFormat();
   testsupport::RunningHost host{testsupport::HostOptions{}};
   ASSERT_TRUE(host.Started());
   devicehost::DeviceClient observer;
@@ -224,9 +290,8 @@ TEST(CameraCapture, DriverDialogsAreTheCaptureFiltersPagesOverALivePreview) {
             observer.GetControl(kernel::ks::PROPSETID_VIDCAP_VIDEOPROCAMP, 0, brightness, flags, capabilities));
   EXPECT_EQ(23, brightness);
 
-  // Video format: the capture pin's page opens on the size streamed. (Wine's property frame
-  // never asks its pages to apply what was chosen, so OK there keeps the format; the page's
-  // choice reaches the driver only under a frame that applies its pages.)
+  // Video format: the capture pin's page opens on the size streamed; the size chosen there and
+  // taken with OK is the driver's, and the running stream goes on in it.
   CAPSTATUS status{};
   ASSERT_TRUE(send(WM_CAP_GET_STATUS, sizeof(status), reinterpret_cast<LPARAM>(&status)));
   ASSERT_EQ(320u, status.uiImageWidth);
@@ -239,19 +304,24 @@ TEST(CameraCapture, DriverDialogsAreTheCaptureFiltersPagesOverALivePreview) {
       wchar_t shown[64] = {};
       GetWindowTextW(sizes, shown, 64);
       EXPECT_STREQ(L"320 x 240", shown);
-      EXPECT_NE(CB_ERR, SendMessageW(sizes, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(L"640 x 480")));
+      const LRESULT vga = SendMessageW(sizes, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(L"640 x 480"));
+      ASSERT_NE(CB_ERR, vga);
+      SendMessageW(sizes, CB_SETCURSEL, static_cast<WPARAM>(vga), 0);
+      SendMessageW(GetParent(sizes), WM_COMMAND, MAKEWPARAM(kFormatSizeList, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(sizes));
       hands.Click(IDOK);
     });
     EXPECT_TRUE(send(WM_CAP_DLG_VIDEOFORMAT));
   }
   ASSERT_TRUE(send(WM_CAP_GET_STATUS, sizeof(status), reinterpret_cast<LPARAM>(&status)));
-  EXPECT_EQ(320u, status.uiImageWidth);
+  EXPECT_EQ(640u, status.uiImageWidth);
+  EXPECT_EQ(480u, status.uiImageHeight);
   devicehost::HostStatus hostStatus;
   ASSERT_EQ(kernel::STATUS_SUCCESS, observer.QueryHostStatus(hostStatus));
   EXPECT_TRUE(hostStatus.streaming);
   ASSERT_GE(hostStatus.openFormat.size(), 64u + 48u + 40u);
-  EXPECT_EQ(320u, ReadU32(hostStatus.openFormat, 64 + 48 + 4)) << "the stream goes on as it was";
+  EXPECT_EQ(640u, ReadU32(hostStatus.openFormat, 64 + 48 + 4)) << "the stream goes on in the chosen size";
   // The preview goes on after both dialogs.
   g_frames = 0;
   ASSERT_TRUE(send(WM_CAP_SET_CALLBACK_FRAME, 0, reinterpret_cast<LPARAM>(&CountFrame)));
@@ -259,6 +329,12 @@ TEST(CameraCapture, DriverDialogsAreTheCaptureFiltersPagesOverALivePreview) {
   EXPECT_GE(g_frames, 3);
 
   ASSERT_TRUE(send(WM_CAP_DRIVER_DISCONNECT));
+  // A later connect opens in the chosen size, as a capture driver keeps its format.
+  ASSERT_TRUE(send(WM_CAP_DRIVER_CONNECT, 0));
+  ASSERT_TRUE(send(WM_CAP_GET_STATUS, sizeof(status), reinterpret_cast<LPARAM>(&status)));
+  EXPECT_EQ(640u, status.uiImageWidth);
+  ASSERT_TRUE(send(WM_CAP_DRIVER_DISCONNECT));
+  ForgetKeptFormat();
   DestroyWindow(capture);
   DestroyWindow(parent);
   CoUninitialize();

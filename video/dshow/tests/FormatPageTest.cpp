@@ -24,8 +24,7 @@ using testfilters::TestFilter;
 
 namespace {
 
-// A format page on which the person picks RGB24 at 320 x 240. Like the capture filter's own
-// page it sets what is picked at once: Wine's property frame never asks its pages to apply.
+// A format page on which the person picks RGB24 at 320 x 240, set on the pin as it is picked.
 class TestFormatPage final : public IPropertyPage {
  public:
   static std::atomic<int> s_nPicked;

@@ -8,6 +8,7 @@
 #include <testsupport/DialogPicture.h>
 #include <testsupport/DibCanvas.h>
 #include <testsupport/HostFixture.h>
+#include <testsupport/MouseInput.h>
 #include <testsupport/RiffWalker.h>
 #include <testsupport/SceneCheck.h>
 
@@ -17,6 +18,8 @@
 #include <vfw.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -40,6 +43,12 @@ constexpr std::uint32_t kCamera = 49;
 constexpr int kDeviceChooser = 2000;
 constexpr int kChooserList = 2000;  // its sorted drop-down list of the cameras' names
 constexpr wchar_t kFormatFrameCaption[] = L"Properties for %s";
+// The video-settings dialogs: Graphlet's with its stream-format button, Framelet's with its
+// "Set Video Format" button.
+constexpr int kGraphletSettings = 1000;
+constexpr int kGraphletStreamFormat = 1001;
+constexpr int kFrameletSettings = 18001;
+constexpr int kFrameletVideoFormat = 18003;
 // The recording dialog of both back ends.
 constexpr int kRecordDialog = 18002;
 // The camera's own format, shown at 1:1 in a view of that client size.
@@ -83,8 +92,9 @@ protected:
   }
 
   // The back end's video chosen in dialog 158 and started in the view, as the video document
-  // does it.
-  void OpenStartedVideo(const BackEndCase& c, CVideoInterface*& pVideo) {
+  // does it; `format` answers the frame of the capture format (OK when none is given).
+  void OpenStartedVideo(const BackEndCase& c, CVideoInterface*& pVideo, DialogDriver::Script format = {}) {
+    if (!format) format = [](DialogHands& hands) { hands.Click(IDOK); };
     ASSERT_EQ(2, QV_VideoManager_GetUsableVideoNum());
     {
       DialogDriver driver(20000);
@@ -99,8 +109,8 @@ protected:
         // a property frame captioned with the camera's name.
         const std::wstring frame =
             std::wstring(L"Properties for ") + devicehost::FamilyInfo(devicehost::CameraFamily::Zentra3).friendlyName;
-        for (int page = 0; page < 2; ++page)
-          driver.OnCaption(frame.c_str(), [](DialogHands& hands) { hands.Click(IDOK); });
+        driver.OnCaption(frame.c_str(), [](DialogHands& hands) { hands.Click(IDOK); });
+        driver.OnCaption(frame.c_str(), format);
       }
       pVideo = QV_VideoManager_GetVideo();
     }
@@ -112,10 +122,23 @@ protected:
       DialogDriver driver(20000);
       if (c.asksForDevice) {
         driver.OnTemplate(kDeviceChooser, [](DialogHands& hands) { hands.Click(IDOK); });
-        driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { hands.Click(IDOK); });
+        driver.OnCaption(kFormatFrameCaption, format);
       }
       ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
     }
+  }
+
+  // A recording of the started video begun into C:\feedwright_<stem>_<back end>.avi, its dialog
+  // taken with OK (Graphlet's first compressor entry is "no compression"; Framelet records as
+  // captured); the file's path.
+  static std::wstring StartRecording(const BackEndCase& c, CVideoInterface* pVideo, const wchar_t* stem) {
+    const std::wstring path =
+        L"C:\\feedwright_" + std::wstring(stem) + L"_" + std::wstring(CString(c.name).GetString()) + L".avi";
+    ::DeleteFileW(path.c_str());
+    DialogDriver driver(20000);
+    driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
+    QV_Video_SaveVideo(pVideo, CString(path.c_str()));
+    return path;
   }
 
   // The view's client area as it stands on the display.
@@ -184,20 +207,21 @@ TEST_P(FeedwrightHostTest, TheChosenBackEndsVideoShowsTheSceneAndGetImageGivesIt
   EXPECT_EQ(2, QV_VideoManager_GetUsableVideoNum()) << "both back ends made again, no video listed";
 }
 
-// The scene in a picture file as any reader decodes it; nothing found when it cannot be read.
-testsupport::SceneCheck SceneInPictureFile(const std::wstring& path) {
+// The scene in a picture file of this size as any reader decodes it; nothing found when it
+// cannot be read or has another size.
+testsupport::SceneCheck SceneInPictureFile(const std::wstring& path, int width = kWidth, int height = kHeight) {
   ULONG_PTR token = 0;
   const Gdiplus::GdiplusStartupInput input;
   if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return {};
   testsupport::SceneCheck scene;
   {
     Gdiplus::Bitmap decoded(path.c_str());
-    Gdiplus::Rect whole(0, 0, kWidth, kHeight);
+    Gdiplus::Rect whole(0, 0, width, height);
     Gdiplus::BitmapData data{};
-    if (decoded.GetLastStatus() == Gdiplus::Ok && decoded.GetWidth() == static_cast<UINT>(kWidth) &&
-        decoded.GetHeight() == static_cast<UINT>(kHeight) &&
+    if (decoded.GetLastStatus() == Gdiplus::Ok && decoded.GetWidth() == static_cast<UINT>(width) &&
+        decoded.GetHeight() == static_cast<UINT>(height) &&
         decoded.LockBits(&whole, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) == Gdiplus::Ok) {
-      scene = testsupport::ReadScene(static_cast<const BYTE*>(data.Scan0), kWidth, kHeight,
+      scene = testsupport::ReadScene(static_cast<const BYTE*>(data.Scan0), width, height,
                                      static_cast<size_t>(data.Stride), false);
       decoded.UnlockBits(&data);
     }
@@ -237,6 +261,183 @@ TEST_P(FeedwrightHostTest, StillsOfTheCameraDecodeToTheScene) {
   }
 }
 
+// The capture format page's drop-down list of sizes.
+constexpr int kFormatSizeList = 1201;
+
+void WaitWhile(const std::function<bool()>& condition, int ms) {
+  for (int waited = 0; waited < ms && condition(); waited += 50) testsupport::PumpMessages(50);
+}
+
+POINT CenterOf(HWND window) {
+  RECT box{};
+  ::GetWindowRect(window, &box);
+  return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+}
+
+// Picks `entry` in the format page's size list with the mouse, as a person does (a click opens
+// the list, a click on the entry takes it), then clicks the frame's OK.
+void PickSizeWithTheMouse(DialogHands& hands, const wchar_t* entry) {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  ::EnumChildWindows(
+      hands.Hwnd(),
+      [](HWND child, LPARAM data) -> BOOL {
+        if (::GetDlgCtrlID(child) != kFormatSizeList || !::IsWindowVisible(child)) return TRUE;
+        reinterpret_cast<Search*>(data)->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  const HWND sizes = search.found;
+  ASSERT_NE(nullptr, sizes) << "the frame shows the format page";
+  const int index = static_cast<int>(::SendMessageW(sizes, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(entry)));
+  ASSERT_GE(index, 0) << "the camera offers the size";
+  testsupport::LeftClickAt(CenterOf(sizes));
+  WaitWhile([&] { return !::SendMessageW(sizes, CB_GETDROPPEDSTATE, 0, 0); }, 3000);
+  ASSERT_TRUE(::SendMessageW(sizes, CB_GETDROPPEDSTATE, 0, 0)) << "the click opened the list";
+  COMBOBOXINFO combo{};
+  combo.cbSize = sizeof(combo);
+  ASSERT_TRUE(::GetComboBoxInfo(sizes, &combo));
+  RECT item{}, shown{};
+  ::GetClientRect(combo.hwndList, &shown);
+  ::SendMessageW(combo.hwndList, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+  if (item.top < shown.top || item.bottom > shown.bottom) {
+    // An entry below the fold is scrolled to first, as the wheel would.
+    ::SendMessageW(combo.hwndList, LB_SETTOPINDEX, index, 0);
+    ::SendMessageW(combo.hwndList, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+  }
+  POINT at = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ::ClientToScreen(combo.hwndList, &at);
+  testsupport::LeftClickAt(at);
+  WaitWhile([&] { return ::SendMessageW(sizes, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 3000);
+  ASSERT_EQ(index, ::SendMessageW(sizes, CB_GETCURSEL, 0, 0)) << "the click picked the entry";
+  testsupport::LeftClickAt(CenterOf(::GetDlgItem(hands.Hwnd(), IDOK)));
+  testsupport::PumpMessages(300);
+}
+
+// The video's live picture from GetImage once it shows the camera's scene (at most 20 s after
+// the start: the camera's first start loads its tables).
+std::vector<BYTE> LivePicture(CVideoInterface* pVideo, int width, int height) {
+  std::vector<BYTE> live(VideoFrameBuffer::Size(width, height), 0);
+  for (const ULONGLONG end = ::GetTickCount64() + 20000; ::GetTickCount64() < end;) {
+    testsupport::PumpMessages(200);
+    if (QV_Video_GetImage(pVideo, live.data()) &&
+        testsupport::ReadScene(live.data(), width, height, VideoFrameBuffer::Stride(width), true).redOverBlue > 0)
+      break;
+  }
+  return live;
+}
+
+// Forgets the format the Video for Windows camera driver keeps from its format dialog.
+void ForgetKeptDriverFormat() { ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Corvane\\VfwCamera"); }
+
+// A size picked on the format page with the mouse and taken with OK is the capture size: the
+// video's width and height, the live picture GetImage gives, and both kinds of still.
+TEST_P(FeedwrightHostTest, TheSizePickedOnTheFormatPageIsTheCaptureSize) {
+  const BackEndCase& c = GetParam();
+  ForgetKeptDriverFormat();
+  const struct {
+    const wchar_t* entry;
+    int width;
+    int height;
+  } sizes[] = {{L"640 x 480", 640, 480}, {L"352 x 288", 352, 288}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+    CVideoInterface* pVideo = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        OpenStartedVideo(c, pVideo, [&](DialogHands& hands) { PickSizeWithTheMouse(hands, size.entry); }));
+    EXPECT_EQ(size.width, QV_Video_GetWidth(pVideo));
+    EXPECT_EQ(size.height, QV_Video_GetHeight(pVideo));
+
+    const std::vector<BYTE> live = LivePicture(pVideo, size.width, size.height);
+    const std::wstring bmp = L"C:\\feedwright_sized_" + std::wstring(CString(c.name).GetString()) + L".bmp";
+    const std::wstring jpg = L"C:\\feedwright_sized_" + std::wstring(CString(c.name).GetString()) + L".jpg";
+    ::DeleteFileW(bmp.c_str());
+    ::DeleteFileW(jpg.c_str());
+    EXPECT_TRUE(QV_Video_SaveBMPFile(pVideo, CString(bmp.c_str())));
+    EXPECT_TRUE(QV_Video_SaveJPGFile(pVideo, CString(jpg.c_str())));
+    const std::vector<uint8_t> streamed = g_host->Status().openFormat;
+    QV_Video_Stop(pVideo);
+    QV_VideoManager_ReleaseVideoManager();
+
+    // A frame the camera itself gives in the format the video streamed. Frames differ only by
+    // the sensor's noise (under one level on average), a picture of another size or part of the
+    // scene by tens of levels.
+    const std::vector<std::vector<uint8_t>> camera = g_host->DistinctFrames(streamed, 1);
+    ASSERT_EQ(1u, camera.size());
+    const size_t image = static_cast<size_t>(VideoFrameBuffer::Stride(size.width)) * size.height;
+    ASSERT_EQ(image, camera[0].size()) << "the camera streamed the picked size";
+    const auto isCameraFrame = [&](const uint8_t* bits) {
+      double difference = 0;
+      for (size_t i = 0; i < image; ++i) difference += std::abs(int{camera[0][i]} - int{bits[i]});
+      return difference / static_cast<double>(image) < 2.0;
+    };
+    EXPECT_TRUE(isCameraFrame(live.data())) << "GetImage gives the camera's picture at the picked size";
+    // The BMP still: the frame's bits behind its headers, at the picked size.
+    const std::vector<uint8_t> file = testsupport::ReadWholeFile(bmp);
+    ASSERT_GE(file.size(), 54u);
+    EXPECT_EQ(static_cast<uint32_t>(size.width), testsupport::ReadU32(file, 18));
+    EXPECT_EQ(static_cast<uint32_t>(size.height), testsupport::ReadU32(file, 22));
+    const uint32_t bitsAt = testsupport::ReadU32(file, 10);
+    ASSERT_EQ(file.size(), bitsAt + image);
+    EXPECT_TRUE(isCameraFrame(file.data() + bitsAt)) << "the BMP still holds the camera's picture";
+    // The JPEG still decodes at the picked size to the camera's picture.
+    EXPECT_GT(SceneInPictureFile(jpg, size.width, size.height).redOverBlue, 0) << "the JPEG still";
+    ::DeleteFileW(bmp.c_str());
+    ::DeleteFileW(jpg.c_str());
+    QV_VideoManager_InitVideoManager();
+  }
+  ForgetKeptDriverFormat();
+}
+
+// The video-settings command's way to the format page: a size picked there with the mouse
+// restarts the video in it, on both back ends.
+TEST_P(FeedwrightHostTest, TheVideoSettingsCommandsFormatPageSetsTheCaptureSize) {
+  const BackEndCase& c = GetParam();
+  ForgetKeptDriverFormat();
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  ASSERT_EQ(kWidth, QV_Video_GetWidth(pVideo));
+  {
+    DialogDriver driver(20000);
+    if (c.asksForDevice) {
+      // Graphlet's settings dialog ends with its stream-format choice; the rebuilt graph asks.
+      driver.OnTemplate(kGraphletSettings, [](DialogHands& hands) { hands.Click(kGraphletStreamFormat); });
+      driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { PickSizeWithTheMouse(hands, L"640 x 480"); });
+    } else {
+      // Framelet's stays open over the driver's format dialog and is closed with its close box.
+      driver.OnTemplate(kFrameletSettings, [](DialogHands& hands) {
+        ::PostMessageW(hands.Hwnd(), WM_COMMAND, MAKEWPARAM(kFrameletVideoFormat, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(hands.Item(kFrameletVideoFormat)));
+        ::PostMessageW(hands.Hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      });
+      const std::wstring frame =
+          std::wstring(L"Properties for ") + devicehost::FamilyInfo(devicehost::CameraFamily::Zentra3).friendlyName;
+      driver.OnCaption(frame.c_str(), [](DialogHands& hands) { PickSizeWithTheMouse(hands, L"640 x 480"); });
+    }
+    QV_Video_VideoSetting(pVideo);
+  }
+  EXPECT_EQ(640, QV_Video_GetWidth(pVideo));
+  EXPECT_EQ(480, QV_Video_GetHeight(pVideo));
+  EXPECT_TRUE(QV_Video_IsStart(pVideo));
+  bool streamed640 = false;
+  for (const ULONGLONG end = ::GetTickCount64() + 10000; !streamed640 && ::GetTickCount64() < end;) {
+    testsupport::PumpMessages(200);
+    const devicehost::HostStatus status = g_host->Status();
+    streamed640 = status.streaming && status.openFormat.size() >= 64u + 48u + 12u &&
+                  testsupport::ReadU32(status.openFormat, 64 + 48 + 4) == 640u;
+  }
+  EXPECT_TRUE(streamed640) << "the camera streams the picked size";
+  LivePicture(pVideo, 640, 480);  // the restarted camera's first frame has come
+  const std::wstring bmp = L"C:\\feedwright_setting_" + std::wstring(CString(c.name).GetString()) + L".bmp";
+  ::DeleteFileW(bmp.c_str());
+  EXPECT_TRUE(QV_Video_SaveBMPFile(pVideo, CString(bmp.c_str())));
+  EXPECT_GT(SceneInPictureFile(bmp, 640, 480).redOverBlue, 0) << "a still of the picked size";
+  ::DeleteFileW(bmp.c_str());
+  QV_Video_Stop(pVideo);
+  ForgetKeptDriverFormat();
+}
+
 // The video frames of an AVI file as Wine's AVI file library reads them; empty when it cannot.
 std::vector<std::vector<uint8_t>> AviFileFrames(const std::wstring& path) {
   std::vector<std::vector<uint8_t>> frames;
@@ -270,14 +471,7 @@ TEST_P(FeedwrightHostTest, ARecordingHoldsTheCamerasFramesByteForByte) {
   const BackEndCase& c = GetParam();
   CVideoInterface* pVideo = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
-  const std::wstring path = L"C:\\feedwright_frames_" + std::wstring(CString(c.name).GetString()) + L".avi";
-  ::DeleteFileW(path.c_str());
-  {
-    DialogDriver driver(20000);
-    // Graphlet's first compressor entry is "no compression"; Framelet records as captured.
-    driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
-    QV_Video_SaveVideo(pVideo, CString(path.c_str()));
-  }
+  const std::wstring path = StartRecording(c, pVideo, L"frames");
   ASSERT_TRUE(QV_Video_IsSaving(pVideo));
   testsupport::PumpMessages(3000);
   const devicehost::HostStatus recording = g_host->Status();
@@ -319,6 +513,44 @@ TEST_P(FeedwrightHostTest, ARecordingHoldsTheCamerasFramesByteForByte) {
   const testsupport::SceneCheck first = testsupport::ReadScene(recorded.front().data(), kWidth, kHeight,
                                                                 VideoFrameBuffer::Stride(kWidth), true);
   EXPECT_NEAR(first.tickSpacing, scene.TickSpacing(), 0.5) << "the scene, bottom row first";
+  ::DeleteFileW(path.c_str());
+}
+
+// A recording plays at the speed it was taken: the frames it holds, at the rate its stream
+// header declares, last as long as the recording ran by the wall clock (within 5 %).
+TEST_P(FeedwrightHostTest, ARecordingPlaysAtTheSpeedItWasTaken) {
+  const BackEndCase& c = GetParam();
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  const std::wstring path = StartRecording(c, pVideo, L"speed");
+  ASSERT_TRUE(QV_Video_IsSaving(pVideo));
+  const ULONGLONG started = ::GetTickCount64();
+  testsupport::PumpMessages(10000);
+  const double wallSeconds = static_cast<double>(::GetTickCount64() - started) / 1000.0;
+  QV_Video_StopSave(pVideo);
+  QV_Video_Stop(pVideo);
+
+  const std::vector<uint8_t> file = testsupport::ReadWholeFile(path);
+  std::string error;
+  const auto riff = testsupport::WalkRiff(file, error);
+  ASSERT_TRUE(riff.has_value()) << error;
+  const testsupport::RiffChunk* hdrl = riff->Child("hdrl");
+  const testsupport::RiffChunk* movi = riff->Child("movi");
+  ASSERT_TRUE(hdrl && movi);
+  const testsupport::RiffChunk* strl = hdrl->Child("strl");
+  ASSERT_TRUE(strl && strl->Child("strh"));
+  const uint64_t strh = strl->Child("strh")->dataAt;
+  const uint32_t scale = testsupport::ReadU32(file, strh + 20);
+  const uint32_t rate = testsupport::ReadU32(file, strh + 24);
+  ASSERT_GT(scale, 0u);
+  ASSERT_GT(rate, 0u);
+  const size_t frames = movi->All("00db").size() + movi->All("00dc").size();
+  const double declared = static_cast<double>(rate) / scale;
+  const double playSeconds = static_cast<double>(frames) / declared;
+  std::printf("recording %s: %zu frames in %.2f s, declared %.3f frames/s, taken at %.3f frames/s\n", c.name,
+              frames, wallSeconds, declared, static_cast<double>(frames) / wallSeconds);
+  EXPECT_NEAR(playSeconds, wallSeconds, wallSeconds * 0.05)
+      << frames << " frames at " << declared << " frames a second";
   ::DeleteFileW(path.c_str());
 }
 

@@ -53,11 +53,11 @@ class TestCamera final : public testing::QuietCamera, public testing::RoadFrames
   std::atomic<int> freed{0};
 };
 
-std::vector<std::uint8_t> VgaFormat() {
+std::vector<std::uint8_t> VgaFormat(std::int64_t frameTime = kFrameTime) {
   ks::KsDataFormatVideoInfoHeader format{};
   format.DataFormat.FormatSize = sizeof format;
   format.DataFormat.SampleSize = kVgaFrameBytes;
-  format.VideoInfoHeader.AvgTimePerFrame = kFrameTime;
+  format.VideoInfoHeader.AvgTimePerFrame = frameTime;
   format.VideoInfoHeader.bmiHeader.biSize = 40;
   format.VideoInfoHeader.bmiHeader.biWidth = 640;
   format.VideoInfoHeader.bmiHeader.biHeight = 480;
@@ -150,6 +150,39 @@ TEST_F(VideoStreamTest, RunningStreamDeliversTimeStampedRgbFrames) {
       GetProperty<ks::KsDroppedFrames>(ks::PROPSETID_VIDCAP_DROPPEDFRAMES, KSPROPERTY_DROPPEDFRAMES_CURRENT);
   EXPECT_EQ(dropped.PictureNumber, reads.back()->header.FrameInfo.PictureNumber);
   EXPECT_EQ(dropped.AverageFrameSize, kVgaFrameBytes);
+}
+
+// The simulated sensor gives a frame every 50 ms. A format agreed at 15 frames a second gets 15
+// a second, spaced by its interval on average; one agreed faster than the sensor gets every frame.
+TEST_F(VideoStreamTest, ReadsCompleteAtTheAgreedRateWhenTheSensorRunsFaster) {
+  const struct {
+    std::int64_t frameTime;
+    int perSecond;
+  } cases[] = {{666'667, 15}, {999'999, 10}, {333'333, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frameTime);
+    stream_.Close();
+    ASSERT_EQ(stream_.Open(VgaFormat(c.frameTime)), STATUS_SUCCESS);
+    ASSERT_EQ(SetState(KsState::Run), STATUS_SUCCESS);
+    std::vector<std::unique_ptr<ReadRequest>> reads;
+    for (int i = 0; i < 70; ++i) {
+      reads.push_back(std::make_unique<ReadRequest>(kVgaFrameBytes));
+      stream_.ReceiveDataPacket(*reads.back()->srb);
+    }
+    const auto completed = [&] {
+      int count = 0;
+      for (auto& read : reads) count += read->Completed() && read->Used() == kVgaFrameBytes;
+      return count;
+    };
+    clock_.Advance(Milliseconds(500));  // the stream under way
+    const int before = completed();
+    ASSERT_GT(before, 0);
+    const TimePoint start = clock_.Now();
+    clock_.Advance(Seconds(3));
+    const double seconds = std::chrono::duration<double>(clock_.Now() - start).count();
+    EXPECT_NEAR(completed() - before, c.perSecond * seconds, 1.5);
+    ASSERT_EQ(SetState(KsState::Stop), STATUS_SUCCESS);
+  }
 }
 
 TEST_F(VideoStreamTest, StreamStatesAndAllocatorFraming) {

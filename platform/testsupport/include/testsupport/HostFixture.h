@@ -49,8 +49,9 @@ class RunningHost {
   DWORD ProcessId() const { return process_.dwProcessId; }
   // What the host says of its camera and stream; all false and empty when it does not answer.
   devicehost::HostStatus Status() const;
-  // Frames of the camera in the format (a stream's format as the host reports it), read from
-  // a stream of the caller's own until `distinct` different ones were seen or 20 s passed;
+  // Frames of the camera in the format (a stream's format as the host reports it, asked at the
+  // camera's fastest rate), read from a stream of the caller's own until `distinct` different
+  // ones were seen or 20 s passed;
   // the camera's stream must be free. The frames' bytes as the driver delivered them.
   std::vector<std::vector<std::uint8_t>> DistinctFrames(const std::vector<std::uint8_t>& format,
                                                         std::size_t distinct) const;
