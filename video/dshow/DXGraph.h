@@ -52,6 +52,8 @@ public:
 
 private:
   BOOL ChangeState(int nState);
+  // Stops the graph and each of its filters, whatever state the graph counts itself in.
+  void StopEveryFilter();
 
   Microsoft::WRL::ComPtr<IGraphBuilder> m_graph;
   Microsoft::WRL::ComPtr<IMediaControl> m_control;

@@ -4,6 +4,7 @@
 // once its back end has been released by the "Video Manager" dialog; two cameras of two hosts
 // told apart by their names in Graphlet's chooser.
 #include <gtest/gtest.h>
+#include <testsupport/ChildProcess.h>
 #include <testsupport/DialogDriver.h>
 #include <testsupport/DialogPicture.h>
 #include <testsupport/DibCanvas.h>
@@ -17,7 +18,7 @@
 #include <vfw.h>
 
 #include <algorithm>
-
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,20 +56,10 @@ struct BackEndCase {
   BOOL keptBmpResult;      // SaveJPGFile's result for an extension no encoder has (the BMP stays)
 };
 
-class FeedwrightHostTest : public ::testing::TestWithParam<BackEndCase> {
+// A view of the camera's size and the installed back ends, as the video document has them.
+class VideoViewFixture : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    ::CoInitialize(nullptr);
-    g_host = new testsupport::RunningHost(testsupport::HostOptions{kCamera});
-  }
-  static void TearDownTestSuite() {
-    delete g_host;
-    g_host = nullptr;
-    ::CoUninitialize();
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(g_host->Started());
     RECT rect = {0, 0, kWidth, kHeight};
     ::AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
     ASSERT_TRUE(view_.CreateEx(0, AfxRegisterWndClass(0), L"Feedwright host view",
@@ -130,9 +121,39 @@ protected:
                                   static_cast<size_t>(kWidth) * 4, false, 4);
   }
 
-  static inline testsupport::RunningHost* g_host = nullptr;
+  // Whether the view shows the camera's scene within the time given (the camera's first start
+  // loads its tables, which takes seconds).
+  bool ShowsScene(DWORD waitMs) {
+    for (const ULONGLONG end = ::GetTickCount64() + waitMs;;) {
+      if (SceneOnScreen().tickSpacing != 0) return true;
+      if (::GetTickCount64() >= end) return false;
+      testsupport::PumpMessages(200);
+    }
+  }
+
   VideoConfigTable table_;
   CWnd view_;
+};
+
+// The same with the camera plugged in by its device host for the whole suite.
+class FeedwrightHostTest : public VideoViewFixture, public ::testing::WithParamInterface<BackEndCase> {
+protected:
+  static void SetUpTestSuite() {
+    ::CoInitialize(nullptr);
+    g_host = new testsupport::RunningHost(testsupport::HostOptions{kCamera});
+  }
+  static void TearDownTestSuite() {
+    delete g_host;
+    g_host = nullptr;
+    ::CoUninitialize();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(g_host->Started());
+    VideoViewFixture::SetUp();
+  }
+
+  static inline testsupport::RunningHost* g_host = nullptr;
 };
 
 TEST_P(FeedwrightHostTest, TheChosenBackEndsVideoShowsTheSceneAndGetImageGivesIt) {
@@ -322,6 +343,66 @@ TEST_P(FeedwrightHostTest, ARecordingHoldsTheCamerasFramesByteForByte) {
   ::DeleteFileW(path.c_str());
 }
 
+const BackEndCase kBackEnds[] = {{"Graphlet", L"DShowDisplay", true, false, true, TRUE},
+                                 {"Framelet", L"VFWVideo", false, true, false, FALSE}};
+
+// A test run again in a child process: what the parent passes it.
+long ChildCase(const BackEndCase& c, bool replug) {
+  const long backEnd = static_cast<long>(std::find_if(std::begin(kBackEnds), std::end(kBackEnds),
+                                                      [&](const BackEndCase& k) { return k.name == c.name; }) -
+                                         std::begin(kBackEnds));
+  return backEnd * 2 + (replug ? 1 : 0);
+}
+
+devicehost::Status CameraCommand(devicehost::HostCommand command) {
+  return devicehost::SendHostCommand(devicehost::CameraFamily::Zentra3, kCamera, command);
+}
+
+// Live video whose camera is unplugged, stopped, (plugged again and started again,) stopped and
+// released: a release that never returns ends the child at the time limit instead of hanging
+// the test program.
+TEST_P(FeedwrightHostTest, ReleaseReturnsAfterAnUnplugUnderLiveVideo) {
+  for (const bool replug : {false, true}) {
+    SCOPED_TRACE(replug ? "plugged again and started" : "not plugged again");
+    EXPECT_EQ(0u, testsupport::RunChildTest("UnplugChild.DISABLED_StopsAndReleasesTheVideo",
+                                            ChildCase(GetParam(), replug), 90000));
+    // A child cut short may have left the camera unplugged.
+    CameraCommand(devicehost::HostCommand::Plug);
+    EXPECT_TRUE(g_host->Status().plugged);
+  }
+}
+
+// The tests the child process runs, on the camera the parent's host serves (a second host for
+// the camera would refuse to start).
+class UnplugChild : public VideoViewFixture {
+protected:
+  static void SetUpTestSuite() { ::CoInitialize(nullptr); }
+  static void TearDownTestSuite() { ::CoUninitialize(); }
+};
+
+TEST_F(UnplugChild, DISABLED_StopsAndReleasesTheVideo) {
+  const long value = testsupport::ChildValue();
+  const BackEndCase& c = kBackEnds[value / 2];
+  const bool replug = (value % 2) != 0;
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  ASSERT_TRUE(ShowsScene(20000));
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
+  testsupport::PumpMessages(1000);
+  EXPECT_TRUE(QV_Video_Stop(pVideo));
+  if (replug) {
+    ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
+    testsupport::PumpMessages(1000);
+    QV_Video_Start(pVideo, &view_, 0);
+    testsupport::PumpMessages(1000);
+    QV_Video_Stop(pVideo);
+  }
+  const ULONGLONG before = ::GetTickCount64();
+  QV_Video_Release(pVideo);
+  std::printf("Release took %llu ms\n", ::GetTickCount64() - before);
+  EXPECT_FALSE(QV_Video_IsInit(pVideo));
+}
+
 // Two cameras, each served by its own device host and registered under its own name: B-cam
 // first, then A-cam.
 constexpr std::uint32_t kBCamera = 43;
@@ -429,8 +510,7 @@ TEST_F(NamedCamerasTest, TheChoosersEntryIsTheCameraThatStreams) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, FeedwrightHostTest,
-                         ::testing::Values(BackEndCase{"Graphlet", L"DShowDisplay", true, false, true, TRUE},
-                                           BackEndCase{"Framelet", L"VFWVideo", false, true, false, FALSE}),
+                         ::testing::ValuesIn(kBackEnds),
                          [](const ::testing::TestParamInfo<BackEndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
