@@ -242,5 +242,11 @@ void Graphlet::SaveVideo(CString strPath) {
 
 void Graphlet::StopSave() {
   if (!m_bSaving || m_pAdmin == nullptr) return;
-  if (m_pAdmin->StopRecording()) m_bSaving = FALSE;
+  // The recording ends with its graph even when live video cannot be built again (its camera
+  // is gone): the video is then stopped, and a later Start builds it on the camera again.
+  if (!m_pAdmin->StopRecording()) {
+    m_bStart = FALSE;
+    m_bPause = FALSE;
+  }
+  if (!m_pAdmin->IsRecording()) m_bSaving = FALSE;
 }
