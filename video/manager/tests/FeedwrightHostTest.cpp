@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/devicehost/client/CameraFamilies.h"
@@ -43,6 +44,7 @@ constexpr int kChooserList = 2000;  // its sorted drop-down list of the cameras'
 constexpr wchar_t kFormatFrameCaption[] = L"Properties for %s";
 // The recording dialog of both back ends.
 constexpr int kRecordDialog = 18002;
+constexpr int kRecordPathEdit = 18003;  // the record dialog's path
 // The camera's own format, shown at 1:1 in a view of that client size.
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -401,6 +403,122 @@ TEST_F(UnplugChild, DISABLED_StopsAndReleasesTheVideo) {
   QV_Video_Release(pVideo);
   std::printf("Release took %llu ms\n", ::GetTickCount64() - before);
   EXPECT_FALSE(QV_Video_IsInit(pVideo));
+}
+
+// Starts a recording into the path, as the record dialog's OK does.
+void RecordTo(CVideoInterface* pVideo, const std::wstring& path) {
+  DialogDriver driver(20000);
+  driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
+  QV_Video_SaveVideo(pVideo, CString(path.c_str()));
+}
+
+// The scene in the first frame of a recording that both readers take whole; nothing found when
+// either cannot.
+testsupport::SceneCheck SceneOfRecording(const std::wstring& path, size_t& frames) {
+  const std::vector<uint8_t> file = testsupport::ReadWholeFile(path);
+  std::string error;
+  const std::vector<std::vector<uint8_t>> recorded = AviFileFrames(path);
+  frames = recorded.size();
+  if (!testsupport::WalkRiff(file, error).has_value() || recorded.empty()) return {};
+  return testsupport::ReadScene(recorded.front().data(), kWidth, kHeight, VideoFrameBuffer::Stride(kWidth), true);
+}
+
+// Once the camera is unplugged the video hands out no picture as live; plugged in again, the
+// same video started again shows the camera and gives its picture.
+TEST_P(FeedwrightHostTest, AnUnpluggedCameraGivesNoPictureAndTheVideoStartsAgainOnceItIsBack) {
+  const BackEndCase& c = GetParam();
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  ASSERT_TRUE(ShowsScene(20000));
+  std::vector<BYTE> buffer(VideoFrameBuffer::Size(kWidth, kHeight), 0);
+  ASSERT_TRUE(QV_Video_GetImage(pVideo, buffer.data()));
+
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
+  testsupport::PumpMessages(1500);
+  EXPECT_FALSE(QV_Video_GetImage(pVideo, buffer.data()));
+  const std::wstring still = L"C:\\feedwright_unplugged_" + std::wstring(CString(c.name).GetString()) + L".bmp";
+  ::DeleteFileW(still.c_str());
+  EXPECT_FALSE(QV_Video_SaveBMPFile(pVideo, CString(still.c_str())));
+  EXPECT_TRUE(testsupport::ReadWholeFile(still).empty()) << "no still of the last frame";
+  EXPECT_TRUE(QV_Video_Stop(pVideo));
+
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
+  testsupport::PumpMessages(1500);
+  ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
+  view_.RedrawWindow();
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  EXPECT_TRUE(ShowsScene(20000));
+  bool gotImage = false;
+  for (const ULONGLONG end = ::GetTickCount64() + 10000; !gotImage && ::GetTickCount64() < end;) {
+    testsupport::PumpMessages(200);
+    gotImage = QV_Video_GetImage(pVideo, buffer.data()) != FALSE;
+  }
+  ASSERT_TRUE(gotImage);
+  const testsupport::SceneCheck delivered =
+      testsupport::ReadScene(buffer.data(), kWidth, kHeight, VideoFrameBuffer::Stride(kWidth), true);
+  EXPECT_NEAR(delivered.tickSpacing, scene.TickSpacing(), 0.5);
+  EXPECT_TRUE(QV_Video_Stop(pVideo));
+}
+
+// A recording cut by an unplug is stopped and readable up to its last frame; with the camera
+// back the video starts and records again, and a second record request while that recording
+// runs leaves it recording.
+TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugStopsAndTheVideoRecordsAgainAfterAReplug) {
+  const BackEndCase& c = GetParam();
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  ASSERT_TRUE(ShowsScene(20000));
+  const std::wstring name = std::wstring(CString(c.name).GetString());
+  const std::wstring cut = L"C:\\feedwright_cut_" + name + L".avi";
+  const std::wstring again = L"C:\\feedwright_again_" + name + L".avi";
+  ::DeleteFileW(cut.c_str());
+  ::DeleteFileW(again.c_str());
+  RecordTo(pVideo, cut);
+  ASSERT_TRUE(QV_Video_IsSaving(pVideo));
+  testsupport::PumpMessages(2000);
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
+  testsupport::PumpMessages(1500);
+  QV_Video_StopSave(pVideo);
+  EXPECT_FALSE(QV_Video_IsSaving(pVideo));
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  size_t frames = 0;
+  EXPECT_NEAR(SceneOfRecording(cut, frames).tickSpacing, scene.TickSpacing(), 0.5);
+  EXPECT_GE(frames, 3u);
+  QV_Video_Stop(pVideo);
+
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
+  testsupport::PumpMessages(1500);
+  ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
+  EXPECT_TRUE(ShowsScene(20000));
+  RecordTo(pVideo, again);
+  ASSERT_TRUE(QV_Video_IsSaving(pVideo));
+  testsupport::PumpMessages(1000);
+  {
+    // Neither back end takes a record request while it records; a record dialog that shows
+    // nevertheless is answered with OK, as a person would.
+    const DWORD thread = ::GetCurrentThreadId();
+    std::thread answer([thread] {
+      ::Sleep(3000);
+      ::EnumThreadWindows(
+          thread,
+          [](HWND window, LPARAM) {
+            if (::GetDlgItem(window, kRecordPathEdit) != nullptr) ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+            return TRUE;
+          },
+          0);
+    });
+    QV_Video_SaveVideo(pVideo, CString(cut.c_str()));
+    answer.join();
+  }
+  EXPECT_TRUE(QV_Video_IsSaving(pVideo)) << "the first recording runs on";
+  testsupport::PumpMessages(1500);
+  QV_Video_StopSave(pVideo);
+  EXPECT_FALSE(QV_Video_IsSaving(pVideo));
+  EXPECT_NEAR(SceneOfRecording(again, frames).tickSpacing, scene.TickSpacing(), 0.5);
+  EXPECT_GE(frames, 5u);
+  QV_Video_Stop(pVideo);
+  ::DeleteFileW(cut.c_str());
+  ::DeleteFileW(again.c_str());
 }
 
 // Two cameras, each served by its own device host and registered under its own name: B-cam
