@@ -460,6 +460,37 @@ TEST_P(FeedwrightHostTest, AnUnpluggedCameraGivesNoPictureAndTheVideoStartsAgain
   EXPECT_TRUE(QV_Video_Stop(pVideo));
 }
 
+// With the camera unplugged no video is made: the back end says so and the manager hands out
+// none; plugged in again, the camera's video is made and shows it.
+TEST_P(FeedwrightHostTest, NoVideoIsMadeWithoutTheCameraAndOneIsOnceItIsBack) {
+  const BackEndCase& c = GetParam();
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
+  testsupport::PumpMessages(1000);
+  CString message;
+  CVideoInterface* pVideo = reinterpret_cast<CVideoInterface*>(1);
+  {
+    DialogDriver driver(20000);
+    driver.OnTemplate(IDD_VIDEO_SELECT, [&](DialogHands& hands) {
+      const std::vector<CString> offered = hands.ComboTexts(IDC_VIDEO_LIST);
+      hands.PickComboEntry(IDC_VIDEO_LIST, offered[0] == c.entry ? 0 : 1);
+      hands.Click(IDOK);
+    });
+    driver.OnCaption(L"Error", [&](DialogHands& hands) {
+      message = hands.Text(0xFFFF);  // a message box's text
+      hands.Click(IDOK);
+    });
+    pVideo = QV_VideoManager_GetVideo();
+  }
+  EXPECT_EQ(nullptr, pVideo);
+  EXPECT_EQ(CString(L"Can't Find Devices!"), message);
+
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
+  testsupport::PumpMessages(1500);
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  EXPECT_TRUE(ShowsScene(20000));
+  EXPECT_TRUE(QV_Video_Stop(pVideo));
+}
+
 // A recording cut by an unplug is stopped and readable up to its last frame; with the camera
 // back the video starts and records again, and a second record request while that recording
 // runs leaves it recording.
