@@ -18,6 +18,7 @@
 #include <vfw.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -345,6 +346,33 @@ TEST_P(FeedwrightHostTest, ARecordingHoldsTheCamerasFramesByteForByte) {
   ::DeleteFileW(path.c_str());
 }
 
+// The friendly names of the video input devices, in the system's device order.
+std::vector<std::wstring> VideoInputDeviceNames() {
+  std::vector<std::wstring> names;
+  ICreateDevEnum* pDevices = nullptr;
+  if (FAILED(::CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                reinterpret_cast<void**>(&pDevices))))
+    return names;
+  IEnumMoniker* pMonikers = nullptr;
+  if (pDevices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &pMonikers, 0) == S_OK) {
+    IMoniker* pMoniker = nullptr;
+    while (pMonikers->Next(1, &pMoniker, nullptr) == S_OK) {
+      IPropertyBag* pBag = nullptr;
+      if (SUCCEEDED(pMoniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&pBag)))) {
+        VARIANT name;
+        ::VariantInit(&name);
+        if (SUCCEEDED(pBag->Read(L"FriendlyName", &name, nullptr)) && name.vt == VT_BSTR) names.emplace_back(name.bstrVal);
+        ::VariantClear(&name);
+        pBag->Release();
+      }
+      pMoniker->Release();
+    }
+    pMonikers->Release();
+  }
+  pDevices->Release();
+  return names;
+}
+
 const BackEndCase kBackEnds[] = {{"Graphlet", L"DShowDisplay", true, false, true, TRUE},
                                  {"Framelet", L"VFWVideo", false, true, false, FALSE}};
 
@@ -491,6 +519,57 @@ TEST_P(FeedwrightHostTest, NoVideoIsMadeWithoutTheCameraAndOneIsOnceItIsBack) {
   EXPECT_TRUE(QV_Video_Stop(pVideo));
 }
 
+// A host that ended without unplugging its camera (killed) leaves nothing behind once the camera's
+// host runs again: DirectShow's chooser, whose list was read while the first host ran, lists
+// the camera once.
+TEST_P(FeedwrightHostTest, TheCameraOfAHostStartedAgainAfterItWasKilledIsListedOnce) {
+  const BackEndCase& c = GetParam();
+  if (!c.asksForDevice) GTEST_SKIP() << "this back end lists no devices";
+  CVideoInterface* pVideo = nullptr;
+  {
+    DialogDriver driver(20000);
+    driver.OnTemplate(IDD_VIDEO_SELECT, [&](DialogHands& hands) {
+      const std::vector<CString> offered = hands.ComboTexts(IDC_VIDEO_LIST);
+      hands.PickComboEntry(IDC_VIDEO_LIST, offered[0] == c.entry ? 0 : 1);
+      hands.Click(IDOK);
+    });
+    pVideo = QV_VideoManager_GetVideo();
+  }
+  ASSERT_NE(nullptr, pVideo);
+  g_host->Kill();
+  delete g_host;
+  g_host = nullptr;
+  {
+    // The new host's plug reaches the video's windows while this thread takes messages, as a
+    // program's would.
+    std::atomic<bool> started = false;
+    std::thread start([&] {
+      g_host = new testsupport::RunningHost(testsupport::HostOptions{kCamera});
+      started = true;
+    });
+    while (!started) testsupport::PumpMessages(100);
+    start.join();
+  }
+  ASSERT_TRUE(g_host->Started());
+  testsupport::PumpMessages(2000);
+  const std::vector<std::wstring> devices = VideoInputDeviceNames();
+  EXPECT_EQ(1, std::count(devices.begin(), devices.end(),
+                          std::wstring(devicehost::FamilyInfo(devicehost::CameraFamily::Zentra3).friendlyName)));
+  std::vector<CString> offered;
+  {
+    DialogDriver driver(20000);
+    driver.OnTemplate(kDeviceChooser, [&](DialogHands& hands) {
+      offered = hands.ComboTexts(kChooserList);
+      hands.Click(IDOK);
+    });
+    driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { hands.Click(IDOK); });
+    EXPECT_TRUE(QV_Video_Start(pVideo, &view_, 0));
+  }
+  EXPECT_EQ(1u, offered.size()) << "the camera under the name the chooser shows for it";
+  EXPECT_TRUE(ShowsScene(20000));
+  EXPECT_TRUE(QV_Video_Stop(pVideo));
+}
+
 // A recording cut by an unplug is stopped and readable up to its last frame; with the camera
 // back the video starts and records again, and a second record request while that recording
 // runs leaves it recording.
@@ -557,32 +636,6 @@ TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugStopsAndTheVideoRecordsAgainAf
 constexpr std::uint32_t kBCamera = 43;
 constexpr std::uint32_t kACamera = 44;
 
-// The friendly names of the video input devices, in the system's device order.
-std::vector<std::wstring> VideoInputDeviceNames() {
-  std::vector<std::wstring> names;
-  ICreateDevEnum* pDevices = nullptr;
-  if (FAILED(::CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
-                                reinterpret_cast<void**>(&pDevices))))
-    return names;
-  IEnumMoniker* pMonikers = nullptr;
-  if (pDevices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &pMonikers, 0) == S_OK) {
-    IMoniker* pMoniker = nullptr;
-    while (pMonikers->Next(1, &pMoniker, nullptr) == S_OK) {
-      IPropertyBag* pBag = nullptr;
-      if (SUCCEEDED(pMoniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&pBag)))) {
-        VARIANT name;
-        ::VariantInit(&name);
-        if (SUCCEEDED(pBag->Read(L"FriendlyName", &name, nullptr)) && name.vt == VT_BSTR) names.emplace_back(name.bstrVal);
-        ::VariantClear(&name);
-        pBag->Release();
-      }
-      pMoniker->Release();
-    }
-    pMonikers->Release();
-  }
-  pDevices->Release();
-  return names;
-}
 
 // Whether the camera's host has its stream open, waiting up to the time given for it to be so.
 bool Streams(const testsupport::RunningHost& host, DWORD waitMs) {
