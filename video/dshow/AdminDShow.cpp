@@ -109,7 +109,11 @@ BOOL CAdminDShow::RunGraph() {
   if (m_pController == nullptr) return FALSE;
   // A graph whose camera went, or that could not be built on it, runs nothing: it is built
   // again on the chosen device, which a camera plugged in again is once more.
-  if (!m_pController->IsRunning() || DeviceLost()) return BuildController(kKeepFormat);
+  if (!m_pController->IsRunning() || DeviceLost()) {
+    // A recording cut by the camera's loss has ended: its file is not made again.
+    m_bRecording = FALSE;
+    return BuildController(kKeepFormat);
+  }
   CDXGraph* pGraph = m_pController->GetGraph();
   if (pGraph == nullptr) return FALSE;
   pGraph->Run();

@@ -40,7 +40,8 @@ public:
   // camera is gone).
   BOOL Snapshot(LPCWSTR pszPath);
   // The controller's graph run, stopped or paused; FALSE when there is no graph. A graph that
-  // lost its camera or was not built is built again first, and the result is that build's.
+  // lost its camera or was not built is built again first, as live video (a recording it cut
+  // has ended), and the result is that build's.
   BOOL RunGraph();
   BOOL StopGraph();
   BOOL PauseGraph();

@@ -631,6 +631,35 @@ TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugStopsAndTheVideoRecordsAgainAf
   ::DeleteFileW(again.c_str());
 }
 
+// A recording cut by an unplug and never stopped by StopSave has ended once the video is started
+// again on the camera plugged in again: its file keeps what it held and nothing records.
+TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugIsKeptWhenTheVideoStartsAgain) {
+  const BackEndCase& c = GetParam();
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  ASSERT_TRUE(ShowsScene(20000));
+  const std::wstring cut = L"C:\\feedwright_kept_" + std::wstring(CString(c.name).GetString()) + L".avi";
+  ::DeleteFileW(cut.c_str());
+  RecordTo(pVideo, cut);
+  ASSERT_TRUE(QV_Video_IsSaving(pVideo));
+  testsupport::PumpMessages(2000);
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
+  testsupport::PumpMessages(1500);
+  QV_Video_Stop(pVideo);
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
+  testsupport::PumpMessages(1500);
+  ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
+  EXPECT_TRUE(ShowsScene(20000));
+  EXPECT_FALSE(QV_Video_IsSaving(pVideo));
+  testsupport::PumpMessages(1000);
+  size_t frames = 0;
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  EXPECT_NEAR(SceneOfRecording(cut, frames).tickSpacing, scene.TickSpacing(), 0.5);
+  EXPECT_GE(frames, 3u);
+  QV_Video_Stop(pVideo);
+  ::DeleteFileW(cut.c_str());
+}
+
 // Two cameras, each served by its own device host and registered under its own name: B-cam
 // first, then A-cam.
 constexpr std::uint32_t kBCamera = 43;
