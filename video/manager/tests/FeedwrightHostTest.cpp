@@ -156,6 +156,11 @@ protected:
     VideoViewFixture::SetUp();
   }
 
+  // The back end's video started and recording into the path, then its camera unplugged.
+  void RecordUntilUnplugged(const std::wstring& path, CVideoInterface*& pVideo);
+  // The camera plugged in again and the stopped video started again on it, showing it.
+  void PlugAndStartAgain(CVideoInterface* pVideo);
+
   static inline testsupport::RunningHost* g_host = nullptr;
 };
 
@@ -470,12 +475,8 @@ TEST_P(FeedwrightHostTest, AnUnpluggedCameraGivesNoPictureAndTheVideoStartsAgain
   EXPECT_TRUE(testsupport::ReadWholeFile(still).empty()) << "no still of the last frame";
   EXPECT_TRUE(QV_Video_Stop(pVideo));
 
-  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
-  testsupport::PumpMessages(1500);
-  ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
-  view_.RedrawWindow();
+  ASSERT_NO_FATAL_FAILURE(PlugAndStartAgain(pVideo));
   const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
-  EXPECT_TRUE(ShowsScene(20000));
   bool gotImage = false;
   for (const ULONGLONG end = ::GetTickCount64() + 10000; !gotImage && ::GetTickCount64() < end;) {
     testsupport::PumpMessages(200);
@@ -570,24 +571,35 @@ TEST_P(FeedwrightHostTest, TheCameraOfAHostStartedAgainAfterItWasKilledIsListedO
   EXPECT_TRUE(QV_Video_Stop(pVideo));
 }
 
+void FeedwrightHostTest::RecordUntilUnplugged(const std::wstring& path, CVideoInterface*& pVideo) {
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(GetParam(), pVideo));
+  ASSERT_TRUE(ShowsScene(20000));
+  ::DeleteFileW(path.c_str());
+  RecordTo(pVideo, path);
+  ASSERT_TRUE(QV_Video_IsSaving(pVideo));
+  testsupport::PumpMessages(2000);
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
+  testsupport::PumpMessages(1500);
+}
+
+void FeedwrightHostTest::PlugAndStartAgain(CVideoInterface* pVideo) {
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
+  testsupport::PumpMessages(1500);
+  ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
+  EXPECT_TRUE(ShowsScene(20000));
+}
+
 // A recording cut by an unplug is stopped and readable up to its last frame; with the camera
 // back the video starts and records again, and a second record request while that recording
 // runs leaves it recording.
 TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugStopsAndTheVideoRecordsAgainAfterAReplug) {
   const BackEndCase& c = GetParam();
   CVideoInterface* pVideo = nullptr;
-  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
-  ASSERT_TRUE(ShowsScene(20000));
   const std::wstring name = std::wstring(CString(c.name).GetString());
   const std::wstring cut = L"C:\\feedwright_cut_" + name + L".avi";
   const std::wstring again = L"C:\\feedwright_again_" + name + L".avi";
-  ::DeleteFileW(cut.c_str());
   ::DeleteFileW(again.c_str());
-  RecordTo(pVideo, cut);
-  ASSERT_TRUE(QV_Video_IsSaving(pVideo));
-  testsupport::PumpMessages(2000);
-  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
-  testsupport::PumpMessages(1500);
+  ASSERT_NO_FATAL_FAILURE(RecordUntilUnplugged(cut, pVideo));
   QV_Video_StopSave(pVideo);
   EXPECT_FALSE(QV_Video_IsSaving(pVideo));
   const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
@@ -596,10 +608,7 @@ TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugStopsAndTheVideoRecordsAgainAf
   EXPECT_GE(frames, 3u);
   QV_Video_Stop(pVideo);
 
-  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
-  testsupport::PumpMessages(1500);
-  ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
-  EXPECT_TRUE(ShowsScene(20000));
+  ASSERT_NO_FATAL_FAILURE(PlugAndStartAgain(pVideo));
   RecordTo(pVideo, again);
   ASSERT_TRUE(QV_Video_IsSaving(pVideo));
   testsupport::PumpMessages(1000);
@@ -636,20 +645,10 @@ TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugStopsAndTheVideoRecordsAgainAf
 TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugIsKeptWhenTheVideoStartsAgain) {
   const BackEndCase& c = GetParam();
   CVideoInterface* pVideo = nullptr;
-  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
-  ASSERT_TRUE(ShowsScene(20000));
   const std::wstring cut = L"C:\\feedwright_kept_" + std::wstring(CString(c.name).GetString()) + L".avi";
-  ::DeleteFileW(cut.c_str());
-  RecordTo(pVideo, cut);
-  ASSERT_TRUE(QV_Video_IsSaving(pVideo));
-  testsupport::PumpMessages(2000);
-  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
-  testsupport::PumpMessages(1500);
+  ASSERT_NO_FATAL_FAILURE(RecordUntilUnplugged(cut, pVideo));
   QV_Video_Stop(pVideo);
-  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
-  testsupport::PumpMessages(1500);
-  ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
-  EXPECT_TRUE(ShowsScene(20000));
+  ASSERT_NO_FATAL_FAILURE(PlugAndStartAgain(pVideo));
   EXPECT_FALSE(QV_Video_IsSaving(pVideo));
   testsupport::PumpMessages(1000);
   size_t frames = 0;
