@@ -8,6 +8,7 @@
 #include "documents/ResultFile.h"
 #include "documents/SavedPicture.h"
 #include "documents/StillNumber.h"
+#include "documents/ToolPicture.h"
 #include "documents/VideoApp.h"
 #include "documents/VideoView.h"
 #include "documents/ViewTools.h"
@@ -144,6 +145,12 @@ CVideoView* CVideoDoc::GetVideoView() const {
 
 void CVideoDoc::OnResultListEvent(int nEvent, int, void* pUser, CResultList*) {
   if (nEvent == RLEVENT_ADD && pUser != nullptr) static_cast<CVideoDoc*>(pUser)->m_bResultsChanged = TRUE;
+}
+
+BOOL CVideoDoc::CameraGone() const {
+  if (m_pVideo == nullptr || !QV_Video_IsStart(m_pVideo)) return FALSE;
+  std::vector<BYTE> frame(VideoFrameBytes(QV_Video_GetWidth(m_pVideo), QV_Video_GetHeight(m_pVideo)));
+  return !frame.empty() && !QV_Video_GetImage(m_pVideo, frame.data());
 }
 
 BOOL CVideoDoc::CaptureStill() {

@@ -35,6 +35,8 @@ public:
   void SetScaleName(const CString& strName);
   // The first view, NULL before it is made.
   CVideoView* GetVideoView() const;
+  // Whether the started video gives no picture (its camera is gone).
+  BOOL CameraGone() const;
 
   // Writes the next still <n>.bmp or <n>.jpg into the save folder and <n>.grv beside it.
   // FALSE, with a message and nothing marked saved, when the still cannot be written or read

@@ -1,6 +1,7 @@
 #include "app/mainframe/MainFrame.h"
 
 #include <commctrl.h>
+#include <dbt.h>
 
 #include <algorithm>
 #include <memory>
@@ -35,9 +36,17 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(IDC_RESULT_BAR_DELETE_ALL, &CMainFrame::OnBarButton)
   ON_COMMAND_RUNTIME_RANGE(&CMainFrame::AnalysisRange, &CMainFrame::OnAnalysisCommand)
   ON_UPDATE_COMMAND_UI_RUNTIME_RANGE(&CMainFrame::AnalysisRange, &CMainFrame::OnUpdateAnalysisCommand)
+  ON_MESSAGE(WM_DEVICECHANGE, &CMainFrame::OnDeviceChange)
+  ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 namespace {
+
+// The video hears of its camera's going a moment after the system announces it: it is looked
+// at every half second, for five seconds at most.
+constexpr UINT_PTR kCameraLookTimer = 0x4C4B;
+constexpr UINT kCameraLookMilliseconds = 500;
+constexpr int kCameraLooks = 10;
 
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
@@ -353,4 +362,30 @@ void CMainFrame::CollectOverlayObstacles(CWnd* pChildFrame) {
     static_cast<CWnd*>(above[i])->GetWindowRect(&rcChild);
     m_arrObstacles.Add(rcChild);
   }
+}
+
+LRESULT CMainFrame::OnDeviceChange(WPARAM wParam, LPARAM) {
+  if (wParam == DBT_DEVICEREMOVECOMPLETE) {
+    m_nCameraLooks = kCameraLooks;
+    SetTimer(kCameraLookTimer, kCameraLookMilliseconds, nullptr);
+  }
+  return TRUE;
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent != kCameraLookTimer) {
+    Default();
+    return;
+  }
+  BOOL bGone = FALSE;
+  for (CDocument* pDoc : DocumentsOf(m_pVideoTemplate)) {
+    const CVideoDoc* pVideoDoc = dynamic_cast<CVideoDoc*>(pDoc);
+    bGone = bGone || (pVideoDoc != nullptr && pVideoDoc->CameraGone());
+  }
+  if (bGone && m_wndStatusBar.GetSafeHwnd() != nullptr) {
+    CString text;
+    text.LoadString(IDS_CAMERA_GONE);
+    m_wndStatusBar.SetPaneText(0, text);
+  }
+  if (bGone || --m_nCameraLooks <= 0) KillTimer(kCameraLookTimer);
 }

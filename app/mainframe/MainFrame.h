@@ -81,6 +81,10 @@ protected:
   afx_msg void OnBarButton();
   afx_msg void OnAnalysisCommand(UINT nID);
   afx_msg void OnUpdateAnalysisCommand(CCmdUI* pCmdUI);
+  // A device that went starts a few looks at the open live videos; the first look that finds
+  // one without a picture says in the status bar, once, that its camera is gone.
+  afx_msg LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
   static void AnalysisRange(UINT& nFirst, UINT& nLast);
 
   DECLARE_MESSAGE_MAP()
@@ -89,4 +93,5 @@ private:
   CLibraryMenus m_libraryMenus;
   CDocTemplate* m_pVideoTemplate = nullptr;
   CDocTemplate* m_pImageTemplate = nullptr;
+  int m_nCameraLooks = 0;  // looks left after a device went
 };

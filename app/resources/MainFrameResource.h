@@ -71,3 +71,5 @@
 // The class library's About and Exit commands.
 #define ID_APP_ABOUT 0xE140
 #define ID_APP_EXIT 0xE141
+// The status bar's notice that the live video's camera went.
+#define IDS_CAMERA_GONE 32900

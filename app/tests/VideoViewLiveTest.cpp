@@ -19,12 +19,14 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LensmateFixture.h"
@@ -519,6 +521,44 @@ TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheT
     pDoc->OnCloseDocument();
   }
   m_pDoc = nullptr;
+// A command to the camera's host, given from another thread while this one takes messages: the
+// host tells the program's windows of a plug or an unplug and waits for them, as it would for
+// a program that runs.
+devicehost::Status CameraCommandWhilePumping(devicehost::HostCommand command) {
+  std::atomic<bool> done = false;
+  devicehost::Status status = kernel::STATUS_UNSUCCESSFUL;
+  std::thread sender([&] {
+    status = devicehost::SendHostCommand(devicehost::CameraFamily::Zentra3, kCamera, command);
+    done = true;
+  });
+  while (!done) testsupport::PumpMessages(20);
+  sender.join();
+  return status;
+}
+
+// Unplugging the camera under the live video is said once in the status bar; with the camera
+// plugged in again and the video started again, the view shows it.
+TEST_F(VideoViewLiveTest, AnUnpluggedCameraIsSaidInTheStatusBar) {
+  CVideoView* pView = OpenLiveVideo();
+  ASSERT_NE(nullptr, pView);
+  CString gone;
+  gone.LoadString(IDS_CAMERA_GONE);
+  ASSERT_FALSE(gone.IsEmpty());
+  EXPECT_NE(gone, m_pFrame->m_wndStatusBar.GetPaneText(0));
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommandWhilePumping(devicehost::HostCommand::Unplug));
+  EXPECT_TRUE(WaitFor([&] { return m_pFrame->m_wndStatusBar.GetPaneText(0) == gone; }));
+  EXPECT_FALSE(QV_Video_GetImage(pView->m_pVideo, std::vector<BYTE>(VideoFrameBuffer::Size(kWidth, kHeight)).data()));
+
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommandWhilePumping(devicehost::HostCommand::Plug));
+  testsupport::PumpMessages(1500);
+  QV_Video_Stop(pView->m_pVideo);
+  ASSERT_TRUE(QV_Video_Start(pView->m_pVideo, pView, 0));
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(0, 0, 0));
+  EXPECT_TRUE(WaitFor([&] {
+    CopyClientFromScreen(pView, onScreen);
+    return std::abs(SceneOf(onScreen).tickSpacing - scene.TickSpacing()) <= 0.5;
+  }));
 }
 
 TEST_F(VideoViewLiveTest, CapturesByMenuAndPipeWriteStillsAndTheResultFileOfALineDrawnAcrossTheTicks) {

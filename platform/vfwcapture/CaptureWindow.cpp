@@ -427,7 +427,9 @@ void CaptureWindow::Paint() {
 
 bool CaptureWindow::SaveDib(LPARAM pathArgument) {
   std::wstring path;
-  if (!TakePath(pathArgument, path) || !driver_) return false;
+  // The frame still shown once the driver stopped delivering (its camera gone) is no picture
+  // of the camera now.
+  if (!TakePath(pathArgument, path) || !driver_ || driverFailed_) return false;
   // With nothing shown yet the window takes a frame first, as a preview would.
   if (!hasShown_ && !GrabAndShow(1000)) return false;
   if (!WriteDibFile(path, format_, shown_)) {

@@ -95,12 +95,26 @@ void CAdminDShow::DeleteController() {
   m_pController = nullptr;
 }
 
+BOOL CAdminDShow::DeviceLost() const {
+  CDXGraph* pGraph = m_pController != nullptr ? m_pController->GetGraph() : nullptr;
+  return pGraph != nullptr && pGraph->DeviceLost();
+}
+
 BOOL CAdminDShow::Snapshot(LPCWSTR pszPath) {
-  return m_pController != nullptr && m_pController->Snapshot(pszPath);
+  // The renderer still holds the last frame of a camera that is gone: it is no live picture.
+  return m_pController != nullptr && !DeviceLost() && m_pController->Snapshot(pszPath);
 }
 
 BOOL CAdminDShow::RunGraph() {
-  CDXGraph* pGraph = m_pController != nullptr ? m_pController->GetGraph() : nullptr;
+  if (m_pController == nullptr) return FALSE;
+  // A graph whose camera went, or that could not be built on it, runs nothing: it is built
+  // again on the chosen device, which a camera plugged in again is once more.
+  if (!m_pController->IsRunning() || DeviceLost()) {
+    // A recording cut by the camera's loss has ended: its file is not made again.
+    m_bRecording = FALSE;
+    return BuildController(kKeepFormat);
+  }
+  CDXGraph* pGraph = m_pController->GetGraph();
   if (pGraph == nullptr) return FALSE;
   pGraph->Run();
   return TRUE;

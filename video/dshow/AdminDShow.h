@@ -34,9 +34,14 @@ public:
   BOOL ChooseDevice(BOOL bReuse);
   CString GetCurrentDeviceName() const { return m_strCurrentDeviceName; }
 
-  // A BMP still of the live video to the path; TRUE when it was written.
+  // Whether the camera of the controller's graph is gone.
+  BOOL DeviceLost() const;
+  // A BMP still of the live video to the path; TRUE when it was written (never once the
+  // camera is gone).
   BOOL Snapshot(LPCWSTR pszPath);
-  // The controller's graph run, stopped or paused; FALSE when there is no graph.
+  // The controller's graph run, stopped or paused; FALSE when there is no graph. A graph that
+  // lost its camera or was not built is built again first, as live video (a recording it cut
+  // has ended), and the result is that build's.
   BOOL RunGraph();
   BOOL StopGraph();
   BOOL PauseGraph();

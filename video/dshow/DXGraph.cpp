@@ -43,6 +43,7 @@ void CDXGraph::Release() {
   m_control.Reset();
   m_graph.Reset();
   m_nState = GRAPH_STOPPED;
+  m_bDeviceLost = FALSE;
 }
 
 BOOL CDXGraph::Run() { return ChangeState(GRAPH_RUNNING); }
@@ -58,9 +59,35 @@ BOOL CDXGraph::ChangeState(int nState) {
     case GRAPH_PAUSED: hr = m_control->Pause(); break;
     default: hr = m_control->Stop(); break;
   }
-  if (FAILED(hr)) return FALSE;
+  if (FAILED(hr)) {
+    if (nState != GRAPH_STOPPED) StopEveryFilter();
+    return FALSE;
+  }
   m_nState = nState;
   return TRUE;
+}
+
+void CDXGraph::StopEveryFilter() {
+  // When one filter refuses to pause (a camera that is gone or held by another program), Wine's
+  // graph keeps the filters it had already paused paused and counts itself stopped, so its Stop
+  // does nothing: those filters' pins then refuse to disconnect, and releasing the graph loops
+  // for ever. As Windows' graph does, every filter goes back to stopped.
+  m_control->Stop();
+  Microsoft::WRL::ComPtr<IEnumFilters> filters;
+  if (FAILED(m_graph->EnumFilters(&filters)) || !filters) return;
+  Microsoft::WRL::ComPtr<IBaseFilter> filter;
+  while (filters->Next(1, filter.ReleaseAndGetAddressOf(), nullptr) == S_OK) filter->Stop();
+}
+
+BOOL CDXGraph::DeviceLost() {
+  long nCode = 0;
+  LONG_PTR nParam1 = 0, nParam2 = 0;
+  while (m_event && m_event->GetEvent(&nCode, &nParam1, &nParam2, 0) == S_OK) {
+    // The second value is 0 when the device went, 1 when it came back.
+    if (nCode == EC_DEVICE_LOST) m_bDeviceLost = nParam2 == 0;
+    m_event->FreeEventParams(nCode, nParam1, nParam2);
+  }
+  return m_bDeviceLost;
 }
 
 BOOL CDXGraph::HasVideoWindow() const {

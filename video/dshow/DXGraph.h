@@ -31,6 +31,9 @@ public:
   BOOL Pause();
   BOOL Stop();
   int GetState() const { return m_nState; }
+  // Whether a filter of the graph reported its device gone (EC_DEVICE_LOST) and not back since.
+  // Takes the graph's pending events, on which nothing else acts.
+  BOOL DeviceLost();
 
   // Whether the graph has a renderer with a window of its own.
   BOOL HasVideoWindow() const;
@@ -52,6 +55,8 @@ public:
 
 private:
   BOOL ChangeState(int nState);
+  // Stops the graph and each of its filters, whatever state the graph counts itself in.
+  void StopEveryFilter();
 
   Microsoft::WRL::ComPtr<IGraphBuilder> m_graph;
   Microsoft::WRL::ComPtr<IMediaControl> m_control;
@@ -61,4 +66,5 @@ private:
   Microsoft::WRL::ComPtr<IVideoWindow> m_videoWindow;
   Microsoft::WRL::ComPtr<IMediaSeeking> m_seeking;
   int m_nState = GRAPH_STOPPED;
+  BOOL m_bDeviceLost = FALSE;
 };

@@ -99,6 +99,8 @@ BOOL Graphlet::Start(CWnd* pView, int nMode) {
     m_bPause = FALSE;
     m_bStart = TRUE;
   }
+  // A graph built again after its camera was lost records no more.
+  if (!m_pAdmin->IsRecording()) m_bSaving = FALSE;
   return m_bStart;
 }
 
@@ -242,5 +244,11 @@ void Graphlet::SaveVideo(CString strPath) {
 
 void Graphlet::StopSave() {
   if (!m_bSaving || m_pAdmin == nullptr) return;
-  if (m_pAdmin->StopRecording()) m_bSaving = FALSE;
+  // The recording ends with its graph even when live video cannot be built again (its camera
+  // is gone): the video is then stopped, and a later Start builds it on the camera again.
+  if (m_pAdmin->IsRecording() && !m_pAdmin->StopRecording()) {
+    m_bStart = FALSE;
+    m_bPause = FALSE;
+  }
+  m_bSaving = FALSE;
 }

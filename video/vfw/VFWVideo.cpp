@@ -262,6 +262,10 @@ void CVFWVideo::VedeoScroll(double, double) {}
 COLORREF CVFWVideo::GetColorKey() { return 0; }
 
 void CVFWVideo::SaveVideo(CString strPath) {
+  // A request while a recording runs would be refused by the window and must not end the
+  // running recording's state: it is not taken.
+  CAPSTATUS status{};
+  if (m_bSaving && m_hCapture && capGetStatus(m_hCapture, &status, sizeof(status)) && status.fCapturingNow) return;
   if (!PassesNameTest(strPath)) strPath = m_strRecordPath;
   CString strChosen;
   {

@@ -230,7 +230,7 @@ int RunHost(const Options& options) {
   // libraries at the first plug does not hold up the threads that answer clients.
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   GetDesktopWindow();
-  DeviceRegistration::ClearDeadHosts();
+  DeviceRegistration::ClearDeadHosts(address);
   static DeviceRegistration registration(address, options.name);
   registration.ClearLeftovers();
   static CameraHost host(address, driver, registration, options.binding);

@@ -46,6 +46,34 @@ std::wstring CategoryInstances() {
   return std::wstring(L"CLSID\\") + category + L"\\Instance";
 }
 
+// The moniker display name of the video input device registered with this device path; empty
+// when there is none.
+std::wstring RegisteredDisplayName(const std::wstring& devicePath) {
+  ComPtr<ICreateDevEnum> devices;
+  ComPtr<IEnumMoniker> monikers;
+  if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                              reinterpret_cast<void**>(&devices))) ||
+      devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &monikers, 0) != S_OK) {
+    return {};
+  }
+  for (;;) {
+    ComPtr<IMoniker> moniker;
+    if (monikers->Next(1, &moniker, nullptr) != S_OK) return {};
+    ComPtr<IPropertyBag> bag;
+    if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&bag)))) continue;
+    VARIANT path;
+    VariantInit(&path);
+    const bool same = SUCCEEDED(bag->Read(L"DevicePath", &path, nullptr)) && path.vt == VT_BSTR && path.bstrVal &&
+                      devicePath == path.bstrVal;
+    VariantClear(&path);
+    LPOLESTR name = nullptr;
+    if (!same || FAILED(moniker->GetDisplayName(nullptr, nullptr, &name)) || !name) continue;
+    std::wstring displayName = name;
+    CoTaskMemFree(name);
+    return displayName;
+  }
+}
+
 // Only the Zentra5 family's cameras are known to plug and play here: their monitor looks for
 // them through SetupAPI.
 bool HasPnpDevice(CameraFamily family) { return family == CameraFamily::Zentra5; }
@@ -153,7 +181,8 @@ void DeviceRegistration::ClearLeftovers() {
   if (HasPnpDevice(camera_.family)) pnp_.ClearLeftovers();
 }
 
-void DeviceRegistration::ClearDeadHosts() {
+void DeviceRegistration::ClearDeadHosts(const CameraAddress& own) {
+  ComScope com;
   HKEY instances = nullptr;
   if (RegOpenKeyExW(HKEY_CLASSES_ROOT, CategoryInstances().c_str(), 0, KEY_READ, &instances) != ERROR_SUCCESS) return;
   std::vector<std::wstring> names;
@@ -179,6 +208,11 @@ void DeviceRegistration::ClearDeadHosts() {
       camera = ParseDevicePath(pathText);
     }
     if (!camera) continue;
+    // This host's camera is not registered by it yet: what is there a host of it before left.
+    if (camera->family == own.family && camera->instance == own.instance) {
+      dead.push_back(*camera);
+      continue;
+    }
     HANDLE alive = OpenMutexW(SYNCHRONIZE, FALSE, HostMutexName(camera->family, camera->instance).c_str());
     if (alive) {
       CloseHandle(alive);
@@ -187,7 +221,14 @@ void DeviceRegistration::ClearDeadHosts() {
     dead.push_back(*camera);
   }
   RegCloseKey(instances);
-  for (const CameraAddress& camera : dead) DeviceRegistration(camera).Unregister();
+  for (const CameraAddress& camera : dead) {
+    DeviceRegistration leftover(camera);
+    leftover.displayName_ = RegisteredDisplayName(DevicePath(camera));
+    leftover.Unregister();
+    // A program that listed the device while its host ran drops it, as after an unplug, and
+    // so lists the camera once when it arrives again.
+    if (!leftover.displayName_.empty()) leftover.Broadcast(DBT_DEVICEREMOVECOMPLETE);
+  }
 }
 
 }  // namespace devicehost

@@ -29,8 +29,10 @@ class DeviceRegistration final : public DeviceAnnouncer {
   std::wstring DisplayName() const { return displayName_; }
 
   // Removes the video input devices of the family's cameras whose host is no longer running
-  // (a host that ended without unplugging, for instance by being killed).
-  static void ClearDeadHosts();
+  // (a host that ended without unplugging, for instance by being killed), the camera `own` of
+  // the host about to register it among them, and tells the programs that listed them that
+  // they went.
+  static void ClearDeadHosts(const CameraAddress& own);
   // Clears what an earlier host of this camera that did not unplug left marked as present.
   void ClearLeftovers();
   // The name of the mutex each running host holds for its camera.

@@ -4,6 +4,7 @@
 // once its back end has been released by the "Video Manager" dialog; two cameras of two hosts
 // told apart by their names in Graphlet's chooser.
 #include <gtest/gtest.h>
+#include <testsupport/ChildProcess.h>
 #include <testsupport/DialogDriver.h>
 #include <testsupport/DialogPicture.h>
 #include <testsupport/DibCanvas.h>
@@ -18,10 +19,12 @@
 #include <vfw.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
-
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/devicehost/client/CameraFamilies.h"
@@ -51,6 +54,7 @@ constexpr int kFrameletSettings = 18001;
 constexpr int kFrameletVideoFormat = 18003;
 // The recording dialog of both back ends.
 constexpr int kRecordDialog = 18002;
+constexpr int kRecordPathEdit = 18003;  // the record dialog's path
 // The camera's own format, shown at 1:1 in a view of that client size.
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
@@ -64,20 +68,10 @@ struct BackEndCase {
   BOOL keptBmpResult;      // SaveJPGFile's result for an extension no encoder has (the BMP stays)
 };
 
-class FeedwrightHostTest : public ::testing::TestWithParam<BackEndCase> {
+// A view of the camera's size and the installed back ends, as the video document has them.
+class VideoViewFixture : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    ::CoInitialize(nullptr);
-    g_host = new testsupport::RunningHost(testsupport::HostOptions{kCamera});
-  }
-  static void TearDownTestSuite() {
-    delete g_host;
-    g_host = nullptr;
-    ::CoUninitialize();
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(g_host->Started());
     RECT rect = {0, 0, kWidth, kHeight};
     ::AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
     ASSERT_TRUE(view_.CreateEx(0, AfxRegisterWndClass(0), L"Feedwright host view",
@@ -153,9 +147,44 @@ protected:
                                   static_cast<size_t>(kWidth) * 4, false, 4);
   }
 
-  static inline testsupport::RunningHost* g_host = nullptr;
+  // Whether the view shows the camera's scene within the time given (the camera's first start
+  // loads its tables, which takes seconds).
+  bool ShowsScene(DWORD waitMs) {
+    for (const ULONGLONG end = ::GetTickCount64() + waitMs;;) {
+      if (SceneOnScreen().tickSpacing != 0) return true;
+      if (::GetTickCount64() >= end) return false;
+      testsupport::PumpMessages(200);
+    }
+  }
+
   VideoConfigTable table_;
   CWnd view_;
+};
+
+// The same with the camera plugged in by its device host for the whole suite.
+class FeedwrightHostTest : public VideoViewFixture, public ::testing::WithParamInterface<BackEndCase> {
+protected:
+  static void SetUpTestSuite() {
+    ::CoInitialize(nullptr);
+    g_host = new testsupport::RunningHost(testsupport::HostOptions{kCamera});
+  }
+  static void TearDownTestSuite() {
+    delete g_host;
+    g_host = nullptr;
+    ::CoUninitialize();
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(g_host->Started());
+    VideoViewFixture::SetUp();
+  }
+
+  // The back end's video started and recording into the path, then its camera unplugged.
+  void RecordUntilUnplugged(const std::wstring& path, CVideoInterface*& pVideo);
+  // The camera plugged in again and the stopped video started again on it, showing it.
+  void PlugAndStartAgain(CVideoInterface* pVideo);
+
+  static inline testsupport::RunningHost* g_host = nullptr;
 };
 
 TEST_P(FeedwrightHostTest, TheChosenBackEndsVideoShowsTheSceneAndGetImageGivesIt) {
@@ -586,6 +615,288 @@ std::vector<std::wstring> VideoInputDeviceNames() {
   return names;
 }
 
+const BackEndCase kBackEnds[] = {{"Graphlet", L"DShowDisplay", true, false, true, TRUE},
+                                 {"Framelet", L"VFWVideo", false, true, false, FALSE}};
+
+// A test run again in a child process: what the parent passes it.
+long ChildCase(const BackEndCase& c, bool replug) {
+  const long backEnd = static_cast<long>(std::find_if(std::begin(kBackEnds), std::end(kBackEnds),
+                                                      [&](const BackEndCase& k) { return k.name == c.name; }) -
+                                         std::begin(kBackEnds));
+  return backEnd * 2 + (replug ? 1 : 0);
+}
+
+devicehost::Status CameraCommand(devicehost::HostCommand command) {
+  return devicehost::SendHostCommand(devicehost::CameraFamily::Zentra3, kCamera, command);
+}
+
+// Live video whose camera is unplugged, stopped, (plugged again and started again,) stopped and
+// released: a release that never returns ends the child at the time limit instead of hanging
+// the test program.
+TEST_P(FeedwrightHostTest, ReleaseReturnsAfterAnUnplugUnderLiveVideo) {
+  for (const bool replug : {false, true}) {
+    SCOPED_TRACE(replug ? "plugged again and started" : "not plugged again");
+    EXPECT_EQ(0u, testsupport::RunChildTest("UnplugChild.DISABLED_StopsAndReleasesTheVideo",
+                                            ChildCase(GetParam(), replug), 90000));
+    // A child cut short may have left the camera unplugged.
+    CameraCommand(devicehost::HostCommand::Plug);
+    EXPECT_TRUE(g_host->Status().plugged);
+  }
+}
+
+// The tests the child process runs, on the camera the parent's host serves (a second host for
+// the camera would refuse to start).
+class UnplugChild : public VideoViewFixture {
+protected:
+  static void SetUpTestSuite() { ::CoInitialize(nullptr); }
+  static void TearDownTestSuite() { ::CoUninitialize(); }
+};
+
+TEST_F(UnplugChild, DISABLED_StopsAndReleasesTheVideo) {
+  const long value = testsupport::ChildValue();
+  const BackEndCase& c = kBackEnds[value / 2];
+  const bool replug = (value % 2) != 0;
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  ASSERT_TRUE(ShowsScene(20000));
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
+  testsupport::PumpMessages(1000);
+  EXPECT_TRUE(QV_Video_Stop(pVideo));
+  if (replug) {
+    ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
+    testsupport::PumpMessages(1000);
+    QV_Video_Start(pVideo, &view_, 0);
+    testsupport::PumpMessages(1000);
+    QV_Video_Stop(pVideo);
+  }
+  const ULONGLONG before = ::GetTickCount64();
+  QV_Video_Release(pVideo);
+  std::printf("Release took %llu ms\n", ::GetTickCount64() - before);
+  EXPECT_FALSE(QV_Video_IsInit(pVideo));
+}
+
+// Starts a recording into the path, as the record dialog's OK does.
+void RecordTo(CVideoInterface* pVideo, const std::wstring& path) {
+  DialogDriver driver(20000);
+  driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
+  QV_Video_SaveVideo(pVideo, CString(path.c_str()));
+}
+
+// The scene in the first frame of a recording that both readers take whole; nothing found when
+// either cannot.
+testsupport::SceneCheck SceneOfRecording(const std::wstring& path, size_t& frames) {
+  const std::vector<uint8_t> file = testsupport::ReadWholeFile(path);
+  std::string error;
+  const std::vector<std::vector<uint8_t>> recorded = AviFileFrames(path);
+  frames = recorded.size();
+  if (!testsupport::WalkRiff(file, error).has_value() || recorded.empty()) return {};
+  return testsupport::ReadScene(recorded.front().data(), kWidth, kHeight, VideoFrameBuffer::Stride(kWidth), true);
+}
+
+// Once the camera is unplugged the video hands out no picture as live; plugged in again, the
+// same video started again shows the camera and gives its picture.
+TEST_P(FeedwrightHostTest, AnUnpluggedCameraGivesNoPictureAndTheVideoStartsAgainOnceItIsBack) {
+  const BackEndCase& c = GetParam();
+  CVideoInterface* pVideo = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  ASSERT_TRUE(ShowsScene(20000));
+  std::vector<BYTE> buffer(VideoFrameBuffer::Size(kWidth, kHeight), 0);
+  ASSERT_TRUE(QV_Video_GetImage(pVideo, buffer.data()));
+
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
+  testsupport::PumpMessages(1500);
+  EXPECT_FALSE(QV_Video_GetImage(pVideo, buffer.data()));
+  const std::wstring still = L"C:\\feedwright_unplugged_" + std::wstring(CString(c.name).GetString()) + L".bmp";
+  ::DeleteFileW(still.c_str());
+  EXPECT_FALSE(QV_Video_SaveBMPFile(pVideo, CString(still.c_str())));
+  EXPECT_TRUE(testsupport::ReadWholeFile(still).empty()) << "no still of the last frame";
+  EXPECT_TRUE(QV_Video_Stop(pVideo));
+
+  ASSERT_NO_FATAL_FAILURE(PlugAndStartAgain(pVideo));
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  bool gotImage = false;
+  for (const ULONGLONG end = ::GetTickCount64() + 10000; !gotImage && ::GetTickCount64() < end;) {
+    testsupport::PumpMessages(200);
+    gotImage = QV_Video_GetImage(pVideo, buffer.data()) != FALSE;
+  }
+  ASSERT_TRUE(gotImage);
+  const testsupport::SceneCheck delivered =
+      testsupport::ReadScene(buffer.data(), kWidth, kHeight, VideoFrameBuffer::Stride(kWidth), true);
+  EXPECT_NEAR(delivered.tickSpacing, scene.TickSpacing(), 0.5);
+  EXPECT_TRUE(QV_Video_Stop(pVideo));
+}
+
+// With the camera unplugged no video is made: the back end says so and the manager hands out
+// none; plugged in again, the camera's video is made and shows it.
+TEST_P(FeedwrightHostTest, NoVideoIsMadeWithoutTheCameraAndOneIsOnceItIsBack) {
+  const BackEndCase& c = GetParam();
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
+  testsupport::PumpMessages(1000);
+  CString message;
+  CVideoInterface* pVideo = reinterpret_cast<CVideoInterface*>(1);
+  {
+    DialogDriver driver(20000);
+    driver.OnTemplate(IDD_VIDEO_SELECT, [&](DialogHands& hands) {
+      const std::vector<CString> offered = hands.ComboTexts(IDC_VIDEO_LIST);
+      hands.PickComboEntry(IDC_VIDEO_LIST, offered[0] == c.entry ? 0 : 1);
+      hands.Click(IDOK);
+    });
+    driver.OnCaption(L"Error", [&](DialogHands& hands) {
+      message = hands.Text(0xFFFF);  // a message box's text
+      hands.Click(IDOK);
+    });
+    pVideo = QV_VideoManager_GetVideo();
+  }
+  EXPECT_EQ(nullptr, pVideo);
+  EXPECT_EQ(CString(L"Can't Find Devices!"), message);
+
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
+  testsupport::PumpMessages(1500);
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
+  EXPECT_TRUE(ShowsScene(20000));
+  EXPECT_TRUE(QV_Video_Stop(pVideo));
+}
+
+// A host that ended without unplugging its camera (killed) leaves nothing behind once the camera's
+// host runs again: DirectShow's chooser, whose list was read while the first host ran, lists
+// the camera once.
+TEST_P(FeedwrightHostTest, TheCameraOfAHostStartedAgainAfterItWasKilledIsListedOnce) {
+  const BackEndCase& c = GetParam();
+  if (!c.asksForDevice) GTEST_SKIP() << "this back end lists no devices";
+  CVideoInterface* pVideo = nullptr;
+  {
+    DialogDriver driver(20000);
+    driver.OnTemplate(IDD_VIDEO_SELECT, [&](DialogHands& hands) {
+      const std::vector<CString> offered = hands.ComboTexts(IDC_VIDEO_LIST);
+      hands.PickComboEntry(IDC_VIDEO_LIST, offered[0] == c.entry ? 0 : 1);
+      hands.Click(IDOK);
+    });
+    pVideo = QV_VideoManager_GetVideo();
+  }
+  ASSERT_NE(nullptr, pVideo);
+  g_host->Kill();
+  delete g_host;
+  g_host = nullptr;
+  {
+    // The new host's plug reaches the video's windows while this thread takes messages, as a
+    // program's would.
+    std::atomic<bool> started = false;
+    std::thread start([&] {
+      g_host = new testsupport::RunningHost(testsupport::HostOptions{kCamera});
+      started = true;
+    });
+    while (!started) testsupport::PumpMessages(100);
+    start.join();
+  }
+  ASSERT_TRUE(g_host->Started());
+  testsupport::PumpMessages(2000);
+  const std::vector<std::wstring> devices = VideoInputDeviceNames();
+  EXPECT_EQ(1, std::count(devices.begin(), devices.end(),
+                          std::wstring(devicehost::FamilyInfo(devicehost::CameraFamily::Zentra3).friendlyName)));
+  std::vector<CString> offered;
+  {
+    DialogDriver driver(20000);
+    driver.OnTemplate(kDeviceChooser, [&](DialogHands& hands) {
+      offered = hands.ComboTexts(kChooserList);
+      hands.Click(IDOK);
+    });
+    driver.OnCaption(kFormatFrameCaption, [](DialogHands& hands) { hands.Click(IDOK); });
+    EXPECT_TRUE(QV_Video_Start(pVideo, &view_, 0));
+  }
+  EXPECT_EQ(1u, offered.size()) << "the camera under the name the chooser shows for it";
+  EXPECT_TRUE(ShowsScene(20000));
+  EXPECT_TRUE(QV_Video_Stop(pVideo));
+}
+
+void FeedwrightHostTest::RecordUntilUnplugged(const std::wstring& path, CVideoInterface*& pVideo) {
+  ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(GetParam(), pVideo));
+  ASSERT_TRUE(ShowsScene(20000));
+  ::DeleteFileW(path.c_str());
+  RecordTo(pVideo, path);
+  ASSERT_TRUE(QV_Video_IsSaving(pVideo));
+  testsupport::PumpMessages(2000);
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
+  testsupport::PumpMessages(1500);
+}
+
+void FeedwrightHostTest::PlugAndStartAgain(CVideoInterface* pVideo) {
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Plug));
+  testsupport::PumpMessages(1500);
+  ASSERT_TRUE(QV_Video_Start(pVideo, &view_, 0));
+  EXPECT_TRUE(ShowsScene(20000));
+}
+
+// A recording cut by an unplug is stopped and readable up to its last frame; with the camera
+// back the video starts and records again, and a second record request while that recording
+// runs leaves it recording.
+TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugStopsAndTheVideoRecordsAgainAfterAReplug) {
+  const BackEndCase& c = GetParam();
+  CVideoInterface* pVideo = nullptr;
+  const std::wstring name = std::wstring(CString(c.name).GetString());
+  const std::wstring cut = L"C:\\feedwright_cut_" + name + L".avi";
+  const std::wstring again = L"C:\\feedwright_again_" + name + L".avi";
+  ::DeleteFileW(again.c_str());
+  ASSERT_NO_FATAL_FAILURE(RecordUntilUnplugged(cut, pVideo));
+  QV_Video_StopSave(pVideo);
+  EXPECT_FALSE(QV_Video_IsSaving(pVideo));
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  size_t frames = 0;
+  EXPECT_NEAR(SceneOfRecording(cut, frames).tickSpacing, scene.TickSpacing(), 0.5);
+  EXPECT_GE(frames, 3u);
+  QV_Video_Stop(pVideo);
+
+  ASSERT_NO_FATAL_FAILURE(PlugAndStartAgain(pVideo));
+  RecordTo(pVideo, again);
+  ASSERT_TRUE(QV_Video_IsSaving(pVideo));
+  testsupport::PumpMessages(1000);
+  {
+    // Neither back end takes a record request while it records; a record dialog that shows
+    // nevertheless is answered with OK, as a person would.
+    const DWORD thread = ::GetCurrentThreadId();
+    std::thread answer([thread] {
+      ::Sleep(3000);
+      ::EnumThreadWindows(
+          thread,
+          [](HWND window, LPARAM) {
+            if (::GetDlgItem(window, kRecordPathEdit) != nullptr) ::PostMessageW(window, WM_COMMAND, IDOK, 0);
+            return TRUE;
+          },
+          0);
+    });
+    QV_Video_SaveVideo(pVideo, CString(cut.c_str()));
+    answer.join();
+  }
+  EXPECT_TRUE(QV_Video_IsSaving(pVideo)) << "the first recording runs on";
+  testsupport::PumpMessages(1500);
+  QV_Video_StopSave(pVideo);
+  EXPECT_FALSE(QV_Video_IsSaving(pVideo));
+  EXPECT_NEAR(SceneOfRecording(again, frames).tickSpacing, scene.TickSpacing(), 0.5);
+  EXPECT_GE(frames, 5u);
+  QV_Video_Stop(pVideo);
+  ::DeleteFileW(cut.c_str());
+  ::DeleteFileW(again.c_str());
+}
+
+// A recording cut by an unplug and never stopped by StopSave has ended once the video is started
+// again on the camera plugged in again: its file keeps what it held and nothing records.
+TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugIsKeptWhenTheVideoStartsAgain) {
+  const BackEndCase& c = GetParam();
+  CVideoInterface* pVideo = nullptr;
+  const std::wstring cut = L"C:\\feedwright_kept_" + std::wstring(CString(c.name).GetString()) + L".avi";
+  ASSERT_NO_FATAL_FAILURE(RecordUntilUnplugged(cut, pVideo));
+  QV_Video_Stop(pVideo);
+  ASSERT_NO_FATAL_FAILURE(PlugAndStartAgain(pVideo));
+  EXPECT_FALSE(QV_Video_IsSaving(pVideo));
+  testsupport::PumpMessages(1000);
+  size_t frames = 0;
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  EXPECT_NEAR(SceneOfRecording(cut, frames).tickSpacing, scene.TickSpacing(), 0.5);
+  EXPECT_GE(frames, 3u);
+  QV_Video_Stop(pVideo);
+  ::DeleteFileW(cut.c_str());
+}
+
+
 // Whether the camera's host has its stream open, waiting up to the time given for it to be so.
 bool Streams(const testsupport::RunningHost& host, DWORD waitMs) {
   for (const ULONGLONG end = ::GetTickCount64() + waitMs;; ::Sleep(100)) {
@@ -661,8 +972,7 @@ TEST_F(NamedCamerasTest, TheChoosersEntryIsTheCameraThatStreams) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, FeedwrightHostTest,
-                         ::testing::Values(BackEndCase{"Graphlet", L"DShowDisplay", true, false, true, TRUE},
-                                           BackEndCase{"Framelet", L"VFWVideo", false, true, false, FALSE}),
+                         ::testing::ValuesIn(kBackEnds),
                          [](const ::testing::TestParamInfo<BackEndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
