@@ -86,6 +86,10 @@ public:
   CMultiDocTemplate* m_pImageTemplate = nullptr;
 };
 
+// How long a camera may take to start: each start uploads the sensor's gamma curves, which
+// takes seconds, and more on a busy machine.
+constexpr DWORD kCameraStartMs = 60000;
+
 // Pumps messages until the condition holds or the time is up; whether it holds.
 bool WaitFor(const std::function<bool()>& condition, DWORD nMilliseconds = 10000) {
   for (const ULONGLONG end = ::GetTickCount64() + nMilliseconds; !condition();) {
@@ -338,7 +342,7 @@ protected:
   }
   CVideoView* OpenLiveVideo(OpenAnswers& answers) {
     {
-      DialogDriver driver(20000);
+      DialogDriver driver(kCameraStartMs);
       driver.OnTemplate(IDD_VIDEO_SELECT, [&](DialogHands& hands) {
         PickByText(hands, IDC_VIDEO_LIST, answers.strSource, answers.sourcesOffered);
       });
@@ -346,7 +350,7 @@ protected:
     }
     if (m_app.m_pCurrentVideo == nullptr) return nullptr;
     {
-      DialogDriver driver(20000);
+      DialogDriver driver(kCameraStartMs);
       driver.OnTemplate(kDeviceChooser, [&](DialogHands& hands) {
         PickByText(hands, kChooserList, answers.strCamera, answers.camerasOffered);
       });
@@ -364,7 +368,7 @@ protected:
     WaitFor([&] {
       CopyClientFromScreen(pView, onScreen);
       return SceneOf(onScreen).tickSpacing != 0;
-    }, 20000);
+    }, kCameraStartMs);
     return pView;
   }
 
@@ -521,6 +525,8 @@ TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheT
     pDoc->OnCloseDocument();
   }
   m_pDoc = nullptr;
+}
+
 // A command to the camera's host, given from another thread while this one takes messages: the
 // host tells the program's windows of a plug or an unplug and waits for them, as it would for
 // a program that runs.
