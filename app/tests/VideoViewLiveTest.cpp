@@ -48,7 +48,6 @@
 #include "tools/record/ObjectResult.h"
 #include "tools/resources/resource.h"
 #include "utils/ImageConverterModule.h"
-#include "video/dshow/DeviceChooser.h"
 #include "video/manager/Feedwright.h"
 #include "video/manager/resources/resource.h"
 
@@ -62,6 +61,7 @@ using testsupport::DialogHands;
 // The cameras this program plugs; other programs use other instances.
 constexpr std::uint32_t kCamera = 61;
 constexpr std::uint32_t kNamedCamera = 67;
+constexpr std::uint32_t kSecondNamedCamera = 68;
 // Graphlet's device chooser, and the system's property frame of the capture format as Wine
 // captions it, both shown by a DirectShow video's first start.
 constexpr int kDeviceChooser = 2000;
@@ -479,21 +479,22 @@ TEST_F(VideoViewLiveTest, ACameraOpenedAgainAfterCloseVideoShowsItsLivePicture) 
 // Two cameras, one plugged under a name of its own: each window is titled by the camera it
 // shows once that camera is chosen, and each starts at the top-left corner of the client area.
 TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheTopLeft) {
+  // Each camera under a name of its own: other programs' cameras, plugged meanwhile under the
+  // default name, are never the ones picked.
   const CString strNamed = L"Bench scope";
+  const CString strOther = L"Stage scope";
   testsupport::RunningHost named(testsupport::HostOptions{.camera = kNamedCamera, .name = strNamed.GetString()});
+  testsupport::RunningHost other(testsupport::HostOptions{.camera = kSecondNamedCamera, .name = strOther.GetString()});
   ASSERT_TRUE(named.Started());
+  ASSERT_TRUE(other.Started());
   OpenAnswers first;
   first.strCamera = strNamed;
   CVideoView* pNamedView = OpenLiveVideo(first);
   ASSERT_NE(nullptr, pNamedView);
-  // Other programs' cameras may be plugged beside these two while the test runs. The chooser
-  // shows the default camera, the aliased device, under its alias.
-  const CString strDefault = devicehost::kCameraFamilies[0].friendlyName;
   ASSERT_EQ(1, std::count(first.camerasOffered.begin(), first.camerasOffered.end(), strNamed));
+  ASSERT_EQ(1, std::count(first.camerasOffered.begin(), first.camerasOffered.end(), strOther));
   OpenAnswers second;
-  ASSERT_STREQ(kAliasedDeviceName, strDefault.GetString());
-  second.strCamera = kDeviceAlias;
-  ASSERT_NE(first.camerasOffered.end(), std::find(first.camerasOffered.begin(), first.camerasOffered.end(), second.strCamera));
+  second.strCamera = strOther;
   CVideoView* pOtherView = OpenLiveVideo(second);
   ASSERT_NE(nullptr, pOtherView);
   ASSERT_NE(pNamedView, pOtherView);
@@ -503,10 +504,11 @@ TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheT
   CopyClientFromScreen(pOtherView, onScreen);
   EXPECT_NEAR(SceneOf(onScreen).tickSpacing, scene.TickSpacing(), 0.5);
   EXPECT_TRUE(named.Status().streaming);
+  EXPECT_TRUE(other.Status().streaming);
   const struct {
     CVideoView* pView;
     CString strTitle;
-  } windows[] = {{pNamedView, strNamed}, {pOtherView, strDefault}};
+  } windows[] = {{pNamedView, strNamed}, {pOtherView, strOther}};
   for (const auto& window : windows) {
     SCOPED_TRACE(window.strTitle.GetString());
     EXPECT_STREQ(window.strTitle.GetString(), window.pView->GetDocument()->GetTitle().GetString());
@@ -520,7 +522,7 @@ TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheT
     EXPECT_EQ(CPoint(0, 0), rcChild.TopLeft());
   }
   EXPECT_FALSE(testsupport::SaveWindowPicture(m_hFrame, L"larkspire_two_cameras").empty());
-  // The named camera's document is closed before its host ends.
+  // The cameras' documents are closed before their hosts end.
   for (CDocument* pDoc : {static_cast<CDocument*>(pNamedView->GetDocument()), static_cast<CDocument*>(m_pDoc)}) {
     pDoc->OnCloseDocument();
   }
