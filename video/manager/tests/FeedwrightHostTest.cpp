@@ -630,10 +630,14 @@ devicehost::Status CameraCommand(devicehost::HostCommand command) {
   return devicehost::SendHostCommand(devicehost::CameraFamily::Zentra3, kCamera, command);
 }
 
+// The camera unplugged and plugged again under the video: a suite of its own, as its cases
+// wait on time limits, recordings and restarts.
+class FeedwrightUnplugTest : public FeedwrightHostTest {};
+
 // Live video whose camera is unplugged, stopped, (plugged again and started again,) stopped and
 // released: a release that never returns ends the child at the time limit instead of hanging
 // the test program.
-TEST_P(FeedwrightHostTest, ReleaseReturnsAfterAnUnplugUnderLiveVideo) {
+TEST_P(FeedwrightUnplugTest, ReleaseReturnsAfterAnUnplugUnderLiveVideo) {
   for (const bool replug : {false, true}) {
     SCOPED_TRACE(replug ? "plugged again and started" : "not plugged again");
     EXPECT_EQ(0u, testsupport::RunChildTest("UnplugChild.DISABLED_StopsAndReleasesTheVideo",
@@ -695,7 +699,7 @@ testsupport::SceneCheck SceneOfRecording(const std::wstring& path, size_t& frame
 
 // Once the camera is unplugged the video hands out no picture as live; plugged in again, the
 // same video started again shows the camera and gives its picture.
-TEST_P(FeedwrightHostTest, AnUnpluggedCameraGivesNoPictureAndTheVideoStartsAgainOnceItIsBack) {
+TEST_P(FeedwrightUnplugTest, AnUnpluggedCameraGivesNoPictureAndTheVideoStartsAgainOnceItIsBack) {
   const BackEndCase& c = GetParam();
   CVideoInterface* pVideo = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenStartedVideo(c, pVideo));
@@ -728,7 +732,7 @@ TEST_P(FeedwrightHostTest, AnUnpluggedCameraGivesNoPictureAndTheVideoStartsAgain
 
 // With the camera unplugged no video is made: the back end says so and the manager hands out
 // none; plugged in again, the camera's video is made and shows it.
-TEST_P(FeedwrightHostTest, NoVideoIsMadeWithoutTheCameraAndOneIsOnceItIsBack) {
+TEST_P(FeedwrightUnplugTest, NoVideoIsMadeWithoutTheCameraAndOneIsOnceItIsBack) {
   const BackEndCase& c = GetParam();
   ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommand(devicehost::HostCommand::Unplug));
   testsupport::PumpMessages(1000);
@@ -760,7 +764,7 @@ TEST_P(FeedwrightHostTest, NoVideoIsMadeWithoutTheCameraAndOneIsOnceItIsBack) {
 // A host that ended without unplugging its camera (killed) leaves nothing behind once the camera's
 // host runs again: DirectShow's chooser, whose list was read while the first host ran, lists
 // the camera once.
-TEST_P(FeedwrightHostTest, TheCameraOfAHostStartedAgainAfterItWasKilledIsListedOnce) {
+TEST_P(FeedwrightUnplugTest, TheCameraOfAHostStartedAgainAfterItWasKilledIsListedOnce) {
   const BackEndCase& c = GetParam();
   if (!c.asksForDevice) GTEST_SKIP() << "this back end lists no devices";
   CVideoInterface* pVideo = nullptr;
@@ -829,7 +833,7 @@ void FeedwrightHostTest::PlugAndStartAgain(CVideoInterface* pVideo) {
 // A recording cut by an unplug is stopped and readable up to its last frame; with the camera
 // back the video starts and records again, and a second record request while that recording
 // runs leaves it recording.
-TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugStopsAndTheVideoRecordsAgainAfterAReplug) {
+TEST_P(FeedwrightUnplugTest, ARecordingCutByAnUnplugStopsAndTheVideoRecordsAgainAfterAReplug) {
   const BackEndCase& c = GetParam();
   CVideoInterface* pVideo = nullptr;
   const std::wstring name = std::wstring(CString(c.name).GetString());
@@ -879,7 +883,7 @@ TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugStopsAndTheVideoRecordsAgainAf
 
 // A recording cut by an unplug and never stopped by StopSave has ended once the video is started
 // again on the camera plugged in again: its file keeps what it held and nothing records.
-TEST_P(FeedwrightHostTest, ARecordingCutByAnUnplugIsKeptWhenTheVideoStartsAgain) {
+TEST_P(FeedwrightUnplugTest, ARecordingCutByAnUnplugIsKeptWhenTheVideoStartsAgain) {
   const BackEndCase& c = GetParam();
   CVideoInterface* pVideo = nullptr;
   const std::wstring cut = L"C:\\feedwright_kept_" + std::wstring(CString(c.name).GetString()) + L".avi";
@@ -971,8 +975,9 @@ TEST_F(NamedCamerasTest, TheChoosersEntryIsTheCameraThatStreams) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, FeedwrightHostTest,
-                         ::testing::ValuesIn(kBackEnds),
-                         [](const ::testing::TestParamInfo<BackEndCase>& info) { return std::string(info.param.name); });
+std::string BackEndName(const ::testing::TestParamInfo<BackEndCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, FeedwrightHostTest, ::testing::ValuesIn(kBackEnds), BackEndName);
+INSTANTIATE_TEST_SUITE_P(BackEnds, FeedwrightUnplugTest, ::testing::ValuesIn(kBackEnds), BackEndName);
 
 }  // namespace
