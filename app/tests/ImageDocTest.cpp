@@ -364,7 +364,14 @@ class CWriteProtectedFolder {
 public:
   explicit CWriteProtectedFolder(const CString& strFolder) : m_strFolder(strFolder) {
     ::SetFileAttributesW(m_strFolder, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY);
-    RunOnHost(L"+i", true);
+    // A probe made just before the flag took hold cannot be removed under it: it is removed
+    // with the flag off, and the flag set again.
+    for (int nTry = 0; nTry < 5; ++nTry) {
+      RunOnHost(L"+i", true);
+      if (::GetFileAttributesW(Probe()) == INVALID_FILE_ATTRIBUTES) break;
+      StartOnHost(L"-i");
+      for (int i = 0; i < 100 && !::DeleteFileW(Probe()); ++i) ::Sleep(50);
+    }
   }
   ~CWriteProtectedFolder() {
     RunOnHost(L"-i", false);
@@ -374,27 +381,31 @@ public:
   CWriteProtectedFolder& operator=(const CWriteProtectedFolder&) = delete;
   // Whether the folder takes no new file now.
   bool Protected() const {
-    const CString strProbe = m_strFolder + L"\\probe.txt";
-    HANDLE hFile = ::CreateFileW(strProbe, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE hFile = ::CreateFileW(Probe(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) return true;
     ::CloseHandle(hFile);
-    ::DeleteFileW(strProbe);
+    ::DeleteFileW(Probe());
     return false;
   }
 
 private:
   // The host's program runs apart from Wine's processes: its end is seen in the folder.
   void RunOnHost(LPCWSTR lpszFlag, bool bProtected) const {
+    if (!StartOnHost(lpszFlag)) return;
+    for (int i = 0; i < 100 && Protected() != bProtected; ++i) ::Sleep(50);
+  }
+  bool StartOnHost(LPCWSTR lpszFlag) const {
     const std::string strUnix = larkspire_test::UnixPathOf(m_strFolder);
-    if (strUnix.empty()) return;
+    if (strUnix.empty()) return false;
     std::wstring command = std::wstring(L"/usr/bin/chattr ") + lpszFlag + L" \"" + std::wstring(strUnix.begin(), strUnix.end()) + L"\"";
     STARTUPINFOW si{sizeof(si)};
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process)) return;
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &process)) return false;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
-    for (int i = 0; i < 100 && Protected() != bProtected; ++i) ::Sleep(50);
+    return true;
   }
+  CString Probe() const { return m_strFolder + L"\\probe.txt"; }
 
   CString m_strFolder;
 };
