@@ -96,7 +96,7 @@ HWND FindViewer() {
 
 // Ends every process of this prefix running one of the programs (a viewer may wait behind a
 // message box, so its windows do not tell).
-void EndPrograms(std::initializer_list<const wchar_t*> names) {
+void EndPrograms(const std::vector<const wchar_t*>& names) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return;
   PROCESSENTRY32W entry{};
@@ -192,59 +192,91 @@ void EndMonitor(const wchar_t* windowName, PROCESS_INFORMATION& process) {
   process = {};
 }
 
-class ButtonChainTest : public testing::Test {
+// What one family's chain is made of: its monitor, where its driver and monitor keep their
+// values, its camera and the programs a press may start.
+struct ChainFamily {
+  const wchar_t* monitor;  // the program's window class, and its name without ".exe"
+  const wchar_t* captureKey;
+  const wchar_t* userKey;
+  const wchar_t* workingFolder;
+  testsupport::HostOptions host;
+  std::vector<const wchar_t*> startedPrograms;
+};
+
+// One family's camera in a device host, its driver's working folder of the test's own, and the
+// viewer placed clear of Wine's own tray window at the screen's top left; every program the
+// chain started is ended after the test.
+class ButtonChainFixture : public testing::Test {
  protected:
+  explicit ButtonChainFixture(const ChainFamily& family) : family_(family), working_(family.workingFolder) {}
+
   void SetUp() override {
-    ASSERT_EQ(FindWindowW(L"Plugwatch", nullptr), nullptr) << "no monitor may run before the test";
+    ASSERT_EQ(FindWindowW(family_.monitor, nullptr), nullptr) << "no monitor may run before the test";
     CreateDirectoryW((working_ / L"Resource").GetString(), nullptr);
-    const std::wstring folder(working_.Path().GetString());
-    values_.push_back(TextValue(HKEY_LOCAL_MACHINE, monitor_test::kCaptureKey, L"WorkingFolder", folder));
-    const DWORD height = kSnapshotHeight;
-    values_.push_back(std::make_unique<ScopedValue>(HKEY_LOCAL_MACHINE, monitor_test::kCaptureKey, L"SnapShotSize",
-                                                    REG_DWORD, &height, DWORD{sizeof height}));
-    // The viewer clear of Wine's own tray window at the screen's top left.
-    values_.push_back(TextValue(HKEY_CURRENT_USER, L"SOFTWARE\\Corvane\\Zentra3", L"X_POS", L"300"));
-    values_.push_back(TextValue(HKEY_CURRENT_USER, L"SOFTWARE\\Corvane\\Zentra3", L"Y_POS", L"150"));
-    // The driver reads the snapshot size when the camera starts.
-    host_.emplace(testsupport::HostOptions{kChainCamera});
-    ASSERT_TRUE(host_->Started());
+    values_.push_back(TextValue(HKEY_LOCAL_MACHINE, family_.captureKey, L"WorkingFolder", working_.Path().GetString()));
+    values_.push_back(TextValue(HKEY_CURRENT_USER, family_.userKey, L"X_POS", L"300"));
+    values_.push_back(TextValue(HKEY_CURRENT_USER, family_.userKey, L"Y_POS", L"150"));
   }
 
   void TearDown() override {
-    EndPrograms({L"Snapwick.exe", L"AmCap.exe", L"SnapRelay.exe"});
-    EndMonitor(L"Plugwatch", monitor_);
+    EndPrograms(family_.startedPrograms);
+    EndMonitor(family_.monitor, monitor_);
     host_.reset();
     while (!values_.empty()) values_.pop_back();
   }
 
-  bool StartMonitor() { return StartProgram(L"Plugwatch.exe", L"Plugwatch", monitor_); }
+  // The driver reads its stored values when the camera starts: the values first, then this.
+  void StartHost() {
+    host_.emplace(family_.host);
+    ASSERT_TRUE(host_->Started());
+  }
 
-  // The snapshot button held for a while (the driver polls it every 200 ms), then let go.
-  void PressSnapshot() {
-    ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra3, kChainCamera,
-                                          devicehost::HostCommand::PressSnapshot),
+  bool StartMonitor() { return StartProgram((std::wstring(family_.monitor) + L".exe").c_str(), family_.monitor, monitor_); }
+
+  // The snapshot button held for `heldMs`, then let go.
+  void PressSnapshot(DWORD heldMs) {
+    ASSERT_EQ(devicehost::SendHostCommand(family_.host.family, family_.host.camera, devicehost::HostCommand::PressSnapshot),
               kernel::STATUS_SUCCESS);
-    Sleep(700);
-    ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra3, kChainCamera,
-                                          devicehost::HostCommand::ReleaseSnapshot),
+    Sleep(heldMs);
+    ASSERT_EQ(devicehost::SendHostCommand(family_.host.family, family_.host.camera, devicehost::HostCommand::ReleaseSnapshot),
               kernel::STATUS_SUCCESS);
   }
 
+  DWORD Capture(const wchar_t* name) const { return CaptureValue(name, family_.captureKey); }
   std::wstring WorkingFile(const wchar_t* name) const { return std::wstring((working_ / name).GetString()); }
+  std::wstring SnapshotPath() const { return WorkingFile(L"Resource\\Image.DAT"); }
 
-  void PlaceSnapwick() { PlaceViewer(windowsFolder_, L"Snapwick.exe"); }
-
-  // The snapshot the driver wrote, checked for the snapshot size's layout.
-  std::string Snapshot() const {
-    return SnapshotOfSize(WorkingFile(L"Resource\\Image.DAT"), kSnapshotWidth, kSnapshotHeight);
-  }
-
-  testsupport::TemporaryFolder working_{L"button-chain"};
+  const ChainFamily& family_;
+  testsupport::TemporaryFolder working_;
   // Put back only once TearDown has ended the programs that run from there.
   monitor_test::PlacedFiles windowsFolder_{monitor_test::WindowsFolder()};
   std::vector<std::unique_ptr<ScopedValue>> values_;
   std::optional<testsupport::RunningHost> host_;
   PROCESS_INFORMATION monitor_{};
+};
+
+const ChainFamily kZentra3Chain{L"Plugwatch", monitor_test::kCaptureKey, L"SOFTWARE\\Corvane\\Zentra3", L"button-chain",
+                                testsupport::HostOptions{kChainCamera}, {L"Snapwick.exe", L"AmCap.exe", L"SnapRelay.exe"}};
+
+class ButtonChainTest : public ButtonChainFixture {
+ protected:
+  ButtonChainTest() : ButtonChainFixture(kZentra3Chain) {}
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ButtonChainFixture::SetUp());
+    const DWORD height = kSnapshotHeight;
+    values_.push_back(std::make_unique<ScopedValue>(HKEY_LOCAL_MACHINE, family_.captureKey, L"SnapShotSize",
+                                                    REG_DWORD, &height, DWORD{sizeof height}));
+    ASSERT_NO_FATAL_FAILURE(StartHost());
+  }
+
+  // The driver polls the button every 200 ms.
+  void PressSnapshot() { ButtonChainFixture::PressSnapshot(700); }
+
+  void PlaceSnapwick() { PlaceViewer(windowsFolder_, L"Snapwick.exe"); }
+
+  // The snapshot the driver wrote, checked for the snapshot size's layout.
+  std::string Snapshot() const { return SnapshotOfSize(SnapshotPath(), kSnapshotWidth, kSnapshotHeight); }
 };
 
 TEST_F(ButtonChainTest, WithAStreamThePressShowsTheDriversSnapshotInSnapwick) {
@@ -256,7 +288,7 @@ TEST_F(ButtonChainTest, WithAStreamThePressShowsTheDriversSnapshotInSnapwick) {
 
   HWND viewer = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (viewer = FindViewer()) != nullptr; }, 20000)) << "Snapwick shows no snapshot";
-  EXPECT_EQ(CaptureValue(L"SnapShotStatus"), 0u) << "the monitor acknowledged the snapshot";
+  EXPECT_EQ(Capture(L"SnapShotStatus"), 0u) << "the monitor acknowledged the snapshot";
 
   const std::string file = Snapshot();
   ASSERT_FALSE(file.empty());
@@ -285,7 +317,7 @@ TEST_F(ButtonChainTest, WithSnapRelayInItsPlaceThePressIsOneConnectionToTheCaptu
   server.Stop();
   EXPECT_EQ(server.Connections(), 1);
   EXPECT_EQ(server.Bytes(), 0);
-  EXPECT_EQ(CaptureValue(L"SnapShotStatus"), 0u);
+  EXPECT_EQ(Capture(L"SnapShotStatus"), 0u);
 }
 
 TEST_F(ButtonChainTest, WithoutAStreamThePressStartsAmCapOnlyWhileNoneIsOpen) {
@@ -295,14 +327,14 @@ TEST_F(ButtonChainTest, WithoutAStreamThePressStartsAmCapOnlyWhileNoneIsOpen) {
   const bool started = StartMonitor();
   SetEnvironmentVariableW(L"AMCAP_STANDIN_LOG", nullptr);
   ASSERT_TRUE(started);
-  ASSERT_EQ(CaptureValue(L"TWAINRunning"), 0u);
+  ASSERT_EQ(Capture(L"TWAINRunning"), 0u);
 
   PressSnapshot();
   ASSERT_TRUE(WaitFor([&] { return LinesOf(log) >= 1 && FindWindowW(L"AmCap", nullptr); }, 20000));
-  EXPECT_EQ(CaptureValue(L"SnapShotStatus"), 0u);
+  EXPECT_EQ(Capture(L"SnapShotStatus"), 0u);
   // Pressed again while AmCap's window is open: acknowledged, and nothing more started.
   PressSnapshot();
-  EXPECT_TRUE(WaitFor([] { return CaptureValue(L"SnapShotStatus") == 0; }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return Capture(L"SnapShotStatus") == 0; }, 10000));
   Sleep(2000);
   EXPECT_EQ(LinesOf(log), 1);
 }
@@ -383,32 +415,21 @@ SIZE WindowSize(HWND window) {
   return {r.right - r.left, r.bottom - r.top};
 }
 
-class Zentra5ButtonChainTest : public testing::Test {
+const ChainFamily kZentra5Chain{L"Plugwatch5x", monitor_test::kCapture5Key, L"SOFTWARE\\Corvane\\Zentra5",
+                                L"button-chain-5x",
+                                testsupport::HostOptions{.camera = kChain5Camera, .product = 0x0501,
+                                                         .family = devicehost::CameraFamily::Zentra5},
+                                {L"Snapwick5x.exe"}};
+
+class Zentra5ButtonChainTest : public ButtonChainFixture {
  protected:
+  Zentra5ButtonChainTest() : ButtonChainFixture(kZentra5Chain) {}
+
   void SetUp() override {
-    ASSERT_EQ(FindWindowW(L"Plugwatch5x", nullptr), nullptr) << "no monitor may run before the test";
-    CreateDirectoryW((working_ / L"Resource").GetString(), nullptr);
-    values_.push_back(
-        TextValue(HKEY_LOCAL_MACHINE, monitor_test::kCapture5Key, L"WorkingFolder", working_.Path().GetString()));
-    values_.push_back(TextValue(HKEY_CURRENT_USER, L"SOFTWARE\\Corvane\\Zentra5", L"X_POS", L"300"));
-    values_.push_back(TextValue(HKEY_CURRENT_USER, L"SOFTWARE\\Corvane\\Zentra5", L"Y_POS", L"150"));
-    testsupport::HostOptions options{kChain5Camera};
-    options.family = devicehost::CameraFamily::Zentra5;
-    options.product = 0x0501;
-    host_.emplace(options);
-    ASSERT_TRUE(host_->Started());
+    ASSERT_NO_FATAL_FAILURE(ButtonChainFixture::SetUp());
+    ASSERT_NO_FATAL_FAILURE(StartHost());
     ASSERT_NO_FATAL_FAILURE(PlaceViewer(windowsFolder_, L"Snapwick5x.exe"));
   }
-
-  void TearDown() override {
-    EndPrograms({L"Snapwick5x.exe"});
-    EndMonitor(L"Plugwatch5x", monitor_);
-    host_.reset();
-    while (!values_.empty()) values_.pop_back();
-  }
-
-  DWORD Capture(const wchar_t* name) const { return CaptureValue(name, monitor_test::kCapture5Key); }
-  std::wstring SnapshotPath() const { return std::wstring((working_ / L"Resource\\Image.DAT").GetString()); }
 
   // The snapshot file once it holds the whole picture of width x height (the driver may still
   // be writing it when the status is set).
@@ -417,12 +438,6 @@ class Zentra5ButtonChainTest : public testing::Test {
     WaitFor([&] { return testsupport::ReadWholeFile(CString(SnapshotPath().c_str())).size() >= whole; }, 10000);
     return SnapshotOfSize(SnapshotPath(), width, height);
   }
-
-  testsupport::TemporaryFolder working_{L"button-chain-5x"};
-  monitor_test::PlacedFiles windowsFolder_{monitor_test::WindowsFolder()};
-  std::vector<std::unique_ptr<ScopedValue>> values_;
-  std::optional<testsupport::RunningHost> host_;
-  PROCESS_INFORMATION monitor_{};
 };
 
 // The button held for three seconds (the driver needs three pressed polls, more than a second),
@@ -435,18 +450,12 @@ TEST_F(Zentra5ButtonChainTest, APressDuringAStreamIsFlaggedWrittenAndShownBySnap
   ASSERT_EQ(Capture(L"SnapShotSize"), DWORD{kHeight});
   ASSERT_EQ(Capture(L"TWAINRunning"), 1u);
   DeleteFileW(SnapshotPath().c_str());
-  ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kChain5Camera,
-                                        devicehost::HostCommand::PressSnapshot),
-            kernel::STATUS_SUCCESS);
-  Sleep(3000);
-  ASSERT_EQ(devicehost::SendHostCommand(devicehost::CameraFamily::Zentra5, kChain5Camera,
-                                        devicehost::HostCommand::ReleaseSnapshot),
-            kernel::STATUS_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(PressSnapshot(3000));
   ASSERT_TRUE(WaitFor([&] { return Capture(L"SnapShotStatus") == 1; }, 10000)) << "the driver flags the press";
   const std::string file = WrittenSnapshot(kWidth, kHeight);
   ASSERT_FALSE(file.empty());
 
-  ASSERT_TRUE(StartProgram(L"Plugwatch5x.exe", L"Plugwatch5x", monitor_));
+  ASSERT_TRUE(StartMonitor());
   HWND viewer = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (viewer = FindViewer()) != nullptr; }, 20000)) << "Snapwick5x shows no snapshot";
   EXPECT_TRUE(WaitFor([&] { return Capture(L"SnapShotStatus") == 0; }, 5000)) << "the monitor acknowledged it";
