@@ -35,8 +35,14 @@ void EditCurrentRow(TRecordset& rs, TSetColumns setColumns, BOOL bAddWhenMissing
 // larger one overflows the ruler's labels.
 constexpr double kLargestPixelSize = 1.0e6;
 
+// A calibration that can be read back as it is written: its label fits its column and both
+// pixel sizes are usable.
+BOOL IsUsableCalibration(const CString& strLabel, double dX, double dY) {
+  return FitsSettingsColumn(strLabel) && IsUsablePixelSize(dX) && IsUsablePixelSize(dY);
+}
+
 BOOL IsUsableRow(const CCalibConfig& rs) {
-  return FitsSettingsColumn(rs.m_strScaleName) && IsUsablePixelSize(rs.m_dPerPixX) && IsUsablePixelSize(rs.m_dPerPixY);
+  return IsUsableCalibration(rs.m_strScaleName, rs.m_dPerPixX, rs.m_dPerPixY);
 }
 
 // The labels, one to a line (a label too long for its column shortened), in one message.
@@ -50,10 +56,6 @@ void ReportUnusableCalibrations(const std::vector<CString>& labels) {
     strText += L"\n\"" + (strLabel.GetLength() > kShownLabelMax ? strLabel.Left(kShownLabelMax) + L"..." : strLabel) + L"\"";
   }
   AfxMessageBox(strText, MB_OK | MB_ICONWARNING);
-}
-
-BOOL IsWritableCalibration(const CString& strLabel, double dX, double dY) {
-  return FitsSettingsColumn(strLabel) && IsUsablePixelSize(dX) && IsUsablePixelSize(dY);
 }
 
 }  // namespace
@@ -174,7 +176,7 @@ BOOL ReadCalibration(const CString& strLabel, S_Calibration* pCalibration) {
 }
 
 void WriteCalibrationSize(const CString& strLabel, double dX, double dY) {
-  if (!IsWritableCalibration(strLabel, dX, dY)) return;
+  if (!IsUsableCalibration(strLabel, dX, dY)) return;
   CCalibConfig rs;
   rs.SelectLabel(strLabel);
   try {
@@ -195,7 +197,7 @@ void WriteCalibrationSize(const CString& strLabel, double dX, double dY) {
 }
 
 void AddCalibration(const S_Calibration& calibration) {
-  if (!IsWritableCalibration(calibration.strName, calibration.dX, calibration.dY)) return;
+  if (!IsUsableCalibration(calibration.strName, calibration.dX, calibration.dY)) return;
   CCalibConfig rs;
   try {
     rs.Open();
