@@ -39,5 +39,7 @@ void CDlgEnterDis::OnOK() {
     calibtool::ShowImplausiblePixelSize();
     return;
   }
+  m_dSizeX = solved ? sx : 0.0;
+  m_dSizeY = solved ? sy : 0.0;
   EndDialog(IDOK);
 }

@@ -16,6 +16,10 @@ class CDlgEnterDis : public CDialog {
   // The two measured perpendiculars, in picture pixels.
   calibtool::Perpendicular m_perpendicular1;
   calibtool::Perpendicular m_perpendicular2;
+  // After OK: the pixel sizes the two distances give, solved on the object; 0 when they have
+  // no solution.
+  double m_dSizeX = 0.0;
+  double m_dSizeY = 0.0;
 
  protected:
   void OnOK() override;

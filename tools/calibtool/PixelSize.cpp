@@ -1,8 +1,6 @@
 #include "calibtool/PixelSize.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cwchar>
 #include <cwctype>
 
 #include "calibtool/CalibToolStrings.h"
@@ -35,7 +33,6 @@ bool ParseDecimal(const CString& text, double* pValue) {
   CString trimmed(text);
   trimmed.Trim(L" \t");
   const wchar_t* p = trimmed.GetString();
-  const wchar_t* const start = p;
   if (*p == L'+' || *p == L'-') ++p;
   int digits = 0;
   while (std::iswdigit(*p)) ++p, ++digits;
@@ -51,12 +48,8 @@ bool ParseDecimal(const CString& text, double* pValue) {
     while (std::iswdigit(*p)) ++p;
   }
   if (*p != L'\0') return false;
-  errno = 0;
-  wchar_t* end = nullptr;
-  const double value = std::wcstod(start, &end);
-  if (end != p || !std::isfinite(value)) return false;
-  *pValue = value;
-  return true;
+  // A plain decimal from here on: the framework reads it as every other number field does.
+  return AfxParseDouble(trimmed, pValue) != FALSE;
 }
 
 void DDX_Decimal(CDataExchange* pDX, int nIDC, double& value) {

@@ -179,12 +179,7 @@ void CToolCalib::AskDistances(const std::vector<calibtool::Perpendicular>& perpe
   if (dlg.DoModal() != IDOK || !*alive || !IsRoundWaiting(nRound, nMode)) return;
   // Solved on the object, from the unrounded perpendiculars: the pixel-space perpendicular of
   // a tilted micrometer is not the object's once the pixels are not square.
-  double sx = 0.0, sy = 0.0;
-  if (!calibtool::SolveTwoAxes(perpendiculars[0], dlg.m_dDis1, perpendiculars[1], dlg.m_dDis2, &sx,
-                               &sy)) {
-    sx = sy = 0.0;
-  }
-  AddRowIfUsable(sx, sy);
+  AddRowIfUsable(dlg.m_dSizeX, dlg.m_dSizeY);
 }
 
 void CToolCalib::UnDo() {
