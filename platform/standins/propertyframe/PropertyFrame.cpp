@@ -16,6 +16,12 @@ namespace {
 class FramePage final : public IPropertyPageSite {
  public:
   FramePage(IPropertyPage* page, LCID locale) : page_(page), locale_(locale) {}
+  // The page is let go of the objects and the site before the frame's hold on it ends.
+  ~FramePage() {
+    page_->SetObjects(0, nullptr);
+    page_->SetPageSite(nullptr);
+    page_->Release();
+  }
   FramePage(const FramePage&) = delete;
   FramePage& operator=(const FramePage&) = delete;
 
@@ -152,9 +158,6 @@ HRESULT ShowFrame(const OCPFIPARAMS& params) {
     info.cb = sizeof(info);
     if (FAILED(page->SetPageSite(frame)) || FAILED(page->SetObjects(params.cObjects, params.lplpUnk)) ||
         FAILED(page->GetPageInfo(&info))) {
-      page->SetObjects(0, nullptr);
-      page->SetPageSite(nullptr);
-      page->Release();
       delete frame;
       continue;
     }
@@ -191,12 +194,7 @@ HRESULT ShowFrame(const OCPFIPARAMS& params) {
   const INT_PTR shown = PropertySheetW(&header);
   tl_placeFrame = false;
 
-  for (FramePage* frame : frames) {
-    frame->Page()->SetObjects(0, nullptr);
-    frame->Page()->SetPageSite(nullptr);
-    frame->Page()->Release();
-    delete frame;
-  }
+  for (FramePage* frame : frames) delete frame;
   return shown < 0 ? E_FAIL : S_OK;
 }
 
