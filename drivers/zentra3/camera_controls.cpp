@@ -12,8 +12,6 @@ using namespace kernel;
 
 namespace {
 
-bool InRange(std::int32_t v, const ControlRange& r) { return v >= r.minimum && v <= r.maximum; }
-
 ControlValue Reported(std::int32_t value, std::uint32_t flags, std::uint32_t capabilities) {
   // Every get reports the value as an unsigned 16-bit number.
   return {static_cast<std::int32_t>(static_cast<std::uint32_t>(value) & 0xFFFF), flags, capabilities};

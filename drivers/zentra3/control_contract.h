@@ -132,6 +132,8 @@ struct ControlRange {
   std::int32_t step;
 };
 
+inline bool InRange(std::int32_t v, const ControlRange& r) { return v >= r.minimum && v <= r.maximum; }
+
 // The defaults table shared by every camera the driver serves, as it stands before the first
 // device start; each start replaces it from the camera's DefaultSetting\<sensor code> key.
 struct ControlDefaults {

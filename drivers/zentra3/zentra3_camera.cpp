@@ -139,7 +139,7 @@ NTSTATUS Zentra3Camera::ApplyStoredSettings() {
     const bool automatic = row.automatic && state.*row.automatic;
     // With automatic exposure the stored Exposure is the step that was in use (a save writes it
     // so): the engine takes it up again rather than starting over from step 1.
-    if (row.id == kCtlExposure && automatic && value >= row.range.minimum && value <= row.range.maximum) {
+    if (row.id == kCtlExposure && automatic && InRange(value, row.range)) {
       state.exposureStep = value;
     }
     controls_.Set(row.id, value, automatic ? kFlagAuto : kFlagManual);

@@ -8,6 +8,7 @@
 
 #include "drivers/zentra3/colour/tone_curve.h"
 #include "drivers/zentra3/testsupport/device_fixture.h"
+#include "drivers/zentra3/testsupport/test_folder.h"
 #include "drivers/zentra3/camera_parts.h"
 #include "kernel/file.h"
 #include "sim/zentra3/sensor_models.h"
@@ -225,8 +226,7 @@ struct CaptureGammaFolder {
     std::ofstream(root / "C" / "Scope" / "Resource" / "8.dat", std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("camera_parts_gamma_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::path root = zentrax::testing::OwnTestFolder("camera_parts_gamma");
   kernel::ScopedDosDevicesRoot scope{root};
 };
 
