@@ -28,7 +28,6 @@ using monitor_test::PumpUntil;
 
 constexpr std::uint32_t kRepairCamera = 63;
 constexpr std::uint32_t kStormCamera = 65;
-constexpr wchar_t kZentra5Capture[] = L"SYSTEM\\Corvane\\Zentra5\\Capture";
 
 // The driver package folder with the stand-in installer and the family's INF for one test; the
 // log of the installer's command lines beside the test program.
@@ -79,7 +78,7 @@ TEST(DriverRepairWindow, AClassDriverCameraGetsTheFamilysDriverOncePerAppearance
   ASSERT_TRUE(installer.Placed());
   // As a driver that never started leaves it.
   const DWORD notReady = 0;
-  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kZentra5Capture, L"DeviceReady", REG_DWORD, &notReady, sizeof notReady),
+  ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, monitor_test::kCapture5Key, L"DeviceReady", REG_DWORD, &notReady, sizeof notReady),
             ERROR_SUCCESS);
   const std::string expectedRun = "\"" + Narrow(installer.Program()) + "\" /f /lm";
   {
@@ -99,7 +98,7 @@ TEST(DriverRepairWindow, AClassDriverCameraGetsTheFamilysDriverOncePerAppearance
     // Unplugged (the host ends) and plugged in again under the class driver: one more run.
     ASSERT_TRUE(host->Stop());
     ASSERT_TRUE(PumpUntil([&] { return window.Monitor().TrayState() == 0; }, 10000));
-    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kZentra5Capture, L"DeviceReady", REG_DWORD, &notReady,
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, monitor_test::kCapture5Key, L"DeviceReady", REG_DWORD, &notReady,
                               sizeof notReady),
               ERROR_SUCCESS);
     host = std::make_unique<testsupport::RunningHost>(ClassDriverCamera());

@@ -68,6 +68,13 @@ struct BackEndCase {
   BOOL keptBmpResult;      // SaveJPGFile's result for an extension no encoder has (the BMP stays)
 };
 
+// Starts a recording into the path, as the record dialog's OK does.
+void RecordTo(CVideoInterface* pVideo, const std::wstring& path) {
+  DialogDriver driver(20000);
+  driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
+  QV_Video_SaveVideo(pVideo, CString(path.c_str()));
+}
+
 // A view of the camera's size and the installed back ends, as the video document has them.
 class VideoViewFixture : public ::testing::Test {
 protected:
@@ -129,9 +136,7 @@ protected:
     const std::wstring path =
         L"C:\\feedwright_" + std::wstring(stem) + L"_" + std::wstring(CString(c.name).GetString()) + L".avi";
     ::DeleteFileW(path.c_str());
-    DialogDriver driver(20000);
-    driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
-    QV_Video_SaveVideo(pVideo, CString(path.c_str()));
+    RecordTo(pVideo, path);
     return path;
   }
 
@@ -677,13 +682,6 @@ TEST_F(UnplugChild, DISABLED_StopsAndReleasesTheVideo) {
   QV_Video_Release(pVideo);
   std::printf("Release took %llu ms\n", ::GetTickCount64() - before);
   EXPECT_FALSE(QV_Video_IsInit(pVideo));
-}
-
-// Starts a recording into the path, as the record dialog's OK does.
-void RecordTo(CVideoInterface* pVideo, const std::wstring& path) {
-  DialogDriver driver(20000);
-  driver.OnTemplate(kRecordDialog, [](DialogHands& hands) { hands.Click(IDOK); });
-  QV_Video_SaveVideo(pVideo, CString(path.c_str()));
 }
 
 // The scene in the first frame of a recording that both readers take whole; nothing found when
