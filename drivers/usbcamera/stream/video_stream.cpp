@@ -48,7 +48,10 @@ NTSTATUS VideoStream::Open(std::span<const std::uint8_t> format) {
   std::uint32_t rawFrameLength = 0;
   NTSTATUS status = camera_.AllocateBandwidth(format, rawFrameLength);
   if (!NT_SUCCESS(status)) {
-    // What the camera did reserve (sensor power, alternate setting) is given back.
+    // What the camera did reserve (sensor power, alternate setting) is given back. The camera's
+    // reason is not passed on: a stream that cannot be prepared fails its open with
+    // STATUS_INVALID_PARAMETER, the framework's one answer to a failed open, which both
+    // families' stream requests are answered with.
     camera_.FreeBandwidth();
     return kernel::STATUS_INVALID_PARAMETER;
   }

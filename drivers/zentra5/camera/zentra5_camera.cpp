@@ -96,7 +96,7 @@ NTSTATUS Zentra5Camera::AllocateBandwidth(std::span<const std::uint8_t> format, 
   settings_.WriteDword(Key::Capture, value::Resolution, windowWidth_ < 640 ? 240u : 480u);
 
   // A camera that refuses the window would stream nothing the reads can take: the stream
-  // does not open, and the host hears why.
+  // does not open.
   const NTSTATUS negotiated = ProbeVideoStreaming(uvc_, windowWidth_);
   if (!NT_SUCCESS(negotiated)) return negotiated;
   NTSTATUS status = STATUS_UNSUCCESSFUL;
