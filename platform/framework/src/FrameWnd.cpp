@@ -111,6 +111,8 @@ int CFrameWnd::OnCreate(LPCREATESTRUCTW lpcs) {
 int CFrameWnd::OnCreateHelper(LPCREATESTRUCTW lpcs, CCreateContext* pContext) {
   if (CWnd::OnCreate(lpcs) == -1) return -1;
   if (!OnCreateClient(lpcs, pContext)) return -1;
+  // The status bar made after this (in a derived OnCreate) starts with the idle message.
+  PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
   // The layout once the children are there.
   RecalcLayout();
   return 0;

@@ -396,6 +396,8 @@ TEST(BarMdiFrame, BarsTakeTheirEdgesAndTheClientTheRest) {
   ASSERT_TRUE(pFrame->LoadFrame(IDR_TEST_MAINFRAME));
   HWND hFrame = pFrame->GetSafeHwnd();
   pFrame->ShowWindow(SW_SHOW);
+  PumpMessages(20);
+  EXPECT_EQ(pFrame->m_status.GetPaneText(0), CString(L"Ready")) << "the idle message from the start";
   HWND hFloating = ::GetParent(::GetParent(pFrame->m_floating.GetSafeHwnd()));
   EXPECT_TRUE(::IsWindowVisible(hFloating));
   for (const CSize& size : {CSize(640, 480), CSize(500, 420)}) {
