@@ -56,7 +56,8 @@ BEGIN_MESSAGE_MAP(CVideoDoc, CDocument)
   ON_COMMAND(ID_CLOSE_VIDEO, &CVideoDoc::OnCloseVideo)
 END_MESSAGE_MAP()
 
-CVideoDoc::CVideoDoc() : m_pVideo(nullptr), m_nUnit(0), m_hResultList{}, m_bResultsChanged(FALSE) {
+CVideoDoc::CVideoDoc()
+    : m_pVideo(nullptr), m_nUnit(0), m_hResultList{}, m_bResultsChanged(FALSE), m_bCameraFoundGone(FALSE) {
   try {
     const S_VideoDocSettings settings = ReadVideoDocSettings();
     m_nUnit = ValidUnitIndex(settings.nUnit);
@@ -99,8 +100,12 @@ void CVideoDoc::OnCloseDocument() {
   QV_Video_SetCapture(m_pVideo, FALSE);
   CMainFrame* pMainFrame = DocumentMainFrame();
   CDocument::OnCloseDocument();
-  // The document is gone: the result bar shows the child now active, or nothing.
-  if (pMainFrame != nullptr) pMainFrame->RefreshActiveChild();
+  // The document is gone: the result bar shows the child now active, or nothing, and the
+  // status bar no longer counts its camera.
+  if (pMainFrame != nullptr) {
+    pMainFrame->RefreshActiveChild();
+    pMainFrame->RefreshCameraMessage();
+  }
 }
 
 void CVideoDoc::LoadCalibrations() {

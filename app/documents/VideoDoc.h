@@ -52,6 +52,8 @@ public:
   CArray<S_CalibData, const S_CalibData&> m_arrCalib;
   HTOOLOBJECT m_hResultList;
   BOOL m_bResultsChanged;
+  // The main frame found the camera gone (and says so); the video started again clears it.
+  BOOL m_bCameraFoundGone;
 
 protected:
   afx_msg void OnCapture();

@@ -159,11 +159,14 @@ void CVideoView::FitFrameToVideo() {
 void CVideoView::StartVideo() {
   SetScrollSizes(MM_TEXT, CSize(10, 10));
   FitFrameToVideo();
-  QV_Video_Start(m_pVideo, this, 1);
+  const BOOL bStarted = QV_Video_Start(m_pVideo, this, 1);
   // The back end may have learnt the video's size only now, and which camera it shows: the
   // window is named after that camera, so that two cameras' windows can be told apart.
   FitFrameToVideo();
   CVideoDoc* pDoc = GetDocument();
+  // A video that has started again runs on its camera: the camera found gone is back.
+  if (pDoc != nullptr && bStarted) pDoc->m_bCameraFoundGone = FALSE;
+  if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshCameraMessage();
   const CString strCamera = QV_Video_GetDeviceName(m_pVideo);
   if (pDoc != nullptr && !strCamera.IsEmpty() && strCamera != pDoc->GetTitle()) pDoc->SetTitle(strCamera);
   // Nothing may erase the live picture.

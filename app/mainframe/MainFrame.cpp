@@ -377,15 +377,30 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     Default();
     return;
   }
-  BOOL bGone = FALSE;
+  BOOL bFound = FALSE;
   for (CDocument* pDoc : DocumentsOf(m_pVideoTemplate)) {
-    const CVideoDoc* pVideoDoc = dynamic_cast<CVideoDoc*>(pDoc);
-    bGone = bGone || (pVideoDoc != nullptr && pVideoDoc->CameraGone());
+    auto* pVideoDoc = dynamic_cast<CVideoDoc*>(pDoc);
+    if (pVideoDoc == nullptr || !pVideoDoc->CameraGone()) continue;
+    pVideoDoc->m_bCameraFoundGone = TRUE;
+    bFound = TRUE;
   }
-  if (bGone && m_wndStatusBar.GetSafeHwnd() != nullptr) {
-    CString text;
-    text.LoadString(IDS_CAMERA_GONE);
-    m_wndStatusBar.SetPaneText(0, text);
+  if (bFound) RefreshCameraMessage();
+  if (bFound || --m_nCameraLooks <= 0) KillTimer(kCameraLookTimer);
+}
+
+void CMainFrame::RefreshCameraMessage() {
+  if (m_wndStatusBar.GetSafeHwnd() != nullptr) SetMessageText(AFX_IDS_IDLEMESSAGE);
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const {
+  if (nID == AFX_IDS_IDLEMESSAGE) {
+    for (CDocument* pDoc : DocumentsOf(m_pVideoTemplate)) {
+      const auto* pVideoDoc = dynamic_cast<const CVideoDoc*>(pDoc);
+      if (pVideoDoc != nullptr && pVideoDoc->m_bCameraFoundGone) {
+        rMessage.LoadString(m_hInstance, IDS_CAMERA_GONE);
+        return;
+      }
+    }
   }
-  if (bGone || --m_nCameraLooks <= 0) KillTimer(kCameraLookTimer);
+  CMDIFrameWnd::GetMessageString(nID, rMessage);
 }

@@ -40,6 +40,11 @@ public:
   BOOL IsDocumentFrame(CWnd* pWnd) const;
   // Floats the result, image-folder and image-width bars at their places.
   void RepositionFloatingBars(BOOL bAtCreation);
+  // A live video was started or closed: pane 0 says again what is true of the cameras.
+  void RefreshCameraMessage();
+  // The idle message of pane 0 is that a camera is gone while an open live video, found without
+  // its camera after a device went, has not been started again; otherwise the framework's.
+  void GetMessageString(UINT nID, CString& rMessage) const override;
 
   CStatusBar m_wndStatusBar;
   CToolBarArray m_arrToolBars;
@@ -82,7 +87,7 @@ protected:
   afx_msg void OnAnalysisCommand(UINT nID);
   afx_msg void OnUpdateAnalysisCommand(CCmdUI* pCmdUI);
   // A device that went starts a few looks at the open live videos; the first look that finds
-  // one without a picture says in the status bar, once, that its camera is gone.
+  // some without a picture marks them and says in the status bar that a camera is gone.
   afx_msg LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   static void AnalysisRange(UINT& nFirst, UINT& nLast);

@@ -529,14 +529,14 @@ TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheT
   m_pDoc = nullptr;
 }
 
-// A command to the camera's host, given from another thread while this one takes messages: the
+// A command to a camera's host, given from another thread while this one takes messages: the
 // host tells the program's windows of a plug or an unplug and waits for them, as it would for
 // a program that runs.
-devicehost::Status CameraCommandWhilePumping(devicehost::HostCommand command) {
+devicehost::Status CameraCommandWhilePumping(devicehost::HostCommand command, std::uint32_t nCamera = kCamera) {
   std::atomic<bool> done = false;
   devicehost::Status status = kernel::STATUS_UNSUCCESSFUL;
   std::thread sender([&] {
-    status = devicehost::SendHostCommand(devicehost::CameraFamily::Zentra3, kCamera, command);
+    status = devicehost::SendHostCommand(devicehost::CameraFamily::Zentra3, nCamera, command);
     done = true;
   });
   while (!done) testsupport::PumpMessages(20);
@@ -544,29 +544,93 @@ devicehost::Status CameraCommandWhilePumping(devicehost::HostCommand command) {
   return status;
 }
 
-// Unplugging the camera under the live video is said once in the status bar; with the camera
-// plugged in again and the video started again, the view shows it.
-TEST_F(VideoViewLiveTest, AnUnpluggedCameraIsSaidInTheStatusBar) {
-  CVideoView* pView = OpenLiveVideo();
-  ASSERT_NE(nullptr, pView);
+CString CameraGoneText() {
   CString gone;
   gone.LoadString(IDS_CAMERA_GONE);
+  return gone;
+}
+
+// Unplugging the camera under the live video is said in the status bar; with the camera
+// plugged in again and the video stopped and started again, the view shows it and the status
+// bar its idle text again.
+TEST_F(VideoViewLiveTest, AnUnpluggedCameraIsSaidInTheStatusBarUntilItsVideoRunsAgain) {
+  CVideoView* pView = OpenLiveVideo();
+  ASSERT_NE(nullptr, pView);
+  const CString gone = CameraGoneText();
   ASSERT_FALSE(gone.IsEmpty());
-  EXPECT_NE(gone, m_pFrame->m_wndStatusBar.GetPaneText(0));
+  const CString idle = m_pFrame->m_wndStatusBar.GetPaneText(0);
+  EXPECT_FALSE(idle.IsEmpty()) << "the frame shows its idle text from the start";
+  EXPECT_NE(gone, idle);
   ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommandWhilePumping(devicehost::HostCommand::Unplug));
   EXPECT_TRUE(WaitFor([&] { return m_pFrame->m_wndStatusBar.GetPaneText(0) == gone; }));
   EXPECT_FALSE(QV_Video_GetImage(pView->m_pVideo, std::vector<BYTE>(VideoFrameBuffer::Size(kWidth, kHeight)).data()));
 
   ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommandWhilePumping(devicehost::HostCommand::Plug));
   testsupport::PumpMessages(1500);
-  QV_Video_Stop(pView->m_pVideo);
-  ASSERT_TRUE(QV_Video_Start(pView->m_pVideo, pView, 0));
+  EXPECT_EQ(gone, m_pFrame->m_wndStatusBar.GetPaneText(0)) << "plugged in, but the video has not started again";
+  Command(ID_VIDEO_STOP);
+  Command(ID_VIDEO_START);
+  ASSERT_TRUE(QV_Video_IsStart(pView->m_pVideo));
   const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
   testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(0, 0, 0));
   EXPECT_TRUE(WaitFor([&] {
     CopyClientFromScreen(pView, onScreen);
     return std::abs(SceneOf(onScreen).tickSpacing - scene.TickSpacing()) <= 0.5;
   }));
+  EXPECT_EQ(idle, m_pFrame->m_wndStatusBar.GetPaneText(0));
+}
+
+// The status bar says a camera is gone only while some video is without its camera: still
+// while another camera's window opens and after the camera is plugged in again, no more once
+// the last such video is closed, nor when the camera's video is opened again.
+TEST_F(VideoViewLiveTest, TheCameraIsSaidGoneOnlyWhileAVideoIsWithoutIt) {
+  const CString strBench = L"Bench scope";
+  const CString strStage = L"Stage scope";
+  testsupport::RunningHost bench(testsupport::HostOptions{.camera = kNamedCamera, .name = strBench.GetString()});
+  testsupport::RunningHost stage(testsupport::HostOptions{.camera = kSecondNamedCamera, .name = strStage.GetString()});
+  ASSERT_TRUE(bench.Started());
+  ASSERT_TRUE(stage.Started());
+  const auto shown = [this] { return m_pFrame->m_wndStatusBar.GetPaneText(0); };
+  const CString gone = CameraGoneText();
+  OpenAnswers benchOpen;
+  benchOpen.strCamera = strBench;
+  ASSERT_NE(nullptr, OpenLiveVideo(benchOpen));
+  CVideoDoc* pBench = m_pDoc;
+  const CString idle = shown();
+  ASSERT_NE(gone, idle);
+
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommandWhilePumping(devicehost::HostCommand::Unplug, kNamedCamera));
+  ASSERT_TRUE(WaitFor([&] { return shown() == gone; }));
+  OpenAnswers stageOpen;
+  stageOpen.strCamera = strStage;
+  ASSERT_NE(nullptr, OpenLiveVideo(stageOpen));
+  CVideoDoc* pStage = m_pDoc;
+  EXPECT_EQ(gone, shown()) << "the bench camera's window is still without its camera";
+  ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommandWhilePumping(devicehost::HostCommand::Plug, kNamedCamera));
+  EXPECT_EQ(gone, shown()) << "plugged in, but its video has not started again";
+
+  // Close Video from the menu, on the dead video's window.
+  m_pFrame->MDIActivate(pBench->GetVideoView()->GetParentFrame());
+  testsupport::PumpMessages(100);
+  Command(ID_CLOSE_VIDEO);
+  POSITION pos = m_pVideoTemplate->GetFirstDocPosition();
+  ASSERT_NE(nullptr, pos);
+  ASSERT_EQ(pStage, m_pVideoTemplate->GetNextDoc(pos));
+  ASSERT_EQ(nullptr, pos) << "Close Video closed the dead video's window";
+  EXPECT_EQ(idle, shown()) << "the last video without its camera is closed";
+
+  OpenAnswers again;
+  again.strCamera = strBench;
+  CVideoView* pAgain = OpenLiveVideo(again);
+  ASSERT_NE(nullptr, pAgain);
+  const sim::zentra3::StageMicrometerScene scene(kWidth, kHeight);
+  testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(0, 0, 0));
+  CopyClientFromScreen(pAgain, onScreen);
+  EXPECT_NEAR(SceneOf(onScreen).tickSpacing, scene.TickSpacing(), 0.5) << "the live picture is back";
+  EXPECT_EQ(idle, shown());
+  // The cameras' documents are closed before their hosts end.
+  for (CDocument* pDoc : {static_cast<CDocument*>(pStage), static_cast<CDocument*>(m_pDoc)}) pDoc->OnCloseDocument();
+  m_pDoc = nullptr;
 }
 
 TEST_F(VideoViewLiveTest, CapturesByMenuAndPipeWriteStillsAndTheResultFileOfALineDrawnAcrossTheTicks) {
