@@ -5,6 +5,7 @@
 #include "MainFrameResource.h"
 #include "documents/ImageDoc.h"
 #include "documents/ImageView.h"
+#include "documents/VideoApp.h"
 #include "documents/VideoDoc.h"
 #include "documents/VideoView.h"
 #include "settings/LengthUnits.h"
@@ -72,7 +73,9 @@ CDBarResult::~CDBarResult() = default;
 void CDBarResult::LoadScaleNames() {
   m_arrScaleNames.RemoveAll();
   try {
-    for (const S_Calibration& calibration : ReadCalibrations()) m_arrScaleNames.Add(calibration.strName);
+    for (const S_Calibration& calibration : ReadCalibrations(AfxGetCalibrationWarnings())) {
+      m_arrScaleNames.Add(calibration.strName);
+    }
   } catch (CDBException&) {
     // Without the table the image documents are offered no stored magnification.
   }
@@ -353,7 +356,7 @@ void CDBarResult::OnMagnificationChange() {
   BOOL bFound = FALSE;
   if (nIndex > 0) {
     try {
-      bFound = ReadCalibration(strLabel, &calibration);
+      bFound = ReadCalibration(strLabel, &calibration, AfxGetCalibrationWarnings());
     } catch (CDBException&) {
       bFound = FALSE;  // the table cannot be read: the list is reloaded as for a label gone
     }

@@ -111,7 +111,7 @@ void CVideoDoc::OnCloseDocument() {
 void CVideoDoc::LoadCalibrations() {
   m_arrCalib.RemoveAll();
   try {
-    for (const S_Calibration& calibration : ReadCalibrations()) {
+    for (const S_Calibration& calibration : ReadCalibrations(AfxGetCalibrationWarnings())) {
       m_arrCalib.Add(S_CalibData{calibration.strName, calibration.dX, calibration.dY});
     }
   } catch (CDBException&) {

@@ -1,6 +1,8 @@
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "settings/CalibConfig.h"
 #include "settings/ImageDocConfig.h"
@@ -41,8 +43,15 @@ BOOL IsUsableCalibration(const CString& strLabel, double dX, double dY) {
   return FitsSettingsColumn(strLabel) && IsUsablePixelSize(dX) && IsUsablePixelSize(dY);
 }
 
-BOOL IsUsableRow(const CCalibConfig& rs) {
-  return IsUsableCalibration(rs.m_strScaleName, rs.m_dPerPixX, rs.m_dPerPixY);
+BOOL IsUsableRow(const S_Calibration& row) { return IsUsableCalibration(row.strName, row.dX, row.dY); }
+
+S_Calibration CurrentRow(const CCalibConfig& rs) { return {rs.m_strScaleName, rs.m_dPerPixX, rs.m_dPerPixY}; }
+
+// The same row as told before: its label, and its pixel sizes bit for bit (a NaN or the null
+// value read again is the same row too).
+BOOL IsSameRow(const S_Calibration& a, const S_Calibration& b) {
+  return a.strName == b.strName && std::memcmp(&a.dX, &b.dX, sizeof(double)) == 0 &&
+         std::memcmp(&a.dY, &b.dY, sizeof(double)) == 0;
 }
 
 // The labels, one to a line (a label too long for its column shortened), in one message.
@@ -58,7 +67,24 @@ void ReportUnusableCalibrations(const std::vector<CString>& labels) {
   AfxMessageBox(strText, MB_OK | MB_ICONWARNING);
 }
 
+// Rows left out, told through the run's warnings, or each time without them.
+void TellLeftOut(const std::vector<S_Calibration>& rows, CCalibrationWarnings* pWarnings) {
+  CCalibrationWarnings everyTime;
+  (pWarnings != nullptr ? *pWarnings : everyTime).Tell(rows);
+}
+
 }  // namespace
+
+void CCalibrationWarnings::Tell(const std::vector<S_Calibration>& rows) {
+  std::vector<CString> labels;
+  for (const S_Calibration& row : rows) {
+    const auto same = [&row](const S_Calibration& told) { return IsSameRow(told, row); };
+    if (std::any_of(m_told.begin(), m_told.end(), same)) continue;
+    m_told.push_back(row);
+    labels.push_back(row.strName);
+  }
+  if (!labels.empty()) ReportUnusableCalibrations(labels);
+}
 
 BOOL FitsSettingsColumn(const CString& strText) { return strText.GetLength() <= kSettingsTextMax; }
 
@@ -132,20 +158,17 @@ void WriteToolColours(const S_ToolColours& colours) {
   });
 }
 
-std::vector<S_Calibration> ReadCalibrations() {
+std::vector<S_Calibration> ReadCalibrations(CCalibrationWarnings* pWarnings) {
   CCalibConfig rs;
   rs.Open();
   std::vector<S_Calibration> calibrations;
-  std::vector<CString> unusable;
+  std::vector<S_Calibration> unusable;
   for (; !rs.IsEOF(); rs.MoveNext()) {
-    if (IsUsableRow(rs)) {
-      calibrations.push_back({rs.m_strScaleName, rs.m_dPerPixX, rs.m_dPerPixY});
-    } else {
-      unusable.push_back(rs.m_strScaleName);
-    }
+    const S_Calibration row = CurrentRow(rs);
+    (IsUsableRow(row) ? calibrations : unusable).push_back(row);
   }
   rs.Close();
-  if (!unusable.empty()) ReportUnusableCalibrations(unusable);
+  TellLeftOut(unusable, pWarnings);
   return calibrations;
 }
 
@@ -160,18 +183,19 @@ std::vector<CString> ReadCalibrationLabels() {
   return labels;
 }
 
-BOOL ReadCalibration(const CString& strLabel, S_Calibration* pCalibration) {
+BOOL ReadCalibration(const CString& strLabel, S_Calibration* pCalibration, CCalibrationWarnings* pWarnings) {
   if (!FitsSettingsColumn(strLabel)) return FALSE;
   CCalibConfig rs;
   rs.SelectLabel(strLabel);
   rs.Open();
   BOOL bFound = !rs.IsEOF();
-  if (bFound && !IsUsableRow(rs)) {
-    ReportUnusableCalibrations({strLabel});
+  const S_Calibration row = bFound ? CurrentRow(rs) : S_Calibration{};
+  rs.Close();
+  if (bFound && !IsUsableRow(row)) {
+    TellLeftOut({row}, pWarnings);
     bFound = FALSE;
   }
-  if (bFound && pCalibration != nullptr) *pCalibration = {rs.m_strScaleName, rs.m_dPerPixX, rs.m_dPerPixY};
-  rs.Close();
+  if (bFound && pCalibration != nullptr) *pCalibration = row;
   return bFound;
 }
 

@@ -51,15 +51,27 @@ struct S_Calibration {
   double dX = 0.0;
   double dY = 0.0;
 };
+// The calibration rows a run has told the person it leaves out, so that each is told once
+// however often the table is read: a row is the same while its label and pixel sizes are.
+class CCalibrationWarnings {
+public:
+  // Tells the person, in one message, of the rows not told before.
+  void Tell(const std::vector<S_Calibration>& rows);
+
+private:
+  std::vector<S_Calibration> m_told;
+};
+
 // Every usable calibration, in the driver's order. A row whose pixel sizes are not usable, or
-// whose label is longer than its column holds, is left out, and the person is told which.
-std::vector<S_Calibration> ReadCalibrations();
+// whose label is longer than its column holds, is left out, and the person is told which
+// (through pWarnings, once per row; each time without).
+std::vector<S_Calibration> ReadCalibrations(CCalibrationWarnings* pWarnings);
 // Every label a calibration row holds, whatever its pixel sizes (a row that cannot be used
 // can still be calibrated again or deleted), except labels longer than the column holds.
 std::vector<CString> ReadCalibrationLabels();
 // The calibration of one label; FALSE when there is none, or when its row is not usable (the
-// person has been told).
-BOOL ReadCalibration(const CString& strLabel, S_Calibration* pCalibration);
+// person is told as by ReadCalibrations).
+BOOL ReadCalibration(const CString& strLabel, S_Calibration* pCalibration, CCalibrationWarnings* pWarnings);
 // New pixel sizes for the row of one label; a label without a row gets one (its row may have
 // gone while it was being calibrated). Sizes that are not usable, and labels longer than the
 // column, are never written.

@@ -91,8 +91,9 @@ TEST_F(SettingsStore, TheSavedSettingsWriteMakesItsMissingRow) {
 }
 
 // Rows whose pixel sizes cannot be measured with, and a label longer than its column: every
-// read leaves them out and names them in one message; the wizard's label list keeps those it
-// can still calibrate or delete; nothing of the kind is ever written.
+// read leaves them out and names them in one message (a run's warnings name each row once);
+// the wizard's label list keeps those it can still calibrate or delete; nothing of the kind is
+// ever written.
 TEST_F(SettingsStore, UnusableCalibrationRowsAreLeftOutAndNamed) {
   const CString strLong(L'L', kSettingsTextMax + 20);
   struct Row {
@@ -114,7 +115,7 @@ TEST_F(SettingsStore, UnusableCalibrationRowsAreLeftOutAndNamed) {
                                          L"huge"};
   {
     CPersonRecorder person;
-    const std::vector<S_Calibration> calibrations = ReadCalibrations();
+    const std::vector<S_Calibration> calibrations = ReadCalibrations(nullptr);
     ASSERT_EQ(calibrations.size(), 2u);
     EXPECT_EQ(calibrations[0].strName, L"good");
     EXPECT_EQ(calibrations[0].dX, 1.5);
@@ -137,10 +138,22 @@ TEST_F(SettingsStore, UnusableCalibrationRowsAreLeftOutAndNamed) {
     SCOPED_TRACE(strLabel.GetString());
     CPersonRecorder person;
     S_Calibration found{L"untouched", 3.0, 3.0};
-    EXPECT_FALSE(ReadCalibration(strLabel, &found));
+    EXPECT_FALSE(ReadCalibration(strLabel, &found, nullptr));
     EXPECT_EQ(found.strName, L"untouched");
     ASSERT_EQ(person.GetPrompts().size(), 1u);
     EXPECT_NE(person.GetPrompts()[0].strText.Find(L"\"" + strLabel + L"\""), -1);
+  }
+  {
+    // Within one run's warnings each row is named once, whichever read meets it.
+    CCalibrationWarnings run;
+    CPersonRecorder person;
+    EXPECT_FALSE(ReadCalibration(L"zero y", nullptr, &run));
+    EXPECT_EQ(ReadCalibrations(&run).size(), 2u);
+    EXPECT_EQ(ReadCalibrations(&run).size(), 2u);
+    for (const CString& strLabel : unusable) EXPECT_FALSE(ReadCalibration(strLabel, nullptr, &run));
+    ASSERT_EQ(person.GetPrompts().size(), 2u);
+    EXPECT_NE(person.GetPrompts()[1].strText.Find(L"\"null x\""), -1);
+    EXPECT_EQ(person.GetPrompts()[1].strText.Find(L"\"zero y\""), -1) << "named by the first read";
   }
 
   // Neither a new row nor a calibration takes a size that cannot be used, or a label the
@@ -205,13 +218,13 @@ TEST_F(SettingsStore, LabelsWithQuotesSelectExactlyTheirRow) {
     AddCalibration({lpszLabel, 1.0 + nIndex, 2.0 + nIndex});
     ++nIndex;
   }
-  ASSERT_EQ(ReadCalibrations().size(), 4u);
+  ASSERT_EQ(ReadCalibrations(nullptr).size(), 4u);
 
   S_Calibration found;
-  ASSERT_TRUE(ReadCalibration(L"O'Brien 4x", &found));
+  ASSERT_TRUE(ReadCalibration(L"O'Brien 4x", &found, nullptr));
   EXPECT_EQ(found.strName, L"O'Brien 4x");
   EXPECT_EQ(found.dX, 2.0);
-  EXPECT_FALSE(ReadCalibration(L"O'Brien", nullptr));
+  EXPECT_FALSE(ReadCalibration(L"O'Brien", nullptr, nullptr));
 
   WriteCalibrationSize(L"x' OR '1'='1", 7.5, 8.5);
   DeleteCalibration(L"'; DROP TABLE CalibConfig; --");

@@ -221,6 +221,7 @@ TEST_F(VideoDocument, AnUnusableCalibrationRowReachesNeitherTheResultFileNorTheR
   for (bool bOtherRow : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.name << (bOtherRow ? " beside a usable row" : " alone"));
+      m_app.m_calibrationWarnings = CCalibrationWarnings();  // each case a run of its own
       EmptyTable(L"CalibConfig");
       Execute(CString(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('in use', ") + c.lpszX +
               L", " + c.lpszY + L")");

@@ -95,6 +95,11 @@ class VideoViewTest : public larkspire_test::LensmateDatabase {
 protected:
   void SetUp() override {
     LensmateDatabase::SetUp();
+    StartProgram();
+  }
+
+  // The templates and the main frame, made as the program makes them at its start.
+  void StartProgram() {
     larkspire_test::ProgramFrame frame;
     ASSERT_TRUE(larkspire_test::MakeProgramFrame(m_app, CRect(20, 20, 1120, 820), frame));
     m_pVideoTemplate = frame.pVideoTemplate;
@@ -708,6 +713,37 @@ TEST_F(VideoViewDialogs, TheColourDialogStoresItsColoursAndTheViewTakesThemOnOK)
     EXPECT_EQ(c.crViewPrimary, pView->m_crPrimary);
     EXPECT_EQ(c.crViewExtend, pView->m_crExtend);
   }
+}
+
+// A run over calibration rows stored before the program starts.
+class VideoViewRunTest : public VideoViewTest {
+protected:
+  void SetUp() override { LensmateDatabase::SetUp(); }
+};
+
+// Rows the program cannot use are named once a run: the start names them, and the video
+// documents opened afterwards read them again without a word; a bad row added later in the run
+// is named by the next read, on its own.
+TEST_F(VideoViewRunTest, UnusableCalibrationRowsAreNamedOnceARun) {
+  Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('10x', 1.25, 0.75), "
+          L"('no size', NULL, 1.0), ('zero', 1.0, 0)");
+  CPersonRecorder person;
+  StartProgram();
+  ASSERT_EQ(1u, person.GetPrompts().size()) << "the start names the rows";
+  const CString strFirst = person.GetPrompts()[0].strText;
+  EXPECT_NE(-1, strFirst.Find(L"\"no size\""));
+  EXPECT_NE(-1, strFirst.Find(L"\"zero\""));
+  EXPECT_EQ(-1, strFirst.Find(L"\"10x\""));
+  for (int i = 0; i < 2; ++i) ASSERT_NE(nullptr, Open(NewVideo(320, 240)));
+  EXPECT_EQ(1u, person.GetPrompts().size()) << "Open Video names the same rows again";
+
+  Execute(L"INSERT INTO CalibConfig (strScaleName, dPerPixX, dPerPixY) VALUES ('negative', -1.0, 1.0)");
+  ASSERT_NE(nullptr, Open(NewVideo(320, 240)));
+  ASSERT_EQ(2u, person.GetPrompts().size()) << "the new row is named";
+  const CString strSecond = person.GetPrompts()[1].strText;
+  EXPECT_NE(-1, strSecond.Find(L"\"negative\""));
+  EXPECT_EQ(-1, strSecond.Find(L"\"no size\""));
+  EXPECT_EQ(-1, strSecond.Find(L"\"zero\""));
 }
 
 }  // namespace videoviewtest
