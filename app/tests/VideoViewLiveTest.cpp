@@ -380,6 +380,9 @@ protected:
 
   CString Saved(LPCWSTR lpszName) const { return m_stills / lpszName; }
 
+  // What the status bar's first pane says.
+  std::wstring StatusText() const { return m_pFrame->m_wndStatusBar.GetPaneText(0).GetString(); }
+
   static inline std::unique_ptr<testsupport::RunningHost> g_host;
   TemporaryFolder m_stills{L"livestills"};
   CString m_strSavedDirectory;
@@ -544,10 +547,10 @@ devicehost::Status CameraCommandWhilePumping(devicehost::HostCommand command, st
   return status;
 }
 
-CString CameraGoneText() {
+std::wstring CameraGoneText() {
   CString gone;
   gone.LoadString(IDS_CAMERA_GONE);
-  return gone;
+  return gone.GetString();
 }
 
 // Unplugging the camera under the live video is said in the status bar; with the camera
@@ -556,18 +559,18 @@ CString CameraGoneText() {
 TEST_F(VideoViewLiveTest, AnUnpluggedCameraIsSaidInTheStatusBarUntilItsVideoRunsAgain) {
   CVideoView* pView = OpenLiveVideo();
   ASSERT_NE(nullptr, pView);
-  const CString gone = CameraGoneText();
-  ASSERT_FALSE(gone.IsEmpty());
-  const CString idle = m_pFrame->m_wndStatusBar.GetPaneText(0);
-  EXPECT_FALSE(idle.IsEmpty()) << "the frame shows its idle text from the start";
+  const std::wstring gone = CameraGoneText();
+  ASSERT_FALSE(gone.empty());
+  const std::wstring idle = StatusText();
+  EXPECT_FALSE(idle.empty()) << "the frame shows its idle text from the start";
   EXPECT_NE(gone, idle);
   ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommandWhilePumping(devicehost::HostCommand::Unplug));
-  EXPECT_TRUE(WaitFor([&] { return m_pFrame->m_wndStatusBar.GetPaneText(0) == gone; }));
+  EXPECT_TRUE(WaitFor([&] { return StatusText() == gone; }));
   EXPECT_FALSE(QV_Video_GetImage(pView->m_pVideo, std::vector<BYTE>(VideoFrameBuffer::Size(kWidth, kHeight)).data()));
 
   ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommandWhilePumping(devicehost::HostCommand::Plug));
   testsupport::PumpMessages(1500);
-  EXPECT_EQ(gone, m_pFrame->m_wndStatusBar.GetPaneText(0)) << "plugged in, but the video has not started again";
+  EXPECT_EQ(gone, StatusText()) << "plugged in, but the video has not started again";
   Command(ID_VIDEO_STOP);
   Command(ID_VIDEO_START);
   ASSERT_TRUE(QV_Video_IsStart(pView->m_pVideo));
@@ -577,7 +580,7 @@ TEST_F(VideoViewLiveTest, AnUnpluggedCameraIsSaidInTheStatusBarUntilItsVideoRuns
     CopyClientFromScreen(pView, onScreen);
     return std::abs(SceneOf(onScreen).tickSpacing - scene.TickSpacing()) <= 0.5;
   }));
-  EXPECT_EQ(idle, m_pFrame->m_wndStatusBar.GetPaneText(0));
+  EXPECT_EQ(idle, StatusText());
 }
 
 // The status bar says a camera is gone only while some video is without its camera: still
@@ -590,24 +593,23 @@ TEST_F(VideoViewLiveTest, TheCameraIsSaidGoneOnlyWhileAVideoIsWithoutIt) {
   testsupport::RunningHost stage(testsupport::HostOptions{.camera = kSecondNamedCamera, .name = strStage.GetString()});
   ASSERT_TRUE(bench.Started());
   ASSERT_TRUE(stage.Started());
-  const auto shown = [this] { return m_pFrame->m_wndStatusBar.GetPaneText(0); };
-  const CString gone = CameraGoneText();
+  const std::wstring gone = CameraGoneText();
   OpenAnswers benchOpen;
   benchOpen.strCamera = strBench;
   ASSERT_NE(nullptr, OpenLiveVideo(benchOpen));
   CVideoDoc* pBench = m_pDoc;
-  const CString idle = shown();
+  const std::wstring idle = StatusText();
   ASSERT_NE(gone, idle);
 
   ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommandWhilePumping(devicehost::HostCommand::Unplug, kNamedCamera));
-  ASSERT_TRUE(WaitFor([&] { return shown() == gone; }));
+  ASSERT_TRUE(WaitFor([&] { return StatusText() == gone; }));
   OpenAnswers stageOpen;
   stageOpen.strCamera = strStage;
   ASSERT_NE(nullptr, OpenLiveVideo(stageOpen));
   CVideoDoc* pStage = m_pDoc;
-  EXPECT_EQ(gone, shown()) << "the bench camera's window is still without its camera";
+  EXPECT_EQ(gone, StatusText()) << "the bench camera's window is still without its camera";
   ASSERT_EQ(kernel::STATUS_SUCCESS, CameraCommandWhilePumping(devicehost::HostCommand::Plug, kNamedCamera));
-  EXPECT_EQ(gone, shown()) << "plugged in, but its video has not started again";
+  EXPECT_EQ(gone, StatusText()) << "plugged in, but its video has not started again";
 
   // Close Video from the menu, on the dead video's window.
   m_pFrame->MDIActivate(pBench->GetVideoView()->GetParentFrame());
@@ -617,7 +619,7 @@ TEST_F(VideoViewLiveTest, TheCameraIsSaidGoneOnlyWhileAVideoIsWithoutIt) {
   ASSERT_NE(nullptr, pos);
   ASSERT_EQ(pStage, m_pVideoTemplate->GetNextDoc(pos));
   ASSERT_EQ(nullptr, pos) << "Close Video closed the dead video's window";
-  EXPECT_EQ(idle, shown()) << "the last video without its camera is closed";
+  EXPECT_EQ(idle, StatusText()) << "the last video without its camera is closed";
 
   OpenAnswers again;
   again.strCamera = strBench;
@@ -627,7 +629,7 @@ TEST_F(VideoViewLiveTest, TheCameraIsSaidGoneOnlyWhileAVideoIsWithoutIt) {
   testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(0, 0, 0));
   CopyClientFromScreen(pAgain, onScreen);
   EXPECT_NEAR(SceneOf(onScreen).tickSpacing, scene.TickSpacing(), 0.5) << "the live picture is back";
-  EXPECT_EQ(idle, shown());
+  EXPECT_EQ(idle, StatusText());
   // The cameras' documents are closed before their hosts end.
   for (CDocument* pDoc : {static_cast<CDocument*>(pStage), static_cast<CDocument*>(m_pDoc)}) pDoc->OnCloseDocument();
   m_pDoc = nullptr;
