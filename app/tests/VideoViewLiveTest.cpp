@@ -86,6 +86,16 @@ public:
   CMultiDocTemplate* m_pImageTemplate = nullptr;
 };
 
+// Two cameras, each plugged under a name of its own: other programs' cameras, plugged meanwhile
+// under the default name, are never the ones picked.
+struct NamedCameras {
+  const CString strBench = L"Bench scope";
+  const CString strStage = L"Stage scope";
+  testsupport::RunningHost bench{testsupport::HostOptions{.camera = kNamedCamera, .name = strBench.GetString()}};
+  testsupport::RunningHost stage{testsupport::HostOptions{.camera = kSecondNamedCamera, .name = strStage.GetString()}};
+  bool Started() const { return bench.Started() && stage.Started(); }
+};
+
 // How long a camera may take to start: each start uploads the sensor's gamma curves, which
 // takes seconds, and more on a busy machine.
 constexpr DWORD kCameraStartMs = 60000;
@@ -482,14 +492,10 @@ TEST_F(VideoViewLiveTest, ACameraOpenedAgainAfterCloseVideoShowsItsLivePicture) 
 // Two cameras, one plugged under a name of its own: each window is titled by the camera it
 // shows once that camera is chosen, and each starts at the top-left corner of the client area.
 TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheTopLeft) {
-  // Each camera under a name of its own: other programs' cameras, plugged meanwhile under the
-  // default name, are never the ones picked.
-  const CString strNamed = L"Bench scope";
-  const CString strOther = L"Stage scope";
-  testsupport::RunningHost named(testsupport::HostOptions{.camera = kNamedCamera, .name = strNamed.GetString()});
-  testsupport::RunningHost other(testsupport::HostOptions{.camera = kSecondNamedCamera, .name = strOther.GetString()});
-  ASSERT_TRUE(named.Started());
-  ASSERT_TRUE(other.Started());
+  NamedCameras cameras;
+  ASSERT_TRUE(cameras.Started());
+  const CString& strNamed = cameras.strBench;
+  const CString& strOther = cameras.strStage;
   OpenAnswers first;
   first.strCamera = strNamed;
   CVideoView* pNamedView = OpenLiveVideo(first);
@@ -506,8 +512,8 @@ TEST_F(VideoViewLiveTest, TwoCamerasWindowsAreTitledByTheirCamerasAndStartAtTheT
   testsupport::DibCanvas onScreen(kWidth, kHeight, RGB(255, 255, 255));
   CopyClientFromScreen(pOtherView, onScreen);
   EXPECT_NEAR(SceneOf(onScreen).tickSpacing, scene.TickSpacing(), 0.5);
-  EXPECT_TRUE(named.Status().streaming);
-  EXPECT_TRUE(other.Status().streaming);
+  EXPECT_TRUE(cameras.bench.Status().streaming);
+  EXPECT_TRUE(cameras.stage.Status().streaming);
   const struct {
     CVideoView* pView;
     CString strTitle;
@@ -587,12 +593,10 @@ TEST_F(VideoViewLiveTest, AnUnpluggedCameraIsSaidInTheStatusBarUntilItsVideoRuns
 // while another camera's window opens and after the camera is plugged in again, no more once
 // the last such video is closed, nor when the camera's video is opened again.
 TEST_F(VideoViewLiveTest, TheCameraIsSaidGoneOnlyWhileAVideoIsWithoutIt) {
-  const CString strBench = L"Bench scope";
-  const CString strStage = L"Stage scope";
-  testsupport::RunningHost bench(testsupport::HostOptions{.camera = kNamedCamera, .name = strBench.GetString()});
-  testsupport::RunningHost stage(testsupport::HostOptions{.camera = kSecondNamedCamera, .name = strStage.GetString()});
-  ASSERT_TRUE(bench.Started());
-  ASSERT_TRUE(stage.Started());
+  NamedCameras cameras;
+  ASSERT_TRUE(cameras.Started());
+  const CString& strBench = cameras.strBench;
+  const CString& strStage = cameras.strStage;
   const std::wstring gone = CameraGoneText();
   OpenAnswers benchOpen;
   benchOpen.strCamera = strBench;
