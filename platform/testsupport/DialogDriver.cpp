@@ -146,6 +146,11 @@ struct DialogDriver::State {
   UINT_PTR timer = 0;
   std::vector<Waiting> waiting;
   std::vector<Opened> opened;
+  struct Later {
+    HWND hWnd;
+    Script step;
+  };
+  std::vector<Later> later;
   int answered = 0;
 
   static thread_local State* current;
@@ -187,6 +192,7 @@ struct DialogDriver::State {
   // (an open modeless window) or, once its time is up, failed and cancelled. A script may
   // open further dialogs (and loops); this runs again inside them.
   void Serve() {
+    RunLaterSteps();
     const std::vector<Opened> snapshot = opened;
     for (const Opened& o : snapshot) {
       auto it = std::find_if(opened.begin(), opened.end(), [&](const Opened& x) { return x.hWnd == o.hWnd; });
@@ -228,6 +234,16 @@ struct DialogDriver::State {
     }
   }
 
+  // The steps queued before this turn; those they queue wait for the next.
+  void RunLaterSteps() {
+    std::vector<Later> due;
+    due.swap(later);
+    for (Later& l : due) {
+      DialogHands hands(l.hWnd);
+      l.step(hands);
+    }
+  }
+
   static std::string CStringToUtf8(const CString& text) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(n), '\0');
@@ -248,6 +264,8 @@ DialogDriver::DialogDriver(DWORD timeoutMs) : state_(std::make_unique<State>()) 
 
 DialogDriver::~DialogDriver() {
   KillTimer(nullptr, state_->timer);
+  state_->RunLaterSteps();
+  if (!state_->later.empty()) ADD_FAILURE() << "a step was queued for a dialog after its driver's end";
   UnhookWindowsHookEx(state_->hHook);
   State::current = nullptr;
   for (const State::Waiting& w : state_->waiting) {
@@ -263,6 +281,12 @@ void DialogDriver::OnTemplate(UINT nIDTemplate, Script script) {
 void DialogDriver::OnCaption(const wchar_t* caption, Script script) {
   state_->waiting.push_back(State::Waiting{0, std::wstring(caption), std::move(script)});
 }
+
+void DialogDriver::Then(const DialogHands& hands, Script step) {
+  state_->later.push_back(State::Later{hands.Hwnd(), std::move(step)});
+}
+
+bool DialogDriver::AnswersOnThisThread() { return State::current != nullptr; }
 
 int DialogDriver::Answered() const { return state_->answered; }
 

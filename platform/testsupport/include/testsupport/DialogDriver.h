@@ -69,6 +69,15 @@ class DialogDriver {
   void OnTemplate(UINT nIDTemplate, Script script);
   // The next dialog (or message box) with this caption is handed to `script`.
   void OnCaption(const wchar_t* caption, Script script);
+  // `step` is handed the same dialog at a later turn of the message loop, once what the
+  // running script set going has been handled (a loop that handling opens, such as a message
+  // box's, counts as a turn): a dialog that ended by then has been closed by its loop, and the
+  // step sees no window (IsWindow FALSE). A step that no loop ran by the time the driver ends
+  // runs then, after the dialog's loop has ended.
+  void Then(const DialogHands& hands, Script step);
+
+  // Whether a driver answers the dialogs of the calling thread.
+  static bool AnswersOnThisThread();
 
   // Scripts run so far.
   int Answered() const;
