@@ -53,25 +53,30 @@ TEST(DlgSaveSetting, TheBrowserAlwaysLeavesATrailingBackslash) {
 }
 
 // The folder is stored with its backslash in a column of 255 characters: a longer one is
-// refused at OK with a message, and the dialog stays open until the folder fits.
+// refused at OK with a message, and the dialog stays open until the folder fits. Whether it
+// stayed open is seen once the dialog's loop has had its turn after the click.
 TEST(DlgSaveSetting, AFolderLongerThanItsColumnIsRefusedAtOk) {
   const CString strFits = L"C:\\" + CString(L'f', kSettingsTextMax - 4);  // and its backslash: 255
   const CString strTooLong = strFits + L"g";
   CPersonRecorder person;
   person.QueueDialogResult(CPersonRecorder::kRunDialog);
-  bool bStayedOpen = false;
   DialogDriver driver;
   driver.OnTemplate(IDD_SAVESETTING, [&](DialogHands& hands) {
     hands.Type(IDC_EDIT_SAVEDIR, strTooLong);
     hands.Click(IDOK);
-    bStayedOpen = ::IsWindowVisible(hands.Hwnd()) != FALSE;
-    hands.Type(IDC_EDIT_SAVEDIR, strFits);
-    hands.Click(IDOK);
+    driver.Then(hands, [&](DialogHands& refused) {
+      ASSERT_TRUE(::IsWindowVisible(refused.Hwnd())) << "the dialog stays open on a folder too long";
+      refused.Type(IDC_EDIT_SAVEDIR, strFits);
+      refused.Click(IDOK);
+      driver.Then(refused, [](DialogHands& taken) {
+        EXPECT_FALSE(::IsWindow(taken.Hwnd())) << "a folder that fits ends the dialog";
+        if (::IsWindow(taken.Hwnd())) taken.Click(IDCANCEL);
+      });
+    });
   });
   g_nSaveType = 0;
   CDlgSaveSetting dlg;
   EXPECT_EQ(dlg.DoModal(), IDOK);
-  EXPECT_TRUE(bStayedOpen);
   ASSERT_EQ(person.GetPrompts().size(), 1u);
   EXPECT_NE(person.GetPrompts()[0].strText.Find(L"255"), -1);
   EXPECT_EQ(dlg.m_strSaveDirectory, strFits);

@@ -138,20 +138,20 @@ TEST_F(DialogTest, ARefusedNumberTellsTheUserAndKeepsTheDialogOpenOnTheEdit) {
     SCOPED_TRACE(bad);
     CPersonRecorder person;
     DialogDriver driver;
-    bool stayed = false, focused = false;
     driver.OnTemplate(IDD_TEST_FORM, [&](DialogHands& hands) {
       hands.Type(IDC_TEST_NUMBER, bad);
       hands.Click(IDOK);
-      stayed = ::IsWindowVisible(hands.Hwnd()) != FALSE;
-      focused = ::GetFocus() == hands.Item(IDC_TEST_NUMBER);
-      hands.Type(IDC_TEST_NUMBER, L"4");
-      hands.Click(IDOK);
+      // Seen once the dialog's loop has had its turn after the click.
+      driver.Then(hands, [](DialogHands& refused) {
+        ASSERT_TRUE(::IsWindowVisible(refused.Hwnd())) << "the dialog stays open";
+        EXPECT_EQ(refused.Item(IDC_TEST_NUMBER), ::GetFocus());
+        refused.Type(IDC_TEST_NUMBER, L"4");
+        refused.Click(IDOK);
+      });
     });
     CFormDialog dlg(&owner_);
     dlg.m_dNumber = 9.0;
     EXPECT_EQ(IDOK, dlg.DoModal());
-    EXPECT_TRUE(stayed);
-    EXPECT_TRUE(focused);
     EXPECT_EQ(2, dlg.m_nOKs);
     EXPECT_DOUBLE_EQ(4.0, dlg.m_dNumber);
     ASSERT_EQ(1u, person.GetPrompts().size());

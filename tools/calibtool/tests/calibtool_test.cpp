@@ -274,13 +274,20 @@ TEST_F(CalibToolTest, NumbersThatAreNotFiniteAndPositiveAreRefusedWithTheDialogO
       {L"   ", kNumber, kNumber},
       {L"1 00", kNumber, kNumber},
   };
+  // Whether a dialog stayed open is seen once its loop has had its turn after OK; it is then
+  // cancelled.
+  const auto stayOpenThenCancel = [this](testsupport::DialogHands& hands) {
+    driver_->Then(hands, [](testsupport::DialogHands& refused) {
+      ASSERT_TRUE(IsWindowVisible(refused.Hwnd())) << "the dialog stays open on a refused number";
+      refused.Click(IDCANCEL);
+    });
+  };
   OpenCalibration(L"10X");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
     for (int mode = 0; mode < 2; ++mode) {
       SCOPED_TRACE(mode);
       const size_t prompts = person_->GetPrompts().size();
-      bool stayed = false;
       driver_->OnTemplate(mode == 0 ? kOneDistanceTemplate : kTwoDistancesTemplate,
                           [&](testsupport::DialogHands& hands) {
                             if (mode == 0) {
@@ -290,8 +297,7 @@ TEST_F(CalibToolTest, NumbersThatAreNotFiniteAndPositiveAreRefusedWithTheDialogO
                               hands.Type(kDistance2, L"10");
                             }
                             hands.Click(IDOK);
-                            stayed = IsWindowVisible(hands.Hwnd()) != FALSE;
-                            hands.Click(IDCANCEL);
+                            stayOpenThenCancel(hands);
                           });
       ClickInWindow(mode == 0 ? kOneDim : kTwoDim);
       if (mode == 0) {
@@ -301,7 +307,6 @@ TEST_F(CalibToolTest, NumbersThatAreNotFiniteAndPositiveAreRefusedWithTheDialogO
         Measure(kDown50);
       }
       ProcessFromView();
-      EXPECT_TRUE(stayed);
       ASSERT_EQ(prompts + 1, person_->GetPrompts().size());
       EXPECT_EQ(CString(c.distance), person_->GetPrompts().back().strText);
       EXPECT_TRUE(Rows().empty());
@@ -318,18 +323,15 @@ TEST_F(CalibToolTest, NumbersThatAreNotFiniteAndPositiveAreRefusedWithTheDialogO
   }
   // The second distance is checked as the first.
   ClickInWindow(kTwoDim);
-  bool stayed = false;
   driver_->OnTemplate(kTwoDistancesTemplate, [&](testsupport::DialogHands& hands) {
     hands.Type(kDistance1, L"10");
     hands.Type(kDistance2, L"1e300");
     hands.Click(IDOK);
-    stayed = IsWindowVisible(hands.Hwnd()) != FALSE;
-    hands.Click(IDCANCEL);
+    stayOpenThenCancel(hands);
   });
   Measure(kAcross100);
   Measure(kDown50);
   ProcessFromView();
-  EXPECT_TRUE(stayed);
   EXPECT_EQ(CString(kRange), person_->GetPrompts().back().strText);
   EXPECT_TRUE(Rows().empty());
 

@@ -56,19 +56,20 @@ TEST_F(DlgCaptureTest, PickKeepsTheCompressorAndCancelEndsIt) {
 TEST_F(DlgCaptureTest, OkRefusesAPathThatFailsTheNameTest) {
   CPersonRecorder person;
   testsupport::DialogDriver driver;
-  bool stillOpen = false;
   CString shownAfterBrowse;
   driver.OnTemplate(IDD_RECORD, [&](testsupport::DialogHands& hands) {
     hands.Click(IDOK);
-    stillOpen = ::IsWindowVisible(hands.Hwnd()) != FALSE;
-    hands.Click(IDC_RECORD_BROWSE);
-    shownAfterBrowse = hands.Text(IDC_RECORD_PATH);
-    hands.Click(IDOK);
+    // Seen once the dialog's loop has had its turn after the click.
+    driver.Then(hands, [&](testsupport::DialogHands& refused) {
+      ASSERT_TRUE(::IsWindowVisible(refused.Hwnd())) << "the dialog stays open";
+      refused.Click(IDC_RECORD_BROWSE);
+      shownAfterBrowse = refused.Text(IDC_RECORD_PATH);
+      refused.Click(IDOK);
+    });
   });
   AnswerSaveAs(driver, L"视频文件", L"C:\\clips\\run.avi");
   CDlgCapture dialog(L"c:\\video.", compressors_);
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_TRUE(stillOpen);
   ASSERT_EQ(person.GetPrompts().size(), 1u);
   EXPECT_EQ(person.GetPrompts()[0].strText, L"文件路径不对！");
   EXPECT_EQ(shownAfterBrowse, L"C:\\clips\\run.avi");

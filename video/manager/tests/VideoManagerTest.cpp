@@ -233,9 +233,11 @@ struct ShownBox {
 
 class ManagerDialogTest : public VideoManagerTest {
 protected:
-  // Runs the dialog; `script` sets the boxes and presses a button.
+  // Runs the dialog; `script` sets the boxes and presses a button (and may give the driver,
+  // driver_ while the dialog runs, steps for later turns of the dialog's loop).
   void RunDialog(std::function<void(DialogHands&)> script) {
     DialogDriver driver;
+    driver_ = &driver;
     driver.OnTemplate(IDD_VIDEO_MANAGER, [&](DialogHands& hands) {
       shown_.clear();
       for (UINT nID = CDLGManager::kFirstCheckId; nID < CDLGManager::kFirstCheckId + 10; ++nID) {
@@ -249,8 +251,10 @@ protected:
       script(hands);
     });
     manager_->VideoManagerConfig();
+    driver_ = nullptr;
   }
   std::vector<ShownBox> shown_;
+  DialogDriver* driver_ = nullptr;
 };
 
 TEST_F(ManagerDialogTest, OneBoxPerBackEndNameCheckedWhenEnabled) {
@@ -334,14 +338,15 @@ TEST_F(ManagerDialogTest, AFailedWriteLeavesTheTableAsItWasAndTheDialogOpen) {
   Make();
   table_.RefuseInsertOf(kGraphletEN);
   CPersonRecorder person;
-  bool stayedOpen = false;
   RunDialog([&](DialogHands& hands) {
     hands.Click(60001);  // Framelet off; Graphlet stays and is written again
     hands.Click(IDOK);
-    stayedOpen = ::IsWindow(hands.Hwnd()) && ::IsWindowVisible(hands.Hwnd());
-    hands.Click(IDCANCEL);
+    // Seen once the dialog's loop has had its turn after the click.
+    driver_->Then(hands, [](DialogHands& refused) {
+      ASSERT_TRUE(::IsWindowVisible(refused.Hwnd())) << "the dialog stays open";
+      refused.Click(IDCANCEL);
+    });
   });
-  EXPECT_TRUE(stayedOpen);
   ASSERT_EQ(1u, person.GetPrompts().size());
   EXPECT_NE(-1, person.GetPrompts()[0].strText.Find(L"disc full")) << "the driver's message is shown";
   EXPECT_EQ((std::vector<CString>{kGraphletEN, kFrameletEN}), table_.Rows());
