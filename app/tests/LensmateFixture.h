@@ -2,7 +2,7 @@
 // Each test's own settings database behind the data source "Lensmate": a fresh SQLite file
 // with the installation's tables, declared in the odbc.ini that this test suite runs with
 // (ODBCINI, one per suite), and a connection of the test's own to read and change it with
-// plain SQL.
+// plain SQL. Nobody sits at the screen: a question the test does not expect fails it at once.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <framework/framework.h>
 
 #include "capture/CapturePipe.h"
+#include "testsupport/AbsentPerson.h"
 #include "testsupport/TestFiles.h"
 
 #include <string>
@@ -45,6 +46,9 @@ protected:
   CString IniPath() const { return WindowsPathOf(m_strIni); }
 
 private:
+  // A settings failure is a box of the database's: unless the test expects it (a recorder of
+  // its own, or a dialog driver), it fails the test at once instead of waiting for a person.
+  testsupport::AbsentPerson m_absentPerson;
   CString m_strDatabase;  // Windows path of the test's file
   std::string m_strIni;   // Unix path of the suite's odbc.ini
   CDatabase m_db;

@@ -81,9 +81,7 @@ TEST_F(SaveSettings, StoredRowsGiveTheFolderAndTypeUsedAndWrittenBack) {
     EXPECT_NE(::GetFileAttributesW(strUsed), INVALID_FILE_ATTRIBUTES) << "the folder is created";
 
     // Without its row the table gets one, so that the folder is there at the next start.
-    CPersonRecorder person;
     StoreSaveSettings();
-    EXPECT_TRUE(person.GetPrompts().empty());
     CString strType;
     strType.Format(L"%d", c.nTypeUsed);
     EXPECT_EQ(Query(L"SELECT nSaveType, strSaveDirectory, bFirstSetting FROM SavedConfig"),
