@@ -19,6 +19,7 @@
 #include "resource.h"
 #include "testsupport/ProcessWindow.h"
 #include "testsupport/ProgramFolder.h"
+#include "testsupport/WaitUntil.h"
 
 namespace {
 
@@ -279,6 +280,51 @@ TEST_F(LarkspireProcess, TheImageBarShowsTheSaveFolderAndFollowsSaveSettings) {
   ::PostMessageW(hDialog, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitForItemCount(hList, 2));
   EXPECT_EQ(WindowText(hFolder), strSecond);
+}
+
+// The save settings chosen in the program's dialog are the ones the next start of the program
+// uses: its image-folder bar shows the folder and its dialog opens on the folder and format.
+TEST_F(LarkspireProcess, SaveSettingsChosenInTheDialogOutliveAnExitAndANewStart) {
+  larkspire_test::TemporaryFolder chosen(L"chosenfolder");
+  WritePictureWithResults(chosen.Path(), L"kept");
+  const CString strChosen = chosen.Path() + L"\\";
+  {
+    RunningLarkspire larkspire;
+    ASSERT_TRUE(larkspire.Started());
+    HWND hMain = larkspire.WaitForWindow(L"Larkspire");
+    ASSERT_NE(hMain, nullptr);
+    ASSERT_TRUE(WaitForPipe());
+    ::PostMessageW(hMain, WM_COMMAND, ID_SAVE_SETTINGS, 0);
+    HWND hDialog = larkspire.WaitForWindow(L"Save settings");
+    ASSERT_NE(hDialog, nullptr);
+    // Typed as a person would, without the closing backslash.
+    ::SendMessageW(::GetDlgItem(hDialog, IDC_EDIT_SAVEDIR), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(chosen.Path().GetString()));
+    ::SendMessageW(::GetDlgItem(hDialog, IDC_RADIO_JPG), BM_CLICK, 0, 0);
+    ::SendMessageW(hDialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(testsupport::WaitUntil([hDialog] { return !::IsWindow(hDialog); })) << "the dialog took the folder";
+    larkspire.Close();
+    ASSERT_TRUE(larkspire.WaitForExit(20000));
+  }
+
+  RunningLarkspire again;
+  ASSERT_TRUE(again.Started());
+  HWND hMain = again.WaitForWindow(L"Larkspire");
+  ASSERT_NE(hMain, nullptr);
+  ASSERT_TRUE(WaitForPipe());
+  HWND hList = testsupport::FindProcessControl(again.Id(), IDC_IMAGE_BAR_LIST, WC_LISTVIEWW);
+  HWND hFolder = testsupport::FindProcessControl(again.Id(), IDC_IMAGE_BAR_FOLDER, L"Edit");
+  ASSERT_NE(hList, nullptr);
+  ASSERT_NE(hFolder, nullptr);
+  EXPECT_EQ(WindowText(hFolder), strChosen);
+  EXPECT_TRUE(WaitForItemCount(hList, 1)) << "the bar lists the chosen folder's picture";
+
+  ::PostMessageW(hMain, WM_COMMAND, ID_SAVE_SETTINGS, 0);
+  HWND hDialog = again.WaitForWindow(L"Save settings");
+  ASSERT_NE(hDialog, nullptr);
+  EXPECT_EQ(WindowText(::GetDlgItem(hDialog, IDC_EDIT_SAVEDIR)), strChosen);
+  EXPECT_EQ(::SendMessageW(::GetDlgItem(hDialog, IDC_RADIO_JPG), BM_GETCHECK, 0, 0), BST_CHECKED);
+  ::SendMessageW(hDialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 TEST_F(LarkspireProcess, AMissingDataSourceEndsTheStartWithAClearMessage) {
