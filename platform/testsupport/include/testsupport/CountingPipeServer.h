@@ -20,7 +20,7 @@ public:
 
   // Serves connections on a thread of its own until Stop.
   void Serve();
-  // Ends the serving thread: a client of the test's own wakes a pending connect.
+  // Ends the serving thread, also while a client that never closes its end stays connected.
   void Stop();
   // Waits until nCount connections have been served (the last one read to its end).
   bool WaitForConnections(int nCount, DWORD nMilliseconds = 5000) const;
@@ -28,8 +28,13 @@ public:
   int Bytes() const { return m_nBytes.load(); }
 
 private:
+  // The end of an overlapped connect or read that the thread started (bStarted: it completed at
+  // once); false when it failed or Stop came first, which cancels it.
+  bool Finish(BOOL bStarted, OVERLAPPED& ov, DWORD& nDone);
+
   std::wstring m_strName;
   HANDLE m_hPipe = INVALID_HANDLE_VALUE;
+  HANDLE m_hStop = nullptr;  // set by Stop
   std::thread m_thread;
   std::atomic<bool> m_bStop{false};
   std::atomic<int> m_nConnections{0};
