@@ -58,6 +58,10 @@ public:
     return testsupport::WaitForProcessWindow(m_process.hProcess, Id(), lpszCaption, nMilliseconds);
   }
 
+  // The main window once it shows and the program serves its capture pipe; NULL when either
+  // does not come in time.
+  HWND WaitUntilServing() const;
+
   // The captions of the document windows inside the main frame.
   std::vector<CString> DocumentWindows() const {
     std::vector<CString> captions;
@@ -88,6 +92,11 @@ bool WaitForPipe(DWORD nMilliseconds = 20000) {
     ::Sleep(50);
   }
   return false;
+}
+
+HWND RunningLarkspire::WaitUntilServing() const {
+  const HWND hMain = WaitForWindow(L"Larkspire");
+  return hMain != nullptr && WaitForPipe() ? hMain : nullptr;
 }
 
 bool ConnectToPipe() {
@@ -230,6 +239,16 @@ bool WaitForItemCount(HWND hList, int nCount) {
   return false;
 }
 
+// The image-folder bar of a running program: its thumbnail list and its folder text.
+struct ProgramImageBar {
+  HWND hList;
+  HWND hFolder;
+};
+ProgramImageBar FindImageBar(const RunningLarkspire& larkspire) {
+  return {testsupport::FindProcessControl(larkspire.Id(), IDC_IMAGE_BAR_LIST, WC_LISTVIEWW),
+          testsupport::FindProcessControl(larkspire.Id(), IDC_IMAGE_BAR_FOLDER, L"Edit")};
+}
+
 CString WindowText(HWND hWnd) {
   wchar_t text[MAX_PATH] = {};
   ::SendMessageW(hWnd, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
@@ -249,11 +268,9 @@ TEST_F(LarkspireProcess, TheImageBarShowsTheSaveFolderAndFollowsSaveSettings) {
 
   RunningLarkspire larkspire;
   ASSERT_TRUE(larkspire.Started());
-  HWND hMain = larkspire.WaitForWindow(L"Larkspire");
+  HWND hMain = larkspire.WaitUntilServing();
   ASSERT_NE(hMain, nullptr);
-  ASSERT_TRUE(WaitForPipe());
-  HWND hList = testsupport::FindProcessControl(larkspire.Id(), IDC_IMAGE_BAR_LIST, WC_LISTVIEWW);
-  HWND hFolder = testsupport::FindProcessControl(larkspire.Id(), IDC_IMAGE_BAR_FOLDER, L"Edit");
+  const auto [hList, hFolder] = FindImageBar(larkspire);
   ASSERT_NE(hList, nullptr);
   ASSERT_NE(hFolder, nullptr);
   EXPECT_TRUE(WaitForItemCount(hList, 1));
@@ -291,9 +308,8 @@ TEST_F(LarkspireProcess, SaveSettingsChosenInTheDialogOutliveAnExitAndANewStart)
   {
     RunningLarkspire larkspire;
     ASSERT_TRUE(larkspire.Started());
-    HWND hMain = larkspire.WaitForWindow(L"Larkspire");
+    HWND hMain = larkspire.WaitUntilServing();
     ASSERT_NE(hMain, nullptr);
-    ASSERT_TRUE(WaitForPipe());
     ::PostMessageW(hMain, WM_COMMAND, ID_SAVE_SETTINGS, 0);
     HWND hDialog = larkspire.WaitForWindow(L"Save settings");
     ASSERT_NE(hDialog, nullptr);
@@ -309,11 +325,9 @@ TEST_F(LarkspireProcess, SaveSettingsChosenInTheDialogOutliveAnExitAndANewStart)
 
   RunningLarkspire again;
   ASSERT_TRUE(again.Started());
-  HWND hMain = again.WaitForWindow(L"Larkspire");
+  HWND hMain = again.WaitUntilServing();
   ASSERT_NE(hMain, nullptr);
-  ASSERT_TRUE(WaitForPipe());
-  HWND hList = testsupport::FindProcessControl(again.Id(), IDC_IMAGE_BAR_LIST, WC_LISTVIEWW);
-  HWND hFolder = testsupport::FindProcessControl(again.Id(), IDC_IMAGE_BAR_FOLDER, L"Edit");
+  const auto [hList, hFolder] = FindImageBar(again);
   ASSERT_NE(hList, nullptr);
   ASSERT_NE(hFolder, nullptr);
   EXPECT_EQ(WindowText(hFolder), strChosen);
