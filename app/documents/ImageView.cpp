@@ -15,12 +15,9 @@
 #include "tools/api/ResultListApi.h"
 #include "tools/api/ToolDllApi.h"
 #include "tools/api/ToolsManagerApi.h"
-#include "utils/DibBmpFile.h"
 #include "utils/ImageConverter.h"
 
 namespace {
-
-constexpr int kImageDefaultAppendValue = 10;
 
 // The header of 32-bit pixels, top row first.
 BITMAPINFO TopDownPixelsInfo(int nWidth, int nHeight) {
@@ -36,9 +33,9 @@ BITMAPINFO TopDownPixelsInfo(int nWidth, int nHeight) {
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CImageView, CScrollView)
+IMPLEMENT_DYNCREATE(CImageView, CToolView)
 
-BEGIN_MESSAGE_MAP(CImageView, CScrollView)
+BEGIN_MESSAGE_MAP(CImageView, CToolView)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
@@ -59,38 +56,20 @@ BEGIN_MESSAGE_MAP(CImageView, CScrollView)
 END_MESSAGE_MAP()
 
 CImageView::CImageView()
-    : m_hToolsManager(QV_ToolDll_CreateToolsManagerImage()),
-      m_hCalibTool(QV_ToolDll_CreateCalibTool()),
-      m_crPrimary(StoredToolColours().cPrimary),
-      m_crExtend(StoredToolColours().cExtend),
-      m_nAppendValue(kImageDefaultAppendValue),
+    : CToolView(QV_ToolDll_CreateToolsManagerImage()),
       m_dZoom(1.0),
-      m_bRedrawn(FALSE),
       m_nImageWidth(kImageShowWidth),
       m_nImageHeight(kImageShowHeight),
       m_nShowWidth(kImageShowWidth),
-      m_nShowHeight(kImageShowHeight),
-      m_bButtonDown(FALSE),
-      m_bCalibrating(FALSE),
-      m_imageData{1, nullptr, 0, 0},
-      m_bRuler(FALSE) {
-  m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
-  SetUpRuler(m_shapeCross);
-}
+      m_nShowHeight(kImageShowHeight) {}
 
-CImageView::~CImageView() {
-  FreePicture();
-  ReleaseMemoryPicture();
-  QV_ToolDll_DeleteObject(m_hToolsManager);
-  QV_ToolDll_DeleteObject(m_hCalibTool);
-}
+CImageView::~CImageView() { ReleaseMemoryPicture(); }
 
 CImageDoc* CImageView::GetDocument() const { return static_cast<CImageDoc*>(m_pDocument); }
 
-BOOL CImageView::PreCreateWindow(CREATESTRUCTW& cs) {
-  if (!CScrollView::PreCreateWindow(cs)) return FALSE;
-  cs.lpszClass = ViewClassOn(m_brBackground);
-  return TRUE;
+HTOOLOBJECT CImageView::DocumentResultList() const {
+  const CImageDoc* pDoc = GetDocument();
+  return pDoc != nullptr ? pDoc->m_hResultList : HTOOLOBJECT{};
 }
 
 void CImageView::OnInitialUpdate() {
@@ -98,7 +77,7 @@ void CImageView::OnInitialUpdate() {
   // OnDraw covers the whole client area: nothing may erase it first.
   ::SetClassLongPtrW(m_hWnd, GCLP_HBRBACKGROUND, 0);
   CImageDoc* pDoc = GetDocument();
-  const HTOOLOBJECT hList = pDoc != nullptr ? pDoc->m_hResultList : HTOOLOBJECT{};
+  const HTOOLOBJECT hList = DocumentResultList();
   QV_ToolsManager_Init(m_hToolsManager, this, 1, hList);
   QV_DrawTool_Init(m_hCalibTool, this, 1, 0, HTOOLOBJECT{}, 0);
   // The list cannot forget a callback and outlives the view: the callback finds the view
@@ -176,11 +155,7 @@ void CImageView::PassInfoToTools() {
   CImageDoc* pDoc = GetDocument();
   const double dX = pDoc != nullptr ? pDoc->m_dScaleX : 1.0;
   const double dY = pDoc != nullptr ? pDoc->m_dScaleY : 1.0;
-  const CString strUnit = pDoc != nullptr ? pDoc->m_strUnit : CString();
-  QV_ToolsManager_SetInfo(m_hToolsManager, m_crPrimary, m_crExtend, m_nAppendValue, dX, dY, strUnit);
-  QV_DrawTool_SetInfo(m_hCalibTool, m_crPrimary, m_crExtend, m_nAppendValue, dX, dY, strUnit);
-  m_shapeCross.m_dScaleX = dX;
-  m_shapeCross.m_dScaleY = dY;
+  PassInfoToBothTools(dX, dY, pDoc != nullptr ? pDoc->m_strUnit : CString());
 }
 
 void CImageView::RefreshToolInfo() {
@@ -204,11 +179,6 @@ void CImageView::DrawPixels(CDC* pDC, int cx, int cy) const {
   ::StretchDIBits(pDC->GetSafeHdc(), 0, 0, cx, cy, 0, 0, m_imageData.nWidth, m_imageData.nHeight, m_imageData.pData, &info,
                   DIB_RGB_COLORS, SRCCOPY);
   pDC->SetStretchBltMode(nOldMode);
-}
-
-void CImageView::DrawSelectedResults(CDC* pDC) {
-  CImageDoc* pDoc = GetDocument();
-  if (pDoc != nullptr) ::DrawSelectedResults(m_hToolsManager, m_hCalibTool, pDoc->m_hResultList, pDC);
 }
 
 void CImageView::RenderResults() {
@@ -243,24 +213,10 @@ void CImageView::OnDraw(CDC* pDC) {
     pDC->BitBlt(0, 0, total.cx, total.cy, &m_dcMemory, 0, 0, SRCCOPY);
     pDC->SetStretchBltMode(nOldMode);
   }
-  QV_ToolsManager_OnDraw(m_hToolsManager, pDC);
-  QV_DrawTool_OnDraw(m_hCalibTool, pDC);
+  DrawTools(pDC);
   PaintMarginsBlack(this, pDC);
   if (m_bRuler) m_shapeCross.Draw(pDC);
   m_bRedrawn = TRUE;
-}
-
-void CImageView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
-  ShowActivatedViewInResultBar(this, bActivate, pActivateView);
-}
-
-void CImageView::FreePicture() {
-  for (const HTOOLOBJECT& hTool : m_picturedTools) QV_DrawTool_DetachImage(hTool);
-  m_picturedTools.clear();
-  m_pictureBits.clear();
-  m_pictureBits.shrink_to_fit();
-  m_imageData = S_ImageData{1, nullptr, 0, 0};
 }
 
 void CImageView::AttachPictureFor(int nEvent) {
@@ -270,8 +226,6 @@ void CImageView::AttachPictureFor(int nEvent) {
     m_picturedTools.push_back(hTool);
   }
 }
-
-CPoint CImageView::ToLogical(CPoint point) { return ViewToLogical(this, point); }
 
 void CImageView::OnMouseMove(UINT, CPoint point) {
   const CPoint pt = ToLogical(point);
@@ -284,9 +238,7 @@ void CImageView::OnMouseMove(UINT, CPoint point) {
   }
   CClientDC dc(this);
   OnPrepareDC(&dc);
-  QV_ToolsManager_OnMouseMove(m_hToolsManager, &dc, pt.x, pt.y, m_bRedrawn);
-  QV_DrawTool_OnMouseMove(m_hCalibTool, &dc, pt.x, pt.y, m_bRedrawn);
-  m_bRedrawn = FALSE;
+  MoveToolsMouse(&dc, pt);
   Default();
 }
 
@@ -296,9 +248,7 @@ void CImageView::OnLButtonDown(UINT, CPoint point) {
   SetCapture();
   const CPoint pt = ToLogical(point);
   AttachPictureFor(kEventButtonDown);
-  QV_ToolsManager_OnLButtonDown(m_hToolsManager, pt);
-  QV_DrawTool_OnLButtonDown(m_hCalibTool, pt);
-  if (m_bRuler) m_shapeCross.OnLButtonDown(pt.x, pt.y);
+  PressToolsButton(pt);
   SyncWidthSlider();
   Invalidate(TRUE);
   Default();
@@ -308,9 +258,7 @@ void CImageView::OnLButtonUp(UINT, CPoint point) {
   const CPoint pt = ToLogical(point);
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   AttachPictureFor(kEventButtonUp);
-  QV_ToolsManager_OnLButtonUp(m_hToolsManager, pt);
-  QV_DrawTool_OnLButtonUp(m_hCalibTool, pt);
-  if (m_bRuler) m_shapeCross.OnLButtonUp(pt.x, pt.y);
+  ReleaseToolsButton(pt);
   Invalidate(TRUE);
   m_bButtonDown = FALSE;
   Default();
@@ -334,17 +282,11 @@ void CImageView::OnToolCommand(UINT nID) {
   SyncWidthSlider();
 }
 
-void CImageView::OnUpdateToolCommand(CCmdUI* pCmdUI) { QV_ToolsManager_OnCommandUpdate(m_hToolsManager, pCmdUI); }
-
 void CImageView::OnCalibration() {
   if (m_bCalibrating) return;
   CImageDoc* pDoc = GetDocument();
   const CString strPath = pDoc != nullptr ? pDoc->m_strFilePath : CString();
-  QV_CalibTool_CreateCalibDlg(m_hCalibTool, this, strPath.Mid(strPath.ReverseFind(L'\\') + 1));
-  QV_DrawTool_SetTypeFlag(m_hCalibTool, 0);
-  QV_ToolsManager_HangTools(m_hToolsManager);
-  QV_ToolsManager_Reset(m_hToolsManager);
-  m_bCalibrating = TRUE;
+  BeginCalibration(strPath.Mid(strPath.ReverseFind(L'\\') + 1));
   SyncWidthSlider();
 }
 
@@ -365,9 +307,7 @@ void CImageView::OnUpdateCalibration(CCmdUI* pCmdUI) {
       pDoc->SetPixelSize(data.dX, data.dY);
     }
   }
-  QV_DrawTool_SetTypeFlag(m_hCalibTool, 1);
-  QV_ToolsManager_ActiveTools(m_hToolsManager);
-  m_bCalibrating = FALSE;
+  EndCalibration();
   RefreshToolInfo();
   pCmdUI->SetCheck(0);
 }
@@ -375,8 +315,7 @@ void CImageView::OnUpdateCalibration(CCmdUI* pCmdUI) {
 void CImageView::ApplyZoom(double dZoom) {
   m_dZoom = dZoom;
   SetScrollSizes(MM_TEXT, ZoomedPictureSize(m_dZoom, m_nImageWidth, m_nImageHeight));
-  QV_ToolsManager_SetTimes(m_hToolsManager, m_dZoom);
-  QV_DrawTool_SetTimes(m_hCalibTool, m_dZoom);
+  SetToolsZoom(m_dZoom);
   m_shapeCross.m_dZoom = m_dZoom;
   RenderResults();
   Invalidate(TRUE);
@@ -388,24 +327,13 @@ void CImageView::OnZoomOut() { ApplyZoom(ZoomedOut(m_dZoom, m_nImageWidth)); }
 
 void CImageView::OnProcess() {
   AttachPictureFor(kEventProcess);
-  QV_ToolsManager_Process(m_hToolsManager);
-  QV_DrawTool_Process(m_hCalibTool);
+  ProcessTools();
   Invalidate(TRUE);
 }
 
-void CImageView::OnUndo() {
-  QV_ToolsManager_UnDo(m_hToolsManager);
-  QV_DrawTool_UnDo(m_hCalibTool);
-}
+void CImageView::OnUndo() { UndoTools(); }
 
 void CImageView::OnUpdateUndo(CCmdUI*) {}
-
-void CImageView::OnRuler() {
-  m_bRuler = !m_bRuler;
-  Invalidate(TRUE);
-}
-
-void CImageView::OnUpdateRuler(CCmdUI* pCmdUI) { pCmdUI->SetRadio(m_bRuler); }
 
 void CImageView::OnWidthSliderDraw(NMHDR*, LRESULT* pResult) {
   *pResult = 0;
@@ -431,41 +359,14 @@ BOOL CImageView::ComposeImage(int& nWidth, int& nHeight, std::vector<BYTE>& bits
   const UINT64 nRowBytes = (static_cast<UINT64>(cx) * 24 + 31) / 32 * 4;
   bits.assign(static_cast<size_t>(nRowBytes * static_cast<UINT64>(cy)), 0);
 
-  HDC hScreen = ::GetDC(nullptr);
-  HDC hMemory = ::CreateCompatibleDC(hScreen);
-  HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
-  ::ReleaseDC(nullptr, hScreen);
-  if (hMemory == nullptr || hBitmap == nullptr) {
-    if (hBitmap != nullptr) ::DeleteObject(hBitmap);
-    if (hMemory != nullptr) ::DeleteDC(hMemory);
-    bits.clear();
-    return FALSE;
-  }
-  HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-  {
-    CDC dc;
-    dc.Attach(hMemory);
-    QV_ToolsManager_SetTimes(m_hToolsManager, 1.0);
-    QV_DrawTool_SetTimes(m_hCalibTool, 1.0);
-    DrawPixels(&dc, cx, cy);
-    DrawSelectedResults(&dc);
-    QV_ToolsManager_OnDraw(m_hToolsManager, &dc);
-    QV_DrawTool_OnDraw(m_hCalibTool, &dc);
-    dc.Detach();
-  }
-  QV_ToolsManager_SetTimes(m_hToolsManager, m_dZoom);
-  QV_DrawTool_SetTimes(m_hCalibTool, m_dZoom);
-  ::SelectObject(hMemory, hOld);
-
-  BITMAPINFO info{};
-  info.bmiHeader = Rgb24DibHeader(cx, cy);
-  const int nRows = ::GetDIBits(hMemory, hBitmap, 0, static_cast<UINT>(cy), bits.data(), &info, DIB_RGB_COLORS);
-  ::DeleteObject(hBitmap);
-  ::DeleteDC(hMemory);
-  if (nRows != cy) {
-    bits.clear();
-    return FALSE;
-  }
+  const BOOL bDrawn = DrawIntoRgb24(cx, cy, bits, [this, cx, cy](CDC* pDC) {
+    SetToolsZoom(1.0);
+    DrawPixels(pDC, cx, cy);
+    DrawSelectedResults(pDC);
+    DrawTools(pDC);
+    SetToolsZoom(m_dZoom);
+  });
+  if (!bDrawn) return FALSE;
   nWidth = cx;
   nHeight = cy;
   return TRUE;

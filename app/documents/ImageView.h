@@ -10,14 +10,12 @@
 
 #include <framework/framework.h>
 
-#include "app/ruler/ShapeCross.h"
-#include "tools/api/ToolHandle.h"
-#include "tools/record/ObjectResult.h"
+#include "documents/ToolView.h"
 
 class CImageDoc;
 class CResultList;
 
-class CImageView : public CScrollView {
+class CImageView : public CToolView {
   DECLARE_DYNCREATE(CImageView)
 public:
   CImageView();
@@ -42,38 +40,21 @@ public:
   // of the document's first view, when it has one.
   static void OnResultListChanged(int nEvent, int nResultID, void* pUser, CResultList* pList);
 
-  HTOOLOBJECT m_hToolsManager;
-  HTOOLOBJECT m_hCalibTool;
-  CBrush m_brBackground;
-  COLORREF m_crPrimary;
-  COLORREF m_crExtend;
-  int m_nAppendValue;
   CDC m_dcMemory;
   CBitmap m_bmpMemory;
   double m_dZoom;
-  BOOL m_bRedrawn;
   int m_nImageWidth;
   int m_nImageHeight;
   int m_nShowWidth;
   int m_nShowHeight;
-  BOOL m_bButtonDown;
-  BOOL m_bCalibrating;
-  S_ImageData m_imageData;
-  CShapeCross m_shapeCross;
-  BOOL m_bRuler;
 
 protected:
-  BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+  HTOOLOBJECT DocumentResultList() const override;
   void OnInitialUpdate() override;
   void OnDraw(CDC* pDC) override;
-  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
 
-  // Events a tool may want the picture before: 0 set-up, 1 button down, 2 button up, 3 Process.
-  enum PictureEvent { kEventSetUp = 0, kEventButtonDown = 1, kEventButtonUp = 2, kEventProcess = 3 };
   // Gives the picture (shared, not copied) to the tools that ask for it before nEvent.
   void AttachPictureFor(int nEvent);
-  // The point of a mouse message in the scrolled view's logical coordinates.
-  CPoint ToLogical(CPoint point);
   // Decodes the document's bytes into m_imageData; FALSE (nothing held) when they make no
   // picture or one too large to hold.
   BOOL DecodePicture();
@@ -84,7 +65,6 @@ protected:
   void ApplyZoom(double dZoom);
   // Draws the pixel buffer stretched onto (0, 0, cx, cy) of pDC.
   void DrawPixels(CDC* pDC, int cx, int cy) const;
-  void DrawSelectedResults(CDC* pDC);
   void PassInfoToTools();
 
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -92,7 +72,6 @@ protected:
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnToolCommand(UINT nID);
-  afx_msg void OnUpdateToolCommand(CCmdUI* pCmdUI);
   afx_msg void OnCalibration();
   afx_msg void OnUpdateCalibration(CCmdUI* pCmdUI);
   afx_msg void OnColor();
@@ -101,8 +80,6 @@ protected:
   afx_msg void OnProcess();
   afx_msg void OnUndo();
   afx_msg void OnUpdateUndo(CCmdUI* pCmdUI);
-  afx_msg void OnRuler();
-  afx_msg void OnUpdateRuler(CCmdUI* pCmdUI);
   afx_msg void OnWidthSliderDraw(NMHDR* pNMHDR, LRESULT* pResult);
   // Measurix's image command range, asked of the library once, as 16-bit ids.
   static void ImageToolRange(UINT& nFirst, UINT& nLast);
@@ -111,10 +88,6 @@ protected:
 
 private:
   void ReleaseMemoryPicture();
-  // Takes the picture back from every tool it was given to and frees it.
-  void FreePicture();
 
-  std::vector<BYTE> m_pictureBits;           // the pixels m_imageData points at
-  std::vector<HTOOLOBJECT> m_picturedTools;  // the tools that hold a reference to them
   HGDIOBJ m_hOldMemoryBitmap = nullptr;
 };

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kRulerStart = 200;
-constexpr int kDefaultAppendValue = 10;
 constexpr int kMaxClientWidth = 640;
 constexpr int kMaxClientHeight = 480;
 // The view's client area is this much larger than the zoomed picture when it fits.
@@ -30,9 +29,9 @@ constexpr int kClientMargin = 3;
 
 }  // namespace
 
-IMPLEMENT_DYNCREATE(CVideoView, CScrollView)
+IMPLEMENT_DYNCREATE(CVideoView, CToolView)
 
-BEGIN_MESSAGE_MAP(CVideoView, CScrollView)
+BEGIN_MESSAGE_MAP(CVideoView, CToolView)
   ON_WM_DESTROY()
   ON_WM_MOVE()
   ON_WM_SIZE()
@@ -64,37 +63,21 @@ BEGIN_MESSAGE_MAP(CVideoView, CScrollView)
 END_MESSAGE_MAP()
 
 CVideoView::CVideoView()
-    : m_hToolsManager(QV_ToolDll_CreateToolsManagerVideo()),
-      m_hCalibTool(QV_ToolDll_CreateCalibTool()),
-      m_crPrimary(StoredToolColours().cPrimary),
-      m_crExtend(StoredToolColours().cExtend),
-      m_nAppendValue(kDefaultAppendValue),
-      m_bButtonDown(FALSE),
+    : CToolView(QV_ToolDll_CreateToolsManagerVideo()),
       m_pVideo(nullptr),
-      m_bCalibrating(FALSE),
-      m_bRedrawn(FALSE),
       m_nMaxClientWidth(kMaxClientWidth),
-      m_nMaxClientHeight(kMaxClientHeight),
-      m_imageData{1, nullptr, 0, 0},
-      m_bRuler(FALSE) {
-  m_brBackground.CreateSolidBrush(RGB(255, 255, 255));
-  SetUpRuler(m_shapeCross);
+      m_nMaxClientHeight(kMaxClientHeight) {
   m_shapeCross.m_nX = kRulerStart;
   m_shapeCross.m_nY = kRulerStart;
 }
 
-CVideoView::~CVideoView() {
-  FreePicture();
-  QV_ToolDll_DeleteObject(m_hToolsManager);
-  QV_ToolDll_DeleteObject(m_hCalibTool);
-}
+CVideoView::~CVideoView() = default;
 
 CVideoDoc* CVideoView::GetDocument() const { return static_cast<CVideoDoc*>(m_pDocument); }
 
-BOOL CVideoView::PreCreateWindow(CREATESTRUCTW& cs) {
-  if (!CScrollView::PreCreateWindow(cs)) return FALSE;
-  cs.lpszClass = ViewClassOn(m_brBackground);
-  return TRUE;
+HTOOLOBJECT CVideoView::DocumentResultList() const {
+  const CVideoDoc* pDoc = GetDocument();
+  return pDoc != nullptr ? pDoc->m_hResultList : HTOOLOBJECT{};
 }
 
 void CVideoView::OnInitialUpdate() {
@@ -102,7 +85,7 @@ void CVideoView::OnInitialUpdate() {
   SetScrollSizes(MM_TEXT, CSize(100, 100));
   CVideoDoc* pDoc = GetDocument();
   m_pVideo = pDoc != nullptr ? pDoc->m_pVideo : nullptr;
-  QV_ToolsManager_Init(m_hToolsManager, this, 1, pDoc != nullptr ? pDoc->m_hResultList : HTOOLOBJECT{});
+  QV_ToolsManager_Init(m_hToolsManager, this, 1, DocumentResultList());
   QV_DrawTool_Init(m_hCalibTool, this, 1, 0, HTOOLOBJECT{}, 1);
   FetchPictureFor(kEventSetUp);
   m_nAppendValue = ImageWidthSliderPosition();
@@ -186,13 +169,7 @@ void CVideoView::PassScaleToTools() {
     }
     nUnit = pDoc->m_nUnit;
   }
-  const double dX = FromMicrometres(calib.dX, nUnit);
-  const double dY = FromMicrometres(calib.dY, nUnit);
-  m_shapeCross.m_dScaleX = dX;
-  m_shapeCross.m_dScaleY = dY;
-  const CString strUnit = UnitText(nUnit);
-  QV_ToolsManager_SetInfo(m_hToolsManager, m_crPrimary, m_crExtend, m_nAppendValue, dX, dY, strUnit);
-  QV_DrawTool_SetInfo(m_hCalibTool, m_crPrimary, m_crExtend, m_nAppendValue, dX, dY, strUnit);
+  PassInfoToBothTools(FromMicrometres(calib.dX, nUnit), FromMicrometres(calib.dY, nUnit), UnitText(nUnit));
 }
 
 void CVideoView::SetInfo() {
@@ -201,8 +178,7 @@ void CVideoView::SetInfo() {
 }
 
 void CVideoView::SetZoom(double dZoom) {
-  QV_ToolsManager_SetTimes(m_hToolsManager, dZoom);
-  QV_DrawTool_SetTimes(m_hCalibTool, dZoom);
+  SetToolsZoom(dZoom);
   m_shapeCross.m_dZoom = dZoom;
   UpdateOverlay();
 }
@@ -225,23 +201,12 @@ void CVideoView::UpdateOverlay() {
   m_bRedrawn = TRUE;
 }
 
-void CVideoView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-  CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
-  ShowActivatedViewInResultBar(this, bActivate, pActivateView);
-}
-
-void CVideoView::DrawSelectedResults(CDC* pDC) {
-  CVideoDoc* pDoc = GetDocument();
-  if (pDoc != nullptr) ::DrawSelectedResults(m_hToolsManager, m_hCalibTool, pDoc->m_hResultList, pDC);
-}
-
 void CVideoView::DrawOverlay(CDC* pDC) {
   const int nMode = QV_Video_GetPanintMode(m_pVideo);
   int nRedrawn = 0;
   if (nMode == VIDEO_PAINT_OVERLAY || nMode == VIDEO_PAINT_COLORKEY) nRedrawn = m_bRedrawn;
   else if (nMode == VIDEO_PAINT_CALLBACK) nRedrawn = 1;
-  QV_ToolsManager_OnDraw(m_hToolsManager, pDC);
-  QV_DrawTool_OnDraw(m_hCalibTool, pDC);
+  DrawTools(pDC);
   QV_ToolsManager_MouseMoveRefresh(m_hToolsManager, pDC, nRedrawn);
   QV_DrawTool_MouseMoveRefresh(m_hCalibTool, pDC, nRedrawn);
   if (m_bRuler) m_shapeCross.Draw(pDC);
@@ -263,14 +228,6 @@ BOOL CVideoView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
   return CScrollView::OnScrollBy(sizeScroll, bDoScroll);
 }
 
-void CVideoView::FreePicture() {
-  for (const HTOOLOBJECT& hTool : m_picturedTools) QV_DrawTool_DetachImage(hTool);
-  m_picturedTools.clear();
-  m_pictureBits.clear();
-  m_pictureBits.shrink_to_fit();
-  m_imageData = S_ImageData{1, nullptr, 0, 0};
-}
-
 void CVideoView::FetchPictureFor(int nEvent) {
   std::vector<HTOOLOBJECT> asking = ToolsAskingForPicture(m_hToolsManager, m_hCalibTool, nEvent);
   if (asking.empty()) return;
@@ -286,8 +243,6 @@ void CVideoView::FetchPictureFor(int nEvent) {
   for (const HTOOLOBJECT& hTool : asking) QV_DrawTool_AttachImage(hTool, m_imageData);
   m_picturedTools = std::move(asking);
 }
-
-CPoint CVideoView::ToLogical(CPoint point) { return ViewToLogical(this, point); }
 
 void CVideoView::OnMouseMove(UINT, CPoint point) {
   const CPoint pt = ToLogical(point);
@@ -310,9 +265,7 @@ void CVideoView::OnMouseMove(UINT, CPoint point) {
   }
   QV_ToolsManager_MouseMoveRefresh(m_hToolsManager, &dc, m_bRedrawn);
   QV_DrawTool_MouseMoveRefresh(m_hCalibTool, &dc, m_bRedrawn);
-  QV_ToolsManager_OnMouseMove(m_hToolsManager, &dc, pt.x, pt.y, m_bRedrawn);
-  QV_DrawTool_OnMouseMove(m_hCalibTool, &dc, pt.x, pt.y, m_bRedrawn);
-  m_bRedrawn = FALSE;
+  MoveToolsMouse(&dc, pt);
   Default();
 }
 
@@ -322,9 +275,7 @@ void CVideoView::OnLButtonDown(UINT, CPoint point) {
   SetCapture();
   FetchPictureFor(kEventButtonDown);
   const CPoint pt = ToLogical(point);
-  QV_ToolsManager_OnLButtonDown(m_hToolsManager, pt);
-  QV_DrawTool_OnLButtonDown(m_hCalibTool, pt);
-  if (m_bRuler) m_shapeCross.OnLButtonDown(pt.x, pt.y);
+  PressToolsButton(pt);
   UpdateOverlay();
   if (CFrameWnd* pFrame = GetParentFrame()) pFrame->BringWindowToTop();
   Default();
@@ -334,9 +285,7 @@ void CVideoView::OnLButtonUp(UINT, CPoint point) {
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   FetchPictureFor(kEventButtonUp);
   const CPoint pt = ToLogical(point);
-  QV_ToolsManager_OnLButtonUp(m_hToolsManager, pt);
-  QV_DrawTool_OnLButtonUp(m_hCalibTool, pt);
-  if (m_bRuler) m_shapeCross.OnLButtonUp(pt.x, pt.y);
+  ReleaseToolsButton(pt);
   UpdateOverlay();
   m_bButtonDown = FALSE;
   Default();
@@ -355,8 +304,7 @@ void CVideoView::OnRButtonDown(UINT, CPoint) {
 void CVideoView::OnProcess() {
   if (m_bCalibrating) SetZoom(VideoZoom());
   FetchPictureFor(kEventProcess);
-  QV_ToolsManager_Process(m_hToolsManager);
-  QV_DrawTool_Process(m_hCalibTool);
+  ProcessTools();
   UpdateOverlay();
 }
 
@@ -439,17 +387,9 @@ void CVideoView::OnVideoSettings() {
 }
 
 void CVideoView::OnUndo() {
-  QV_ToolsManager_UnDo(m_hToolsManager);
-  QV_DrawTool_UnDo(m_hCalibTool);
+  UndoTools();
   UpdateOverlay();
 }
-
-void CVideoView::OnRuler() {
-  m_bRuler = !m_bRuler;
-  Invalidate();
-}
-
-void CVideoView::OnUpdateRuler(CCmdUI* pCmdUI) { pCmdUI->SetRadio(m_bRuler); }
 
 void CVideoView::OnCalibration() {
   if (m_bCalibrating) return;
@@ -459,11 +399,7 @@ void CVideoView::OnCalibration() {
   if (CVideoDoc* pDoc = GetDocument()) pDoc->LoadCalibrations();
   // Finish on the delete page chooses no label: there is nothing to calibrate.
   if (nResult == ID_WIZFINISH && !sheet.GetLabel().IsEmpty()) {
-    QV_CalibTool_CreateCalibDlg(m_hCalibTool, this, sheet.GetLabel());
-    QV_DrawTool_SetTypeFlag(m_hCalibTool, 0);
-    QV_ToolsManager_HangTools(m_hToolsManager);
-    QV_ToolsManager_Reset(m_hToolsManager);
-    m_bCalibrating = TRUE;
+    BeginCalibration(sheet.GetLabel());
   }
   if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshActiveChild();
 }
@@ -482,9 +418,7 @@ void CVideoView::OnUpdateCalibration(CCmdUI* pCmdUI) {
   }
   if (CVideoDoc* pDoc = GetDocument()) pDoc->LoadCalibrations();
   if (CMainFrame* pMain = DocumentMainFrame()) pMain->RefreshActiveChild();
-  QV_DrawTool_SetTypeFlag(m_hCalibTool, 1);
-  QV_ToolsManager_ActiveTools(m_hToolsManager);
-  m_bCalibrating = FALSE;
+  EndCalibration();
   SetInfo();
   pCmdUI->SetCheck(0);
 }
@@ -502,8 +436,6 @@ void CVideoView::VideoToolRange(UINT& nFirst, UINT& nLast) {
 }
 
 void CVideoView::OnToolCommand(UINT nID) { QV_ToolsManager_OnCommand(m_hToolsManager, nID); }
-
-void CVideoView::OnUpdateToolCommand(CCmdUI* pCmdUI) { QV_ToolsManager_OnCommandUpdate(m_hToolsManager, pCmdUI); }
 
 void CVideoView::OnSliderCustomDraw(NMHDR*, LRESULT* pResult) {
   OnSliderChange();
@@ -532,46 +464,18 @@ BOOL CVideoView::ComposePicture(int& nWidth, int& nHeight, std::vector<BYTE>& bi
     return FALSE;
   }
 
-  BITMAPINFO info = {};
-  info.bmiHeader = Rgb24DibHeader(nVideoWidth, nVideoHeight);
-
-  HDC hScreen = ::GetDC(nullptr);
-  HDC hMemory = ::CreateCompatibleDC(hScreen);
-  HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, nVideoWidth, nVideoHeight);
-  ::ReleaseDC(nullptr, hScreen);
-  if (hMemory == nullptr || hBitmap == nullptr) {
-    if (hBitmap != nullptr) ::DeleteObject(hBitmap);
-    if (hMemory != nullptr) ::DeleteDC(hMemory);
-    bits.clear();
-    return FALSE;
-  }
-  HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-  ::SetDIBitsToDevice(hMemory, 0, 0, nVideoWidth, nVideoHeight, 0, 0, 0, nVideoHeight, bits.data(), &info,
-                      DIB_RGB_COLORS);
-  {
-    CDC dc;
-    dc.Attach(hMemory);
-    QV_ToolsManager_SetTimes(m_hToolsManager, 1.0);
-    QV_DrawTool_SetTimes(m_hCalibTool, 1.0);
-    QV_ToolsManager_OnDraw(m_hToolsManager, &dc);
-    QV_DrawTool_OnDraw(m_hCalibTool, &dc);
-    DrawSelectedResults(&dc);
-    dc.Detach();
-  }
-  const double dZoom = VideoZoom();
-  QV_ToolsManager_SetTimes(m_hToolsManager, dZoom);
-  QV_DrawTool_SetTimes(m_hCalibTool, dZoom);
-  m_shapeCross.m_dZoom = dZoom;
-  UpdateOverlay();
-
-  ::SelectObject(hMemory, hOld);
-  const int nRows = ::GetDIBits(hMemory, hBitmap, 0, static_cast<UINT>(nVideoHeight), bits.data(), &info, DIB_RGB_COLORS);
-  ::DeleteObject(hBitmap);
-  ::DeleteDC(hMemory);
-  if (nRows != nVideoHeight) {
-    bits.clear();
-    return FALSE;
-  }
+  const auto drawOverFrame = [this, nVideoWidth, nVideoHeight, &bits](CDC* pDC) {
+    BITMAPINFO info{};
+    info.bmiHeader = Rgb24DibHeader(nVideoWidth, nVideoHeight);
+    ::SetDIBitsToDevice(pDC->GetSafeHdc(), 0, 0, nVideoWidth, nVideoHeight, 0, 0, 0, nVideoHeight, bits.data(), &info,
+                        DIB_RGB_COLORS);
+    SetToolsZoom(1.0);
+    DrawTools(pDC);
+    DrawSelectedResults(pDC);
+    SetZoom(VideoZoom());
+  };
+  const BOOL bDrawn = DrawIntoRgb24(nVideoWidth, nVideoHeight, bits, drawOverFrame);
+  if (!bDrawn) return FALSE;
   nWidth = nVideoWidth;
   nHeight = nVideoHeight;
   return TRUE;

@@ -12,14 +12,12 @@
 #include <framework/framework.h>
 
 #include "app/overlay/WndDraw.h"
-#include "app/ruler/ShapeCross.h"
-#include "tools/api/ToolHandle.h"
-#include "tools/record/ObjectResult.h"
+#include "documents/ToolView.h"
 
 class CVideoDoc;
 class CVideoInterface;
 
-class CVideoView : public CScrollView {
+class CVideoView : public CToolView {
   DECLARE_DYNCREATE(CVideoView)
 public:
   // The timer that keeps the overlay window over the picture, and its period.
@@ -51,33 +49,17 @@ public:
   void DrawOverlay(CDC* pDC);
   static void CALLBACK DrawOverlayCallback(CDC* pDC, void* pContext);
 
-  HTOOLOBJECT m_hToolsManager;
-  HTOOLOBJECT m_hCalibTool;
-  COLORREF m_crPrimary;
-  COLORREF m_crExtend;
-  int m_nAppendValue;
-  BOOL m_bButtonDown;
-  CBrush m_brBackground;
   CVideoInterface* m_pVideo;
-  BOOL m_bCalibrating;
-  BOOL m_bRedrawn;
   int m_nMaxClientWidth;
   int m_nMaxClientHeight;
-  S_ImageData m_imageData;
   CWndDraw m_wndDraw;
-  CShapeCross m_shapeCross;
-  BOOL m_bRuler;
 
 protected:
-  BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
+  HTOOLOBJECT DocumentResultList() const override;
   void OnInitialUpdate() override;
   void OnDraw(CDC* pDC) override;
-  // An activated video view gives its document to the result bar, as an image view does.
-  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
   BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
 
-  // Events a tool may want the picture before: 0 set-up, 1 button down, 2 button up, 3 Process.
-  enum PictureEvent { kEventSetUp = 0, kEventButtonDown = 1, kEventButtonUp = 2, kEventProcess = 3 };
   // Gives the current frame as 32-bit pixels to the tools that ask for it before nEvent; the
   // video is not read when none asks.
   void FetchPictureFor(int nEvent);
@@ -88,8 +70,6 @@ protected:
   // Steps 2 to 4 of the start: the frame sized for S (at most m_nMaxClient*), at the top left of
   // the MDI client; the scroll sizes S and the zoom.
   void FitFrameToVideo();
-  // The point of a mouse message in the scrolled view's logical coordinates.
-  CPoint ToLogical(CPoint point);
   // Steps 1 to 3 of SetInfo.
   void PassScaleToTools();
   void OnProcess();
@@ -116,8 +96,6 @@ protected:
   afx_msg void OnVideoSettings();
   afx_msg void OnUndo();
   afx_msg void OnProcessCommand();
-  afx_msg void OnRuler();
-  afx_msg void OnUpdateRuler(CCmdUI* pCmdUI);
   // The calibration wizard, then the calibration dialog for the label it chose.
   afx_msg void OnCalibration();
   // Checked while calibrating; once the calibration dialog has gone, the calibrated label's
@@ -125,19 +103,9 @@ protected:
   afx_msg void OnUpdateCalibration(CCmdUI* pCmdUI);
   afx_msg void OnColor();
   afx_msg void OnToolCommand(UINT nID);
-  afx_msg void OnUpdateToolCommand(CCmdUI* pCmdUI);
   afx_msg void OnSliderCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
   // Measurix's video command range, asked of the library once, as 16-bit ids.
   static void VideoToolRange(UINT& nFirst, UINT& nLast);
 
   DECLARE_MESSAGE_MAP()
-
-private:
-  // Draws every selected result of the document's list with both tool objects.
-  void DrawSelectedResults(CDC* pDC);
-  // Detaches the picture from the tools it was given to and frees it.
-  void FreePicture();
-
-  std::vector<BYTE> m_pictureBits;              // the pixels m_imageData points at
-  std::vector<HTOOLOBJECT> m_picturedTools;     // the tools that hold a reference to them
 };

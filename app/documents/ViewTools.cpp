@@ -6,6 +6,7 @@
 #include "tools/api/DrawToolApi.h"
 #include "tools/api/ResultListApi.h"
 #include "tools/api/ToolsManagerApi.h"
+#include "utils/DibBmpFile.h"
 
 namespace {
 constexpr COLORREF kRulerColour = RGB(255, 0, 125);
@@ -82,6 +83,38 @@ void PaintMarginsBlack(CScrollView* pView, CDC* pDC) {
   if (rcClient.bottom > total.cy) {
     pDC->FillSolidRect(CRect(rcClient.left, total.cy, rcClient.right, rcClient.bottom), RGB(0, 0, 0));
   }
+}
+
+BOOL DrawIntoRgb24(int cx, int cy, std::vector<BYTE>& bits, const std::function<void(CDC* pDC)>& draw) {
+  HDC hScreen = ::GetDC(nullptr);
+  HDC hMemory = ::CreateCompatibleDC(hScreen);
+  HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
+  ::ReleaseDC(nullptr, hScreen);
+  if (hMemory == nullptr || hBitmap == nullptr) {
+    if (hBitmap != nullptr) ::DeleteObject(hBitmap);
+    if (hMemory != nullptr) ::DeleteDC(hMemory);
+    bits.clear();
+    return FALSE;
+  }
+  HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+  {
+    CDC dc;
+    dc.Attach(hMemory);
+    draw(&dc);
+    dc.Detach();
+  }
+  ::SelectObject(hMemory, hOld);
+
+  BITMAPINFO info{};
+  info.bmiHeader = Rgb24DibHeader(cx, cy);
+  const int nRows = ::GetDIBits(hMemory, hBitmap, 0, static_cast<UINT>(cy), bits.data(), &info, DIB_RGB_COLORS);
+  ::DeleteObject(hBitmap);
+  ::DeleteDC(hMemory);
+  if (nRows != cy) {
+    bits.clear();
+    return FALSE;
+  }
+  return TRUE;
 }
 
 void ShowActivatedViewInResultBar(CView* pView, BOOL bActivate, CView* pActivateView) {

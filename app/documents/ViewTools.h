@@ -3,6 +3,7 @@
 // with the Measurix tools they hang on themselves, and with their ruler, window class and the
 // black margins beside and below the picture.
 
+#include <functional>
 #include <vector>
 
 #include <framework/framework.h>
@@ -36,5 +37,9 @@ void SetUpRuler(CShapeCross& ruler);
 LPCWSTR ViewClassOn(const CBrush& brBackground);
 // Paints black what the view's client area shows beside and below its total size.
 void PaintMarginsBlack(CScrollView* pView, CDC* pDC);
+// Draws with draw onto a screen-compatible bitmap of cx x cy and reads it back into bits:
+// bottom-up 24-bit rows (blue, green, red) padded to 4 bytes, bits already sized for them.
+// FALSE, bits emptied, when the bitmap cannot be made or read back whole.
+BOOL DrawIntoRgb24(int cx, int cy, std::vector<BYTE>& bits, const std::function<void(CDC* pDC)>& draw);
 // A view that has become the active one gives its document to the main frame's result bar.
 void ShowActivatedViewInResultBar(CView* pView, BOOL bActivate, CView* pActivateView);
