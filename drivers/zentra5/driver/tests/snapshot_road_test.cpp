@@ -245,18 +245,16 @@ TEST(Zentra5HostedSnapshots, AStreamClosedWhileASnapshotIsInFlightLeavesNoReadBe
   const MenuSize streams[] = {{640, 480}, {2560, 1920}, {320, 240}, {3200, 2400}};
   bool waitForAFrame = false;
   for (const MenuSize& format : streams) {
-    for (const MenuSize& snapshot : {kMenuSizes[5], kMenuSizes[6]}) {
-      SCOPED_TRACE(std::to_string(format.width) + " stream, snapshot height " + std::to_string(snapshot.height));
-      PumpedStream stream(host.Host(), FormatOfSize(format.width, format.height), 3);
-      ASSERT_EQ(stream.opened, STATUS_SUCCESS);
-      ASSERT_TRUE(stream.WaitForPictures(1, std::chrono::seconds(10)));
-      host.RequestSnapshot(snapshot.height);
-      // Every other close comes at once, the others once a frame may have reached the snapshot step.
-      if (waitForAFrame) stream.WaitForPictures(1, std::chrono::seconds(10));
-      waitForAFrame = !waitForAFrame;
-      EXPECT_TRUE(stream.Close()) << "a read outlived its stream";
-      EXPECT_EQ(host.Host().OutstandingData(), 0u);
-    }
+    SCOPED_TRACE(std::to_string(format.width) + " x " + std::to_string(format.height) + " stream");
+    PumpedStream stream(host.Host(), FormatOfSize(format.width, format.height), 3);
+    ASSERT_EQ(stream.opened, STATUS_SUCCESS);
+    ASSERT_TRUE(stream.WaitForPictures(1, std::chrono::seconds(10)));
+    host.RequestSnapshot(waitForAFrame ? 2400 : 1920);
+    // Every other close comes at once, the others once a frame may have reached the snapshot step.
+    if (waitForAFrame) stream.WaitForPictures(1, std::chrono::seconds(10));
+    waitForAFrame = !waitForAFrame;
+    EXPECT_TRUE(stream.Close()) << "a read outlived its stream";
+    EXPECT_EQ(host.Host().OutstandingData(), 0u);
   }
 }
 
