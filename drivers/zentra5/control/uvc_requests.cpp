@@ -39,6 +39,23 @@ constexpr ControlEntry kControlTable[] = {
 constexpr std::uint8_t kChipRead = 1, kChipWrite = 0;
 constexpr std::uint8_t kSensorWrite = 1, kSensorBus = 0x20;
 
+// One thread's turn at the chip and sensor registers. Above passive level no request goes out
+// (each is refused), so there is no turn to wait for.
+class RegisterTurn {
+ public:
+  explicit RegisterTurn(Mutex& access) : access_(CurrentIrql() == Irql::Passive ? &access : nullptr) {
+    if (access_) access_->Wait();
+  }
+  ~RegisterTurn() {
+    if (access_) access_->Release();
+  }
+  RegisterTurn(const RegisterTurn&) = delete;
+  RegisterTurn& operator=(const RegisterTurn&) = delete;
+
+ private:
+  Mutex* access_;
+};
+
 }  // namespace
 
 std::optional<std::size_t> ControlLength(std::uint8_t interface, std::uint8_t entity, std::uint8_t selector) {
@@ -95,23 +112,32 @@ NTSTATUS UvcRequests::SetCurNumber(std::uint8_t entity, std::uint8_t selector, s
 }
 
 NTSTATUS UvcRequests::ReadChipRegister(std::uint8_t reg, std::uint8_t& value) {
-  std::uint8_t ask[3] = {kChipRead, reg, 0};
-  NTSTATUS status = SetCur(kExtensionUnit, kChipRegisterAccess, ask);
-  std::uint8_t answer[3] = {};
-  if (NT_SUCCESS(status)) status = GetCur(kExtensionUnit, kChipRegisterAccess, answer);
-  if (NT_SUCCESS(status)) value = answer[2];
+  NTSTATUS status = STATUS_UNSUCCESSFUL;
+  {
+    RegisterTurn turn(registerAccess_);
+    std::uint8_t ask[3] = {kChipRead, reg, 0};
+    status = SetCur(kExtensionUnit, kChipRegisterAccess, ask);
+    std::uint8_t answer[3] = {};
+    if (NT_SUCCESS(status)) status = GetCur(kExtensionUnit, kChipRegisterAccess, answer);
+    if (NT_SUCCESS(status)) value = answer[2];
+  }
   PauseFor(Milliseconds(10));
   return status;
 }
 
 NTSTATUS UvcRequests::WriteChipRegister(std::uint8_t reg, std::uint8_t value) {
-  std::uint8_t write[3] = {kChipWrite, reg, value};
-  const NTSTATUS status = SetCur(kExtensionUnit, kChipRegisterAccess, write);
+  NTSTATUS status = STATUS_UNSUCCESSFUL;
+  {
+    RegisterTurn turn(registerAccess_);
+    std::uint8_t write[3] = {kChipWrite, reg, value};
+    status = SetCur(kExtensionUnit, kChipRegisterAccess, write);
+  }
   PauseFor(Milliseconds(2));
   return status;
 }
 
 NTSTATUS UvcRequests::UpdateChipRegister(std::uint8_t reg, std::uint8_t mask, std::uint8_t bits) {
+  RegisterTurn turn(registerAccess_);
   std::uint8_t value = 0;
   const NTSTATUS status = ReadChipRegister(reg, value);
   if (!NT_SUCCESS(status)) return status;
@@ -119,6 +145,7 @@ NTSTATUS UvcRequests::UpdateChipRegister(std::uint8_t reg, std::uint8_t mask, st
 }
 
 NTSTATUS UvcRequests::WriteSensorRegister(std::uint8_t reg, std::uint8_t value) {
+  RegisterTurn turn(registerAccess_);
   std::uint8_t write[4] = {kSensorWrite, kSensorBus, reg, value};
   PauseFor(Milliseconds(20));
   NTSTATUS status = SetCur(kExtensionUnit, kSensorRegisterAccess, write);

@@ -12,6 +12,7 @@
 #include "kernel/usb.h"
 #include "kernel/clock.h"
 #include "kernel/status.h"
+#include "kernel/sync.h"
 
 namespace zentra5 {
 
@@ -82,7 +83,9 @@ class UvcRequests {
   kernel::NTSTATUS SetCurNumber(std::uint8_t entity, std::uint8_t selector, std::int64_t value);
 
   // Chip registers through the extension unit: a read asks for the register, takes byte 2 of
-  // the answer and pauses 10 ms; a write pauses 2 ms.
+  // the answer and pauses 10 ms; a write pauses 2 ms. The button thread and the controls reach
+  // the registers from their own threads: a read's two requests, an update's read and write,
+  // and a sensor write's two go out with no other register access between them.
   kernel::NTSTATUS ReadChipRegister(std::uint8_t reg, std::uint8_t& value);
   kernel::NTSTATUS WriteChipRegister(std::uint8_t reg, std::uint8_t value);
   // Reads a chip register and writes it back with the bits of `mask` replaced by `bits`. A read
@@ -100,6 +103,7 @@ class UvcRequests {
 
   SyncRequest send_;
   Pause pause_;
+  kernel::Mutex registerAccess_;
 };
 
 }  // namespace zentra5
