@@ -82,10 +82,17 @@ BOOL CSnapshotDlg::OnInitDialog() {
 }
 
 BOOL CSnapshotDlg::ReadSnapshot(const CString& strPath) {
-  SnapshotRead result = ReadSnapshotFile(strPath, &m_picture);
-  if (result == SnapshotRead::kIncomplete) {
+  ULONGLONG nLength = 0;
+  SnapshotRead result = ReadSnapshotFile(strPath, &m_picture, &nLength);
+  // The monitor starts the viewer once the driver flags the snapshot, which it does before
+  // the file is written: a file that is not whole is read once more after the pause, and
+  // again while its length changed since the read before, since then the driver is still
+  // writing it. A length that stayed is a file nobody writes.
+  for (int nRereads = 0; result == SnapshotRead::kIncomplete && nRereads < kSnapshotMaxRereads; ++nRereads) {
     WaitBeforeSecondRead();
-    result = ReadSnapshotFile(strPath, &m_picture);
+    const ULONGLONG nBefore = nLength;
+    result = ReadSnapshotFile(strPath, &m_picture, &nLength);
+    if (nLength == nBefore) break;
   }
   return result != SnapshotRead::kNotOpened;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // CSnapshotDlg: the snapshot viewer's one window (dialog 101). At its start it reads the
 // camera's last snapshot from <WorkingFolder>\Resource\Image.DAT (once more after 100 ms when
-// the driver may still be writing it, then it closes itself), shows the picture at its own
-// size, topmost, where the user last left the window, with a menu in the system's language
-// and a status bar; Save as writes the picture as a .bmp file; closing stores the position.
+// the driver may still be writing it, and again after each further 100 ms while the file's
+// length keeps changing, as a large snapshot written in small pieces does; then it closes
+// itself), shows the picture at its own size, topmost, where the user last left the window,
+// with a menu in the system's language and a status bar; Save as writes the picture as a
+// .bmp file; closing stores the position.
 //
 // The chip family names the registry keys: HKLM SYSTEM\Corvane\<family>\Capture (the working
 // folder) and HKCU SOFTWARE\Corvane\<family> (X_POS, Y_POS; opened, never created).
@@ -14,6 +16,9 @@
 
 // How long the viewer waits before it reads a snapshot file a second time.
 constexpr DWORD kSnapshotRetryMilliseconds = 100;
+// The most reads after the first while the file is still being written (about 20 s in all,
+// several times what the largest snapshot takes on a busy machine).
+constexpr int kSnapshotMaxRereads = 200;
 
 class CSnapshotDlg : public CDialog {
 public:
@@ -44,7 +49,7 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
-  // Reads the snapshot into m_picture, with the one retry; FALSE when the file cannot be opened.
+  // Reads the snapshot into m_picture, with the retries; FALSE when the file cannot be opened.
   BOOL ReadSnapshot(const CString& strPath);
   void PlaceWindow();
   void CreateStatusBar();

@@ -56,16 +56,18 @@ SnapshotRead ParseSnapshot(const BYTE* pBytes, ULONGLONG nBytes, CSnapshotPictur
   return SnapshotRead::kComplete;
 }
 
-SnapshotRead ReadSnapshotFile(const CString& strPath, CSnapshotPicture* pPicture) {
+SnapshotRead ReadSnapshotFile(const CString& strPath, CSnapshotPicture* pPicture, ULONGLONG* pLength) {
   pPicture->Clear();
+  if (pLength != nullptr) *pLength = 0;
   HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (hFile == INVALID_HANDLE_VALUE) return SnapshotRead::kNotOpened;
   // The length is checked against the largest snapshot before anything is allocated for it.
   LARGE_INTEGER size{};
   std::vector<BYTE> bytes;
-  BOOL bRead = ::GetFileSizeEx(hFile, &size) && size.QuadPart >= 0 &&
-               static_cast<ULONGLONG>(size.QuadPart) <= SnapshotFileBytes(kMaxSnapshotWidth, kMaxSnapshotHeight);
+  BOOL bRead = ::GetFileSizeEx(hFile, &size) && size.QuadPart >= 0;
+  if (bRead && pLength != nullptr) *pLength = static_cast<ULONGLONG>(size.QuadPart);
+  bRead = bRead && static_cast<ULONGLONG>(size.QuadPart) <= SnapshotFileBytes(kMaxSnapshotWidth, kMaxSnapshotHeight);
   if (bRead) {
     bytes.resize(static_cast<size_t>(size.QuadPart));
     size_t nDone = 0;

@@ -51,5 +51,6 @@ ULONGLONG SnapshotFileBytes(ULONGLONG nWidth, ULONGLONG nHeight);
 // Parses a whole snapshot file held in memory.
 SnapshotRead ParseSnapshot(const BYTE* pBytes, ULONGLONG nBytes, CSnapshotPicture* pPicture);
 // Reads and parses the file; the picture is empty unless the result is kComplete. The driver
-// may be rewriting the file meanwhile, so it is opened with every sharing allowed.
-SnapshotRead ReadSnapshotFile(const CString& strPath, CSnapshotPicture* pPicture);
+// may be rewriting the file meanwhile, so it is opened with every sharing allowed. pLength,
+// when given, receives the file's length as found (0 when it could not be opened).
+SnapshotRead ReadSnapshotFile(const CString& strPath, CSnapshotPicture* pPicture, ULONGLONG* pLength = nullptr);

@@ -2,9 +2,10 @@
 // own: the picture on the screen pixel for pixel, topmost, sized from the picture and the frame metrics, the
 // status bar's parts and texts; the stored position read, the far-left rule, the position
 // stored at close (and nothing stored or made without the key); the menu per language; a
-// missing file, files that are not whole (the one second read), the close by itself; Save as
-// through the person seam (the question asked, the extension, the overwrite question, the
-// create error) and through the system's dialog answered on the screen; Exit.
+// missing file, files that are not whole (the one second read, more while the file grows),
+// the close by itself; Save as through the person seam (the question asked, the extension,
+// the overwrite question, the create error) and through the system's dialog answered on the
+// screen; Exit.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -324,6 +325,36 @@ TEST_F(SnapshotViewer, AFileNotWholeIsReadOnceMoreThenTheWindowClosesItself) {
   EXPECT_TRUE(IsOpen());
   EXPECT_EQ(dialog.GetPicture().Width(), 160);
   EXPECT_EQ(StatusText(1), L"  160x120");
+}
+
+// The driver writes a large snapshot in small pieces, for longer than one pause: while the
+// file grows from read to read the viewer keeps reading, and shows the picture once it is
+// whole; a file that changes at every read without ever becoming whole is given up after
+// the most reads, and the window closes by itself.
+TEST_F(SnapshotViewer, AFileStillGrowingIsReadAgainUntilWhole) {
+  const std::string whole = SnapshotBytes(160, 120);
+  UseWorkingFolder();
+  constexpr int kPieces = 5;
+  ASSERT_TRUE(m_folder.WriteSnapshot(whole.substr(0, whole.size() / kPieces)));
+  int nWritten = 1;
+  CTestSnapshotDlg& growing = Open(1033, [&] {
+    ++nWritten;
+    ASSERT_TRUE(m_folder.WriteSnapshot(whole.substr(0, whole.size() * nWritten / kPieces)));
+  });
+  EXPECT_EQ(growing.m_nSecondReads, kPieces - 1);
+  ASSERT_TRUE(IsOpen());
+  EXPECT_EQ(growing.GetPicture().Width(), 160);
+  EXPECT_EQ(StatusText(1), L"  160x120");
+
+  SCOPED_TRACE("changing forever");
+  ASSERT_TRUE(m_folder.WriteSnapshot(whole.substr(0, 100)));
+  int nRewrites = 0;
+  CTestSnapshotDlg& endless = Open(1033, [&] {
+    ++nRewrites;
+    ASSERT_TRUE(m_folder.WriteSnapshot(whole.substr(0, 100 + nRewrites % 2)));
+  });
+  EXPECT_EQ(endless.m_nSecondReads, kSnapshotMaxRereads);
+  EXPECT_FALSE(IsOpen());
 }
 
 class SnapshotSave : public SnapshotViewer {
