@@ -19,8 +19,8 @@
 #include "platform/devicehost/client/DeviceClient.h"
 #include "platform/devicehost/host/CameraHost.h"
 #include "platform/devicehost/host/DeviceRegistration.h"
-#include "platform/devicehost/host/FaultReport.h"
 #include "platform/devicehost/host/PipeServer.h"
+#include "utils/UnhandledFaultReport.h"
 
 namespace devicehost {
 namespace {
@@ -204,7 +204,7 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
 }
 
 int RunHost(const Options& options) {
-  EndOnUnhandledFaults();
+  EndOnUnhandledFaults("DeviceHost");
   const CameraAddress address{FamilyOf(options), options.product, options.camera};
   // One host per camera: the mutex also tells a later host that this one is alive.
   HANDLE alive = CreateMutexW(nullptr, FALSE, DeviceRegistration::HostMutexName(address.family, address.instance).c_str());

@@ -1,13 +1,13 @@
-// The device host's end on a fault no one handles: a call through a pointer to memory that holds
-// no code (a released object's) ends the process at once with the access violation's code, and
-// standard error names the fault, the address as in no module and, below it, the caller's module.
+// A program's end on a fault no one handles: a call through a pointer to memory that holds no
+// code (a released object's) ends the process at once with the access violation's code, and
+// standard error names the program, the fault, the address as in no module and, below it, the
+// caller's module.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "platform/devicehost/host/FaultReport.h"
+#include "utils/UnhandledFaultReport.h"
 
-namespace devicehost {
 namespace {
 
 // Kept out of line, so that the caller's frame lies in this program.
@@ -22,14 +22,13 @@ TEST(FaultReportDeathTest, ACallThroughADataPointerEndsTheProcessNamingTheCaller
   ASSERT_NE(data, nullptr);
   EXPECT_EXIT(
       {
-        EndOnUnhandledFaults();
+        EndOnUnhandledFaults("TestProgram");
         CallThrough(reinterpret_cast<void (*)()>(data));
       },
       ::testing::ExitedWithCode(static_cast<int>(EXCEPTION_ACCESS_VIOLATION)),
-      "unhandled exception 0xC0000005 at 0x\\w+ in thread \\w+ \\(execute of 0x\\w+\\)\\s+"
-      "0x\\w+ \\(in no module\\)\\s+devicehost_fault_tests\\.exe\\+0x\\w+\\s");
+      "TestProgram: unhandled exception 0xC0000005 at 0x\\w+ in thread \\w+ \\(execute of 0x\\w+\\)\\s+"
+      "0x\\w+ \\(in no module\\)\\s+unhandled_fault_report_tests\\.exe\\+0x\\w+\\s");
   VirtualFree(data, 0, MEM_RELEASE);
 }
 
 }  // namespace
-}  // namespace devicehost

@@ -1,4 +1,4 @@
-#include "platform/devicehost/host/FaultReport.h"
+#include "utils/UnhandledFaultReport.h"
 
 #include <windows.h>
 
@@ -6,10 +6,12 @@
 #include <cstring>
 #include <cwchar>
 
-namespace devicehost {
 namespace {
 
 constexpr int kMostFrames = 32;
+
+// Copied at installation: the report may come after the caller's string is gone.
+char g_program[64] = "";
 
 // Written with WriteFile from a buffer on the stack: the faulting thread may hold the C
 // library's locks.
@@ -46,8 +48,8 @@ bool Readable(DWORD64 address, std::size_t bytes) {
 
 LONG WINAPI ReportAndEnd(EXCEPTION_POINTERS* fault) {
   const EXCEPTION_RECORD& record = *fault->ExceptionRecord;
-  char line[160];
-  std::snprintf(line, sizeof line, "DeviceHost: unhandled exception 0x%08lX at 0x%p in thread %04lx",
+  char line[224];
+  std::snprintf(line, sizeof line, "%s: unhandled exception 0x%08lX at 0x%p in thread %04lx", g_program,
                 record.ExceptionCode, record.ExceptionAddress, GetCurrentThreadId());
   Say(line);
   if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
@@ -81,6 +83,7 @@ LONG WINAPI ReportAndEnd(EXCEPTION_POINTERS* fault) {
 
 }  // namespace
 
-void EndOnUnhandledFaults() { SetUnhandledExceptionFilter(ReportAndEnd); }
-
-}  // namespace devicehost
+void EndOnUnhandledFaults(const char* program) {
+  std::snprintf(g_program, sizeof g_program, "%s", program);
+  SetUnhandledExceptionFilter(ReportAndEnd);
+}
