@@ -36,7 +36,6 @@ private:
   HANDLE m_hPipe = INVALID_HANDLE_VALUE;
   HANDLE m_hStop = nullptr;  // set by Stop
   std::thread m_thread;
-  std::atomic<bool> m_bStop{false};
   std::atomic<int> m_nConnections{0};
   std::atomic<int> m_nBytes{0};
 };
